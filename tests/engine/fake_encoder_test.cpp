@@ -156,7 +156,7 @@ TEST_F(FakeEncoderTest, FailingEncoderIsNotDoneAndLeavesNoPartialOutput) {
     EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.lastEncoderLine, "a.wav: Invalid data found when processing input");
-    EXPECT_FALSE(FileExists(Output()));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
     EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "finished"}));
     EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kEncoderFailed});
     const std::string log = ReadLog(temp_.Path());
@@ -189,7 +189,7 @@ TEST_F(FakeEncoderTest, StopEndsASilentEncoderAndEverythingItStarted) {
 
     EXPECT_EQ(result.status, TaskStatus::kStopped);
     EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kStopped});
-    EXPECT_FALSE(FileExists(Output()));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
     pid_t shell = 0, sleeper = 0;
     std::ifstream(pids) >> shell >> sleeper;
     ASSERT_GT(shell, 0);
