@@ -101,7 +101,10 @@ struct Location {
     std::size_t keyValueStart = 0;
 };
 
-Location Find(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
+Location Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    // The names in the file are read trimmed, and written trimmed: so are the wanted ones.
+    section = Trim(section);
+    key = Trim(key);
     Location found;
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
