@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -249,7 +250,10 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
     Location found = Find(lines, section, key);
     if (found.key != std::string::npos) {
         Line& line = lines[found.key];
-        line.text = line.text.substr(0, found.keyValueStart) + value;
+        // The line keeps its blanks after '='; the value's own leading blanks,
+        // which a read skips, would pile up on them with every write.
+        const std::size_t lead = std::min(value.find_first_not_of(" \t"), value.size());
+        line.text = line.text.substr(0, found.keyValueStart) + value.substr(lead);
     } else {
         std::size_t insertAfter =
             found.lastKey != std::string::npos ? found.lastKey : found.section;

@@ -141,6 +141,17 @@ TEST_F(IniFileTest, NamesWithSurroundingBlanksAreOneName) {
     EXPECT_EQ(ReadProfileString(path, "system ", " skin"), "v2");
 }
 
+// A value with leading blanks written again and again leaves the file as the
+// first write made it.
+TEST_F(IniFileTest, WritingAValueAgainChangesNothing) {
+    WriteFile(path, "[System]\nSkin = Default\n");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(WriteProfileString(path, "System", "Skin", " \t padded  "));
+        EXPECT_EQ(ReadFile(path), "[System]\nSkin = padded  \n");
+    }
+    EXPECT_EQ(ReadProfileString(path, "System", "Skin"), "padded");
+}
+
 TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheLines) {
     const std::string before = "[System]\nSkin=Default\n";
     WriteFile(path, before);
