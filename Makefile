@@ -34,7 +34,8 @@ asan: deps
 
 # The fuzz targets (fuzz/), built with clang's libFuzzer, ASan and UBSan in a
 # folder of their own, then each run for FUZZ_SECONDS, one after the other.
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh clang libclang-rt-14-dev
 	CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DQUILLON_FUZZ=ON -DQUILLON_WITH_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers

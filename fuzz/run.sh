@@ -15,6 +15,10 @@ if [[ ${#names[@]} -eq 0 ]]; then
     for program in "$build"/fuzz/fuzz_*; do names+=("${program##*/fuzz_}"); done
 fi
 
+# The targets write every input to a scratch file (and the settings writer
+# syncs it to disk): in memory this costs far less.
+if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+
 found=0
 for name in "${names[@]}"; do
     program="$build/fuzz/fuzz_$name"
