@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -101,7 +102,10 @@ struct Location {
     std::size_t keyValueStart = 0;
 };
 
-Location Find(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
+Location Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    // The names in the file are read trimmed, and written trimmed: so are the wanted ones.
+    section = Trim(section);
+    key = Trim(key);
     Location found;
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -246,7 +250,10 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
     Location found = Find(lines, section, key);
     if (found.key != std::string::npos) {
         Line& line = lines[found.key];
-        line.text = line.text.substr(0, found.keyValueStart) + value;
+        // The line keeps its blanks after '='; the value's own leading blanks,
+        // which a read skips, would pile up on them with every write.
+        const std::size_t lead = std::min(value.find_first_not_of(" \t"), value.size());
+        line.text = line.text.substr(0, found.keyValueStart) + value.substr(lead);
     } else {
         std::size_t insertAfter =
             found.lastKey != std::string::npos ? found.lastKey : found.section;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "presetlib/record_fields.h"
+#include "scribe/scribe.h"
 #include "xml/xml_parse.h"
 
 namespace presetlib {
@@ -26,6 +27,23 @@ public:
 
     int32_t Number(const char* name, XMLNode parent) const {
         return ParseDecimal(Text(name, parent));
+    }
+
+    // A number that must lie within 0 and `high`: one outside is brought to
+    // the nearest end, and the log says so, naming the file.
+    int32_t NumberWithin(const char* name, XMLNode parent, int32_t high, const char* unit,
+                         const std::string& path) const {
+        const std::string text = Text(name, parent);
+        const int32_t value = ParseDecimal(text);
+        const int32_t kept = std::clamp(value, int32_t{0}, high);
+        if (kept != value) {
+            const std::string line = "Profile \"" + path + "\": " + name + " " +
+                                     DecimalAsWritten(text) + " " + unit +
+                                     " is out of range (0 to " + std::to_string(high) + "); " +
+                                     std::to_string(kept) + " is used";
+            WriteLogLine(line.c_str());
+        }
+        return kept;
     }
 
     std::string NameAttribute(XMLNode node) const {
@@ -109,8 +127,9 @@ bool ReadProfileFile(int slot, const std::string& path, ProfileBlock* block) {
     StoreText(record.channelChoices, values.Text("Channel", root));
     StoreText(record.mediaType, values.Text("MediaType", root));
 
-    record.volume = values.Number("Volume", defaults);
-    record.audioBitrate = values.Number("AudioBitrate", defaults);
+    record.volume = values.NumberWithin("Volume", defaults, kMaxVolume, "%", path);
+    record.audioBitrate =
+        values.NumberWithin("AudioBitrate", defaults, kMaxAudioBitrate, "kbit/s", path);
     record.sampleRate = values.Number("SampleRate", defaults);
     record.channels = values.Number("Channels", defaults);
     StoreText(record.audioCodec, values.Text("AudioCodes", defaults));

@@ -54,6 +54,12 @@ struct ProfileRecord {
     int32_t disableMultithread;
 };
 
+// The encoder command hands the default bitrate on as bit/s (kbit/s x 1000)
+// and the volume as the encoder's level (percent + 156), both 32-bit numbers;
+// the loader keeps the defaults within 0 and these limits.
+constexpr int32_t kMaxAudioBitrate = 2147483647 / 1000;
+constexpr int32_t kMaxVolume = 2147483647 - 156;
+
 // Room of the main program's block: LoadProfile never fills more records.
 constexpr int kProfileBlockCapacity = 128;
 

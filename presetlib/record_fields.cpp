@@ -47,4 +47,17 @@ int32_t ParseDecimal(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
+std::string DecimalAsWritten(const std::string& text) {
+    constexpr size_t kShown = 24;
+    size_t begin = 0;
+    while (begin < text.size() && IsBlank(text[begin])) ++begin;
+    size_t end = begin;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    const size_t digits = end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == digits) return "0";
+    if (end - begin > kShown) return text.substr(begin, kShown) + "...";
+    return text.substr(begin, end - begin);
+}
+
 }  // namespace presetlib

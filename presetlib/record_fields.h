@@ -23,4 +23,8 @@ void StoreText(char (&field)[N], const std::string& text) {
 // Values beyond the 32-bit range are clamped to it.
 int32_t ParseDecimal(const std::string& text);
 
+// The number ParseDecimal reads from `text` as written (sign and digits, at most
+// 24 characters, "..." when longer; "0" without digits), for messages.
+std::string DecimalAsWritten(const std::string& text);
+
 }  // namespace presetlib

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, every Debian package that the build, the program and
-# the tests need. Quick and silent when everything is there already.
+# the tests need, and any packages named on the command line. Quick and silent
+# when everything is there already.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
     ffmpeg mplayer
     xvfb xauth imagemagick x11-utils fonts-dejavu-core
 )
+# More packages for one use only, e.g. `scripts/install-deps.sh clang libclang-rt-14-dev`
+# for the fuzz build.
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,20 +9,21 @@ bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Character data of the node and all its descendants, in document order.
+// Character data of the node and all its descendants, in document order. The
+// walk goes down, along and back up the tree without recursion, so no nesting
+// depth can exhaust the stack.
 void AppendText(XMLNode node, std::string& out) {
-    for (XMLNode child = node.first_child(); child; child = child.next_sibling()) {
-        switch (child.type()) {
-            case pugi::node_pcdata:
-            case pugi::node_cdata:
-                out += child.value();
-                break;
-            case pugi::node_element:
-                AppendText(child, out);
-                break;
-            default:
-                break;
+    XMLNode current = node.first_child();
+    while (current) {
+        const pugi::xml_node_type type = current.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) out += current.value();
+        if (type == pugi::node_element && current.first_child()) {
+            current = current.first_child();
+            continue;
         }
+        while (current != node && !current.next_sibling()) current = current.parent();
+        if (current == node) break;
+        current = current.next_sibling();
     }
 }
 

@@ -136,9 +136,14 @@ ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t e
     ProgressFigures figures;
     double filePart = 0;  // the current task's percentage, for the batch figure
     std::string remainingText = "--:--:--";
+    // A position that is no number, or one so small that the clip is an infinite
+    // multiple of it while nothing has elapsed (0 x inf), tells nothing: such
+    // figures count as 0 (a NaN must never reach an integer cast).
+    if (std::isnan(position)) position = 0;
     if (clipSeconds > 0) {
         double remaining = 0;
         if (position > 0) remaining = elapsedMs * (clipSeconds / position) - elapsedMs;
+        if (std::isnan(remaining)) remaining = 0;
         remaining = std::clamp(std::trunc(remaining), 0.0, 4294967295.0);
         figures.remainingMs = static_cast<int64_t>(remaining);
         remainingText = FormatClock(static_cast<uint32_t>(figures.remainingMs));

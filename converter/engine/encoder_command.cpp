@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -39,7 +40,8 @@ struct Clause {
 
 Clause AudioClause(const ProfileRecord& profile) {
     const std::string keyword = CodecKeyword(profile);
-    const int bitsPerSecond = profile.audioBitrate * 1000;
+    // 64 bits: a record's bitrate, whatever its value, gives its exact bit/s.
+    const int64_t bitsPerSecond = int64_t{profile.audioBitrate} * 1000;
     Clause clause;
     auto rateChannelsBitrate = [&] {
         clause.Add("-ar");
@@ -168,7 +170,7 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     Clause volume;
     if (profile.volume != 100) {
         volume.Add("-vol");
-        volume.Add(std::to_string(profile.volume + 156));
+        volume.Add(std::to_string(int64_t{profile.volume} + 156));
     }
 
     EncoderCommand command;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
 
@@ -132,6 +135,37 @@ TEST_F(EncoderCommandTest, TrimAndVolumeClauses) {
             << c.start << " " << c.end << " " << c.volume;
         const std::vector<std::string> words(command.args.begin() + 10, command.args.end() - 1);
         EXPECT_EQ(words, c.words);
+    }
+}
+
+// Bit/s and the encoder's volume level are computed in 64 bits, so values at
+// the ends of the record's range give the exact figures, not wrapped ones.
+TEST_F(EncoderCommandTest, ExtremeBitratesAndVolumesAreNotWrapped) {
+    const struct {
+        int bitrate;
+        int volume;
+        const char* bits;
+        const char* level;
+    } cases[] = {
+        {2147483, 100, "2147483000", nullptr},
+        {2147484, 100, "2147484000", nullptr},
+        {INT32_MAX, INT32_MAX, "2147483647000", "2147483803"},
+        {INT32_MIN, INT32_MIN, "-2147483648000", "-2147483492"},
+    };
+    for (const auto& c : cases) {
+        CMediaRecord task("/Music/a.wav", "00:01:00");
+        const EncoderCommand command =
+            Build(MakeProfile("mp3lame", "mp3", c.bitrate, 44100, 2, c.volume), task);
+        const auto at = std::find(command.args.begin(), command.args.end(), "-ab");
+        ASSERT_NE(at, command.args.end());
+        EXPECT_EQ(*(at + 1), c.bits) << c.bitrate;
+        const auto vol = std::find(command.args.begin(), command.args.end(), "-vol");
+        if (c.level == nullptr) {
+            EXPECT_EQ(vol, command.args.end());
+        } else {
+            ASSERT_NE(vol, command.args.end());
+            EXPECT_EQ(*(vol + 1), c.level) << c.volume;
+        }
     }
 }
 

@@ -36,6 +36,11 @@ TEST(ComputeProgressTest, Figures) {
         // Unknown or empty clip length: no percentage and no remaining time.
         {0, 12.5, 5000, 2, 4, "Elapsed time: 00:00:05 / Remaining time: --:--:--", -1, -1, 25},
         {-145, 12.5, 5000, 1, 1, "Elapsed time: 00:00:05 / Remaining time: --:--:--", -1, -1, 0},
+        // A position so small that the clip is an infinite multiple of it, at the
+        // very start, or no number at all: nothing is known to remain.
+        {100, 1e-310, 0, 1, 1, "Elapsed time: 00:00:00 / Remaining time: 00:00:00", 0, 0, 0},
+        {100, std::nan(""), 3000, 2, 2, "Elapsed time: 00:00:03 / Remaining time: 00:00:00", 0, 0,
+         50},
     };
     for (const auto& c : cases) {
         const ProgressFigures figures =

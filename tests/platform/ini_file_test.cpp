@@ -129,6 +129,29 @@ TEST_F(IniFileTest, ValuesComeBackAsWritten) {
     EXPECT_EQ(ReadFile(path), "[System]\nValue=[not a section]\n");
 }
 
+// Names are trimmed alike when written and when looked up: writing again
+// replaces the value, and every spelling of the name reads it back.
+TEST_F(IniFileTest, NamesWithSurroundingBlanksAreOneName) {
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(WriteProfileString(path, " System\t", "  Skin ", "v" + std::to_string(round)));
+    }
+    EXPECT_EQ(ReadFile(path), "[System]\nSkin=v2\n");
+    EXPECT_EQ(ReadProfileString(path, " System\t", "  Skin "), "v2");
+    EXPECT_EQ(ReadProfileString(path, "System", "Skin"), "v2");
+    EXPECT_EQ(ReadProfileString(path, "system ", " skin"), "v2");
+}
+
+// A value with leading blanks written again and again leaves the file as the
+// first write made it.
+TEST_F(IniFileTest, WritingAValueAgainChangesNothing) {
+    WriteFile(path, "[System]\nSkin = Default\n");
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(WriteProfileString(path, "System", "Skin", " \t padded  "));
+        EXPECT_EQ(ReadFile(path), "[System]\nSkin = padded  \n");
+    }
+    EXPECT_EQ(ReadProfileString(path, "System", "Skin"), "padded");
+}
+
 TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheLines) {
     const std::string before = "[System]\nSkin=Default\n";
     WriteFile(path, before);

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/temp_folder.h"
+#include "platform/program_folder.h"
 #include "presetlib/profile_record.h"
 
 namespace {
@@ -206,12 +208,73 @@ TEST(LoadProfileTest, ReadsIntegersFromTheirLeadingDigits) {
     for (const Case& c : cases) {
         TempFolder folder;
         WriteFile(folder / "p.dat", Profile("n", std::string("<ProgramID>") + c.text +
-                                                     "</ProgramID><Default><Volume>" + c.text +
-                                                     "</Volume></Default>"));
+                                                     "</ProgramID><Default><DisableMultithread>" +
+                                                     c.text + "</DisableMultithread></Default>"));
         auto block = PatternedBlock();
         ASSERT_EQ(Load(folder.PathWithoutSlash(), *block), 1);
         EXPECT_EQ(block->records[0].programId, c.value) << c.text;
-        EXPECT_EQ(block->records[0].volume, c.value) << c.text;
+        EXPECT_EQ(block->records[0].disableMultithread, c.value) << c.text;
+    }
+}
+
+// The encoder is given bit/s (kbit/s x 1000) and a volume level (percent + 156)
+// as 32-bit numbers: a default outside the range that keeps them in 32 bits is
+// brought to the nearest end of it, with a line in the log naming the file.
+TEST(LoadProfileTest, DefaultsTheEncoderCannotTakeAreBroughtIntoRangeAndLogged) {
+    struct Case {
+        const char* bitrate;
+        const char* volume;
+        int32_t storedBitrate;
+        int32_t storedVolume;
+        std::vector<std::string> logged;  // lines the log must hold
+    };
+    const Case cases[] = {
+        {"128", "150", 128, 150, {}},
+        {"2147483", "2147483491", 2147483, 2147483491, {}},
+        {"0", "0", 0, 0, {}},
+        {"2147484",
+         "100",
+         2147483,
+         100,
+         {"AudioBitrate 2147484 kbit/s is out of range (0 to 2147483); 2147483 is used"}},
+        {"99999999999",
+         "2147483492",
+         2147483,
+         2147483491,
+         {"AudioBitrate 99999999999 kbit/s is out of range (0 to 2147483); 2147483 is used",
+          "Volume 2147483492 % is out of range (0 to 2147483491); 2147483491 is used"}},
+        {"-1",
+         "-2147483648",
+         0,
+         0,
+         {"AudioBitrate -1 kbit/s is out of range (0 to 2147483); 0 is used",
+          "Volume -2147483648 % is out of range (0 to 2147483491); 0 is used"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        platform::SetProgramFolder(folder.Path());
+        WriteFile(folder / "p.dat",
+                  Profile("n", std::string("<Default><AudioBitrate>") + c.bitrate +
+                                   "</AudioBitrate><Volume>" + c.volume + "</Volume></Default>"));
+        auto block = PatternedBlock();
+        ASSERT_EQ(Load(folder.PathWithoutSlash(), *block), 1);
+        platform::SetProgramFolder("");
+        EXPECT_EQ(block->records[0].audioBitrate, c.storedBitrate) << c.bitrate;
+        EXPECT_EQ(block->records[0].volume, c.storedVolume) << c.volume;
+
+        std::string log;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "Scribe", ignored)) {
+            log += ReadFile(entry.path());
+        }
+        for (const std::string& piece : c.logged) {
+            EXPECT_NE(log.find(piece), std::string::npos) << piece << "\nin the log:\n" << log;
+        }
+        if (c.logged.empty()) {
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_NE(log.find(folder / "p.dat"), std::string::npos) << log;
+        }
     }
 }
 

@@ -91,6 +91,20 @@ TEST_F(XMLParseTest, ReadsElementTextTrimmedAtBothEnds) {
     EXPECT_EQ(untouched, "previous");
 }
 
+// Text is gathered without recursion: no nesting depth can exhaust the stack.
+TEST_F(XMLParseTest, ReadsTheTextOfAnyNestingDepth) {
+    constexpr int kDepth = 200000;
+    std::string document = "<Profile><name> start";
+    for (int i = 0; i < kDepth; ++i) document += "<a>";
+    document += "deep";
+    for (int i = 0; i < kDepth; ++i) document += "</a>";
+    document += "<b>next</b>tail </name></Profile>";
+    ASSERT_TRUE(reader.LoadDocument(WriteDocument("deep.xml", document)));
+    std::string text;
+    ASSERT_TRUE(reader.GetNodeText("name", reader.SelectNode(XMLNode(), "Profile", 0), text));
+    EXPECT_EQ(text, "startdeepnexttail");
+}
+
 TEST_F(XMLParseTest, ReadsTheNameAttribute) {
     const XMLNode codes =
         reader.SelectNode(reader.SelectNode(XMLNode(), "Profile", 0), "AudioCodes", 0);

@@ -1,0 +1,42 @@
+// The encoder's report on a file as the media probe reads it: lines across
+// reads of any size until the result settles. The first input byte chooses
+// the read size; the rest is the report.
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "converter/engine/clock_text.h"
+#include "converter/engine/encoder_output.h"
+#include "converter/engine/media_probe.h"
+#include "fuzz/fuzz_scratch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::size_t readSize = 1;
+    if (!input.empty()) {
+        readSize += static_cast<uint8_t>(input.front());
+        input.remove_prefix(1);
+    }
+
+    engine::EncoderLineSplitter splitter;
+    engine::ProbeReportScanner scanner;
+    bool settled = false;
+    while (!input.empty() && !settled) {
+        const std::size_t n = std::min(readSize, input.size());
+        for (const std::string& line : splitter.Feed(input.substr(0, n))) {
+            if (scanner.FeedLine(line)) {
+                settled = true;
+                break;
+            }
+        }
+        input.remove_prefix(n);
+    }
+    if (!settled) {
+        if (const auto rest = splitter.Finish()) scanner.FeedLine(*rest);
+    }
+    // What the task list shows: an error text or a length read as a clock text.
+    const std::string result = scanner.Result();
+    if (!engine::IsProbeError(result)) engine::ParseClockText(result);
+    return 0;
+}
