@@ -10,8 +10,8 @@ bool IsXmlSpace(char c) {
 }
 
 // Character data of the node and all its descendants, in document order.
-void AppendText(XMLNode node, std::string& out) {
-    for (XMLNode child = node.first_child(); child; child = child.next_sibling()) {
+void AppendText(pugi::xml_node node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         switch (child.type()) {
             case pugi::node_pcdata:
             case pugi::node_cdata:
@@ -26,7 +26,7 @@ void AppendText(XMLNode node, std::string& out) {
     }
 }
 
-std::string TrimmedText(XMLNode node) {
+std::string TrimmedText(pugi::xml_node node) {
     std::string text;
     AppendText(node, text);
     size_t begin = 0;
@@ -38,7 +38,12 @@ std::string TrimmedText(XMLNode node) {
 
 }  // namespace
 
+XMLParse::~XMLParse() {
+    NextGeneration();
+}
+
 bool XMLParse::LoadDocument(const std::string& path) {
+    NextGeneration();
     document_.reset();
     loaded_ = false;
     // Only regular files: a pipe or device of that name could block the reader,
@@ -56,19 +61,21 @@ bool XMLParse::LoadDocument(const std::string& path) {
 
 XMLNode XMLParse::SelectNode(XMLNode parent, const std::string& name, int index) const {
     if (!loaded_ || name.empty() || index < 0) return XMLNode();
-    if (!parent) return document_.child(name.c_str());
+    const pugi::xml_node from = parent.Raw();
+    if (!from) return Wrap(document_.child(name.c_str()));
     int position = 0;
-    for (XMLNode child = parent.child(name.c_str()); child;
+    for (pugi::xml_node child = from.child(name.c_str()); child;
          child = child.next_sibling(name.c_str())) {
-        if (position++ == index) return child;
+        if (position++ == index) return Wrap(child);
     }
     return XMLNode();
 }
 
 int XMLParse::CountNodes(const std::string& name, XMLNode parent) const {
-    if (!loaded_ || !parent) return 0;
+    const pugi::xml_node from = parent.Raw();
+    if (!loaded_ || !from) return 0;
     int count = 0;
-    for (XMLNode child = parent.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element && (name.empty() || name == child.name())) ++count;
     }
     return count;
@@ -76,15 +83,15 @@ int XMLParse::CountNodes(const std::string& name, XMLNode parent) const {
 
 bool XMLParse::GetNodeText(const std::string& name, XMLNode parent, std::string& text) const {
     if (!loaded_ || name.empty()) return false;
-    const XMLNode element = parent ? parent.child(name.c_str()) : document_.child(name.c_str());
+    const pugi::xml_node from = parent.Raw();
+    const pugi::xml_node element = from ? from.child(name.c_str()) : document_.child(name.c_str());
     if (!element) return false;
     text = TrimmedText(element);
     return true;
 }
 
 bool XMLParse::GetNameAttribute(XMLNode node, std::string& text) const {
-    if (!node) return false;
-    const pugi::xml_attribute attribute = node.attribute("name");
+    const pugi::xml_attribute attribute = node.Raw().attribute("name");
     if (!attribute) return false;
     text = attribute.value();
     return true;
