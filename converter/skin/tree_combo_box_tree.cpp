@@ -95,11 +95,11 @@ void ReplayPress(const QMouseEvent& press) {
         }
     }
     const QPointF local = window->mapFromGlobal(QPointF(global));
-    // Posted, so the drop-down is fully gone before the press arrives; the
-    // window delivers it to the widget under the pointer as any press.
-    QCoreApplication::postEvent(
-        window, new QMouseEvent(QEvent::MouseButtonPress, local, local, QPointF(global),
-                                press.button(), press.buttons(), press.modifiers()));
+    // Delivered at once, before the release that the window system has already
+    // queued behind the press, so that the release finds the control pressed.
+    QMouseEvent replay(QEvent::MouseButtonPress, local, local, QPointF(global), press.button(),
+                       press.buttons(), press.modifiers());
+    QCoreApplication::sendEvent(window, &replay);
 }
 
 }  // namespace
