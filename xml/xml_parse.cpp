@@ -60,7 +60,7 @@ bool XMLParse::LoadDocument(const std::string& path) {
 }
 
 XMLNode XMLParse::SelectNode(XMLNode parent, const std::string& name, int index) const {
-    if (!loaded_ || name.empty() || index < 0) return XMLNode();
+    if (!loaded_ || name.empty() || index < 0 || parent.IsStale()) return XMLNode();
     const pugi::xml_node from = parent.Raw();
     if (!from) return Wrap(document_.child(name.c_str()));
     int position = 0;
@@ -82,7 +82,7 @@ int XMLParse::CountNodes(const std::string& name, XMLNode parent) const {
 }
 
 bool XMLParse::GetNodeText(const std::string& name, XMLNode parent, std::string& text) const {
-    if (!loaded_ || name.empty()) return false;
+    if (!loaded_ || name.empty() || parent.IsStale()) return false;
     const pugi::xml_node from = parent.Raw();
     const pugi::xml_node element = from ? from.child(name.c_str()) : document_.child(name.c_str());
     if (!element) return false;

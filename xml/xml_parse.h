@@ -12,7 +12,8 @@
 // never an exception. A node is a cheap handle (copy it freely, nothing to
 // release); "none" is the empty node, tested with `!node`. A node belongs to
 // the document that gave it: once the reader loads another document (or fails
-// to), or is destroyed, the node reads as none everywhere.
+// to), or is destroyed, the node reads as none, and as a parent it finds
+// nothing (it never stands for the whole document as a none parent does).
 //
 // Used on one thread at a time; each user makes its own reader.
 
@@ -44,6 +45,8 @@ private:
     pugi::xml_node Raw() const {
         return generation_ && *generation_ == born_ ? node_ : pugi::xml_node();
     }
+    // A node whose document has gone (as opposed to none).
+    bool IsStale() const { return !node_.empty() && Raw().empty(); }
 
     pugi::xml_node node_;
     // The reader's current generation, shared with the reader (and outliving it).

@@ -182,6 +182,9 @@ TEST_F(XMLParseTest, NodesOfAReplacedDocumentReadAsNone) {
         EXPECT_FALSE(reader.SelectNode(codes, "AudioCC", 1)) << c.what;
         EXPECT_EQ(text, "previous") << c.what;
         EXPECT_EQ(root, XMLNode()) << c.what;
+        // A stale parent finds nothing, not even in the document loaded now.
+        EXPECT_FALSE(reader.SelectNode(root, "Profile", 0)) << c.what;
+        EXPECT_FALSE(reader.GetNodeText("Profile", root, text)) << c.what;
     }
 
     // Nodes outlive their reader harmlessly too.
