@@ -1,6 +1,8 @@
 #include "lingo/language_file.h"
 
+#include <filesystem>
 #include <pugixml.hpp>
+#include <system_error>
 
 #include "platform/program_folder.h"
 
@@ -14,6 +16,9 @@ const char* Language::Find(std::string_view section, std::string_view key) const
 }
 
 std::optional<Language> ReadLanguageFile(const std::string& path, const InternFn& intern) {
+    // Only regular files: a pipe or device of that name would block the reader.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     pugi::xml_document doc;
     // Default parsing keeps the spaces inside a text; encoding_auto turns UTF-16
     // files into UTF-8 as well.

@@ -20,8 +20,8 @@ struct Language {
     const char* Find(std::string_view section, std::string_view key) const;
 };
 
-// Reads one language file. Nothing when the file is missing, not well-formed XML,
-// or its root element is not <Language>.
+// Reads one language file. Nothing when the file is missing or no regular file, not well-formed
+// XML, or its root element is not <Language>.
 std::optional<Language> ReadLanguageFile(const std::string& path, const InternFn& intern);
 
 }  // namespace lingo

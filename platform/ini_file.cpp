@@ -129,9 +129,18 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
     return found;
 }
 
+// Nothing (errno set) when the file cannot be read. Only a regular file is
+// read: a pipe or device of that name would block the reader or never end, so
+// it gives nothing with errno EINVAL.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return std::nullopt;
+    }
     std::string content;
     char buffer[8192];
     for (;;) {
@@ -224,7 +233,12 @@ std::optional<std::string> ReadProfileString(const std::string& path, const std:
     Location found = Find(lines, section, key);
     if (found.key == std::string::npos) return std::nullopt;
     std::string_view text = lines[found.key].text;
-    return std::string(Trim(text.substr(found.keyValueStart)));
+    std::string_view value = Trim(text.substr(found.keyValueStart));
+    // One pair of double quotes around the whole value is dropped, as the
+    // Windows profile functions do; quotes inside it stay.
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
 }
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,

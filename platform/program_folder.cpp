@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -75,7 +77,11 @@ std::string DocumentsFromUserDirsFile(const std::string& home) {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     std::string config =
         configHome != nullptr && *configHome == '/' ? std::string(configHome) : home + "/.config";
-    std::ifstream file(config + "/user-dirs.dirs");
+    const std::string path = config + "/user-dirs.dirs";
+    // Only a regular file: opening a pipe of that name would wait for a writer.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::string();
+    std::ifstream file(path);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     std::string found;

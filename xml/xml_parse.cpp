@@ -12,8 +12,8 @@ bool IsXmlSpace(char c) {
 // Character data of the node and all its descendants, in document order. The
 // walk goes down, along and back up the tree without recursion, so no nesting
 // depth can exhaust the stack.
-void AppendText(XMLNode node, std::string& out) {
-    XMLNode current = node.first_child();
+void AppendText(pugi::xml_node node, std::string& out) {
+    pugi::xml_node current = node.first_child();
     while (current) {
         const pugi::xml_node_type type = current.type();
         if (type == pugi::node_pcdata || type == pugi::node_cdata) out += current.value();
@@ -27,7 +27,7 @@ void AppendText(XMLNode node, std::string& out) {
     }
 }
 
-std::string TrimmedText(XMLNode node) {
+std::string TrimmedText(pugi::xml_node node) {
     std::string text;
     AppendText(node, text);
     size_t begin = 0;
@@ -39,7 +39,12 @@ std::string TrimmedText(XMLNode node) {
 
 }  // namespace
 
+XMLParse::~XMLParse() {
+    NextGeneration();
+}
+
 bool XMLParse::LoadDocument(const std::string& path) {
+    NextGeneration();
     document_.reset();
     loaded_ = false;
     // Only regular files: a pipe or device of that name could block the reader,
@@ -56,36 +61,38 @@ bool XMLParse::LoadDocument(const std::string& path) {
 }
 
 XMLNode XMLParse::SelectNode(XMLNode parent, const std::string& name, int index) const {
-    if (!loaded_ || name.empty() || index < 0) return XMLNode();
-    if (!parent) return document_.child(name.c_str());
+    if (!loaded_ || name.empty() || index < 0 || parent.IsStale()) return XMLNode();
+    const pugi::xml_node from = parent.Raw();
+    if (!from) return Wrap(document_.child(name.c_str()));
     int position = 0;
-    for (XMLNode child = parent.child(name.c_str()); child;
+    for (pugi::xml_node child = from.child(name.c_str()); child;
          child = child.next_sibling(name.c_str())) {
-        if (position++ == index) return child;
+        if (position++ == index) return Wrap(child);
     }
     return XMLNode();
 }
 
 int XMLParse::CountNodes(const std::string& name, XMLNode parent) const {
-    if (!loaded_ || !parent) return 0;
+    const pugi::xml_node from = parent.Raw();
+    if (!loaded_ || !from) return 0;
     int count = 0;
-    for (XMLNode child = parent.first_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element && (name.empty() || name == child.name())) ++count;
     }
     return count;
 }
 
 bool XMLParse::GetNodeText(const std::string& name, XMLNode parent, std::string& text) const {
-    if (!loaded_ || name.empty()) return false;
-    const XMLNode element = parent ? parent.child(name.c_str()) : document_.child(name.c_str());
+    if (!loaded_ || name.empty() || parent.IsStale()) return false;
+    const pugi::xml_node from = parent.Raw();
+    const pugi::xml_node element = from ? from.child(name.c_str()) : document_.child(name.c_str());
     if (!element) return false;
     text = TrimmedText(element);
     return true;
 }
 
 bool XMLParse::GetNameAttribute(XMLNode node, std::string& text) const {
-    if (!node) return false;
-    const pugi::xml_attribute attribute = node.attribute("name");
+    const pugi::xml_attribute attribute = node.Raw().attribute("name");
     if (!attribute) return false;
     text = attribute.value();
     return true;

@@ -10,20 +10,54 @@
 //
 // Every operation fails quietly: false, 0 or a none node, never a message and
 // never an exception. A node is a cheap handle (copy it freely, nothing to
-// release); "none" is the empty node, tested with `!node`. A node stays usable
-// while the document that gave it is loaded: another LoadDocument or the
-// destruction of the reader invalidates it.
+// release); "none" is the empty node, tested with `!node`. A node belongs to
+// the document that gave it: once the reader loads another document (or fails
+// to), or is destroyed, the node reads as none, and as a parent it finds
+// nothing (it never stands for the whole document as a none parent does).
 //
 // Used on one thread at a time; each user makes its own reader.
 
+#include <cstdint>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 
-using XMLNode = pugi::xml_node;
+// An element of a reader's document, or none. It carries the document
+// generation it came from, so a node kept past its document never reaches
+// the freed tree.
+class XMLNode {
+public:
+    XMLNode() = default;
+
+    explicit operator bool() const { return !Raw().empty(); }
+    bool operator!() const { return Raw().empty(); }
+    // The element's name; "" for none.
+    const char* name() const { return Raw().name(); }
+
+    friend bool operator==(const XMLNode& a, const XMLNode& b) { return a.Raw() == b.Raw(); }
+
+private:
+    friend class XMLParse;
+    XMLNode(pugi::xml_node node, std::shared_ptr<const std::uint64_t> generation)
+        : node_(node), generation_(std::move(generation)), born_(generation_ ? *generation_ : 0) {}
+
+    // The parser's node while its document is still the one loaded, else empty.
+    pugi::xml_node Raw() const {
+        return generation_ && *generation_ == born_ ? node_ : pugi::xml_node();
+    }
+    // A node whose document has gone (as opposed to none).
+    bool IsStale() const { return !node_.empty() && Raw().empty(); }
+
+    pugi::xml_node node_;
+    // The reader's current generation, shared with the reader (and outliving it).
+    std::shared_ptr<const std::uint64_t> generation_;
+    std::uint64_t born_ = 0;
+};
 
 class XMLParse {
 public:
     XMLParse() = default;
+    ~XMLParse();
     XMLParse(const XMLParse&) = delete;
     XMLParse& operator=(const XMLParse&) = delete;
 
@@ -53,6 +87,11 @@ public:
     bool GetNameAttribute(XMLNode node, std::string& text) const;
 
 private:
+    XMLNode Wrap(pugi::xml_node node) const { return XMLNode(node, generation_); }
+    // Every node handed out so far goes stale.
+    void NextGeneration() { ++*generation_; }
+
     pugi::xml_document document_;
     bool loaded_ = false;
+    std::shared_ptr<std::uint64_t> generation_ = std::make_shared<std::uint64_t>(1);
 };

@@ -9,7 +9,6 @@
 CBmpButton::CBmpButton(QWidget* parent, int controlId) : QWidget(parent), m_controlId(controlId) {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     Refresh();
 }
 
@@ -54,13 +53,22 @@ int CBmpButton::CurrentFrame() const {
 void CBmpButton::Refresh() {
     const QRegion& shape = m_shapes[CurrentFrame() - 1];
     // An empty mask means "no mask" to Qt; a button without a visible pixel must
-    // not take the mouse at all.
-    setAttribute(Qt::WA_TransparentForMouseEvents, shape.isEmpty());
-    if (shape.isEmpty())
+    // not take the mouse at all, nor be reachable with Tab and Space.
+    const bool invisible = IsInvisible();
+    setAttribute(Qt::WA_TransparentForMouseEvents, invisible);
+    setFocusPolicy(invisible ? Qt::NoFocus : Qt::StrongFocus);
+    if (invisible) {
+        m_spaceDown = false;
+        if (hasFocus()) clearFocus();
         clearMask();
-    else
+    } else {
         setMask(shape);
+    }
     update();
+}
+
+bool CBmpButton::IsInvisible() const {
+    return m_shapes[CurrentFrame() - 1].isEmpty();
 }
 
 bool CBmpButton::IsOverShape(QPoint point) const {
@@ -133,7 +141,7 @@ void CBmpButton::leaveEvent(QEvent*) {
 }
 
 void CBmpButton::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && !IsInvisible()) {
         m_spaceDown = true;
         return;
     }

@@ -76,6 +76,8 @@ private:
     // Applies the current frame's shape and schedules a repaint.
     void Refresh();
     bool IsOverShape(QPoint point) const;
+    // The current frame has no visible pixel (or there is no picture).
+    bool IsInvisible() const;
 
     int m_controlId = 0;
     CBitmapEx m_picture;

@@ -35,6 +35,8 @@ CColumnTreeCtrl::CColumnTreeCtrl(QWidget* parent) : QWidget(parent) {
 void CColumnTreeCtrl::CreateChildren() {
     if (tree_) return;
     tree_ = new CCustomTreeChildCtrl(this);
+    // The tree always fills the list, however small the list is made.
+    tree_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree_);

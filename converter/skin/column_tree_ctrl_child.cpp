@@ -175,6 +175,28 @@ void CCustomTreeChildCtrl::updateGeometries() {
     horizontalScrollBar()->setSingleStep(kScrollLineStep);
 }
 
+QItemSelectionModel::SelectionFlags CCustomTreeChildCtrl::selectionCommand(
+    const QModelIndex& index, const QEvent* event) const {
+    QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
+    // Ctrl+click or Ctrl+Space on the selected row would deselect it while it
+    // stays current: the list never ends with nothing selected that way.
+    if (selectionMode() == SingleSelection && (command & QItemSelectionModel::Deselect) &&
+        index.isValid() && selectionModel()->isSelected(index))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void CCustomTreeChildCtrl::resizeEvent(QResizeEvent* event) {
+    UpdateHorizontalBarPolicy();
+    QTreeWidget::resizeEvent(event);
+}
+
+void CCustomTreeChildCtrl::UpdateHorizontalBarPolicy() {
+    const int barHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const bool room = height() >= header()->sizeHint().height() + barHeight;
+    setHorizontalScrollBarPolicy(room ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 void CCustomTreeChildCtrl::ReportBranchDeleted(QTreeWidgetItem* item) {
     for (int i = 0; i < item->childCount(); ++i) ReportBranchDeleted(item->child(i));
     emit itemDeleted(item);

@@ -49,9 +49,15 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void updateGeometries() override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTreeWidgetItem* RowAt(int y) const;
+    // The horizontal scroll bar shows only when the list is tall enough for the
+    // heading row and the bar together.
+    void UpdateHorizontalBarPolicy();
     void ReportBranchDeleted(QTreeWidgetItem* item);
     void OnRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void OnAboutToBeReset();

@@ -1,6 +1,7 @@
 #include "converter/skin/image_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -23,20 +24,26 @@ int ImageFileType(const QString& path) {
 
 namespace {
 
-CBitmapEx LoadBitmapFile(const QString& path) {
+// Pictures are read only from regular files: opening a pipe or device of that
+// name would block the program.
+bool OpenRegularFile(QFile& file) {
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+QImage LoadBitmapFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!OpenRegularFile(file)) return {};
     // A bitmap file is a bitmap file whatever else its name says: no guessing.
     QImageReader reader(&file, "bmp");
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     // Bitmaps carry no transparency: any alpha bytes are ignored, colours kept.
-    return image.isNull() ? CBitmapEx() : CBitmapEx(image);
+    return image.isNull() ? QImage() : CBitmapEx(image).Image();
 }
 
-CBitmapEx LoadPictureFile(const QString& path) {
+QImage LoadPictureFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!OpenRegularFile(file)) return {};
     // The picture loader tells icon, JPEG, GIF and bitmap files by their content.
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
@@ -45,13 +52,12 @@ CBitmapEx LoadPictureFile(const QString& path) {
     if (format != "ico" && format != "jpeg" && format != "jpg" && format != "gif" &&
         format != "bmp")
         return {};
-    const QImage image = reader.read();
-    return image.isNull() ? CBitmapEx() : PictureToBitmap(image);
+    return reader.read();
 }
 
 }  // namespace
 
-CBitmapEx LoadImageFile(const QString& path) {
+QImage LoadPictureWithTransparency(const QString& path) {
     switch (ImageFileType(path)) {
         case kBmpFile:
             return LoadBitmapFile(path);
@@ -62,6 +68,11 @@ CBitmapEx LoadImageFile(const QString& path) {
         default:
             return {};
     }
+}
+
+CBitmapEx LoadImageFile(const QString& path) {
+    const QImage picture = LoadPictureWithTransparency(path);
+    return picture.isNull() ? CBitmapEx() : PictureToBitmap(picture);
 }
 
 CBitmapEx PictureToBitmap(const QImage& picture) {

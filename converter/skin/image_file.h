@@ -23,7 +23,12 @@ int ImageFileType(const QString& path);
 // Loads a skin picture. Bitmap files are read as Windows bitmaps whatever their
 // content; icon, JPEG and GIF files are read as whichever of those four formats
 // their content is; any other file gives no picture. Null when nothing loads.
+// Only regular files are read; anything else gives no picture.
 CBitmapEx LoadImageFile(const QString& path);
+
+// The same picture as decoded, with the transparency of icon and GIF files kept
+// (a bitmap file's is not: it comes opaque). Null when nothing loads.
+QImage LoadPictureWithTransparency(const QString& path);
 
 // A decoded picture as a plain opaque bitmap: transparent areas become black.
 CBitmapEx PictureToBitmap(const QImage& picture);

@@ -174,15 +174,25 @@ void CTreeComboBox::HideDropDown() {
     if (!openComboBox) return;
     CTreeComboBox* open = openComboBox;
     openComboBox = nullptr;
+    open->mouseDown = false;
     open->tree_->hide();
     open->update();
 }
 
 void CTreeComboBox::DropDownHidden(CTreeComboBox* box) {
-    if (openComboBox == box) {
-        openComboBox = nullptr;
-        box->update();
-    }
+    if (openComboBox != box) return;
+    // Closed by focus until the close request comes round: a press on the box
+    // that is still on its way was the one that closed the drop-down.
+    openComboBox = nullptr;
+    box->mouseDown = false;
+    box->update();
+    QMetaObject::invokeMethod(box, &CTreeComboBox::CloseRequest, Qt::QueuedConnection);
+}
+
+void CTreeComboBox::CloseRequest() {
+    // Back to closed, so the next press opens the drop-down again; one opened
+    // meanwhile stays open.
+    if (!openComboBox) suppressReopen = false;
 }
 
 void CTreeComboBox::ToggleDropDown() {
@@ -201,6 +211,8 @@ void CTreeComboBox::ToggleDropDown() {
     tree_->HighlightCaret();
     openComboBox = this;
     suppressReopen = true;
+    // The release of the press that opened it goes to the drop-down.
+    mouseDown = false;
     tree_->show();
     tree_->setFocus(Qt::PopupFocusReason);
     update();
@@ -247,6 +259,18 @@ void CTreeComboBox::keyPressEvent(QKeyEvent* event) {
         default:
             QWidget::keyPressEvent(event);
     }
+}
+
+void CTreeComboBox::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A disabled box keeps no drop-down on screen.
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && IsDroppedDown()) tree_->hide();
+}
+
+void CTreeComboBox::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Nor does a hidden one (also when its window is hidden).
+    if (IsDroppedDown()) tree_->hide();
 }
 
 void CTreeComboBox::focusOutEvent(QFocusEvent* event) {

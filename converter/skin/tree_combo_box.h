@@ -18,9 +18,13 @@ class QTreeWidgetItem;
 // the caret item of `DropDownTree()` and its item data.
 //
 // The drop-down state is shared by all boxes of the process: closed, open, or
-// closed-by-focus (hidden by a press elsewhere, Escape or a focus change). In
-// the last state the next toggle only returns to closed, so the press on the
-// box that closed the drop-down does not open it again.
+// closed-by-focus. A press on the box while the drop-down is open only closes
+// it. Anything else that hides it (a press elsewhere, which then still reaches
+// what it was aimed at; Escape; the program losing the focus; the box disabled
+// or hidden) leaves closed-by-focus, where a toggle opens nothing, until the
+// close request posted meanwhile returns the state to closed: so only a press
+// on the box that is already under way when the drop-down goes is swallowed,
+// and the next one opens it again.
 // User-interface thread only.
 class CTreeComboBox : public QWidget {
     Q_OBJECT
@@ -72,6 +76,11 @@ public:
     static bool SuppressReopen() { return suppressReopen; }
     // Told by the drop-down whenever it hides.
     static void DropDownHidden(CTreeComboBox* box);
+    // The close request posted when the drop-down hid: closed-by-focus becomes closed.
+    void CloseRequest();
+
+    // A left press on the box is held that did not open or close the drop-down.
+    bool IsMouseDown() const { return mouseDown; }
 
     QSize sizeHint() const override;
 
@@ -87,6 +96,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void PlaceChildren();

@@ -38,6 +38,6 @@ QImage MakeThumbnail(const QImage& picture) {
 }
 
 QImage LoadThumbnail(const QString& path) {
-    const CBitmapEx picture = LoadImageFile(path);
-    return picture.IsNull() ? QImage() : MakeThumbnail(picture.Image());
+    // Transparent parts of the picture show the white square beneath.
+    return MakeThumbnail(LoadPictureWithTransparency(path));
 }

@@ -1,8 +1,11 @@
 #include "converter/skin/tree_combo_box_tree.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "converter/skin/tree_combo_box.h"
 #include "converter/skin/tree_combo_box_thumbnail.h"
@@ -28,6 +31,16 @@ CComboTree::CComboTree(CTreeComboBox* owner) : QTreeWidget(owner), owner_(owner)
     setIconSize(QSize(kThumbnailSide, kThumbnailSide));
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setMouseTracking(true);
+    // Presses that close the drop-down are handed on here (see ReplayPress),
+    // never by the toolkit, so none arrives twice.
+    setAttribute(Qt::WA_NoMouseReplay, true);
+    // The program losing the focus (another window activated, nothing clicked)
+    // takes the drop-down away, as a press elsewhere would.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (!isVisible() || now == windowHandle()) return;
+        if (now && now == owner_->window()->windowHandle()) return;
+        close();
+    });
 }
 
 QTreeWidgetItem* CComboTree::LastChosenItem() const {
@@ -62,6 +75,35 @@ void CComboTree::HighlightCaret() {
     scrollToItem(caret);
 }
 
+namespace {
+
+// Hands a press that closed the drop-down on to the window under the pointer,
+// so the control it was aimed at still gets it (the window system gave it to
+// the drop-down only because the drop-down held the mouse).
+void ReplayPress(const QMouseEvent& press) {
+    const QPoint global = press.globalPosition().toPoint();
+    QWidget* target = QApplication::widgetAt(global);
+    QWindow* window = target ? target->window()->windowHandle() : nullptr;
+    if (!window) return;
+    // A press gives the focus to the first control on its way up that takes it
+    // by clicking; the handed-on press is no longer the window system's own,
+    // so that is done here.
+    for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
+    const QPointF local = window->mapFromGlobal(QPointF(global));
+    // Delivered at once, before the release that the window system has already
+    // queued behind the press, so that the release finds the control pressed.
+    QMouseEvent replay(QEvent::MouseButtonPress, local, local, QPointF(global), press.button(),
+                       press.buttons(), press.modifiers());
+    QCoreApplication::sendEvent(window, &replay);
+}
+
+}  // namespace
+
 bool CComboTree::event(QEvent* event) {
     // While the drop-down is shown every press comes here; one outside it closes it.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
@@ -70,12 +112,13 @@ bool CComboTree::event(QEvent* event) {
             const QPoint onBox = owner_->mapFromGlobal(mouse->globalPosition().toPoint());
             if (owner_->rect().contains(onBox)) {
                 // A press on the box closes the drop-down, and that is all it does:
-                // it must not reach the box afterwards and open it again.
-                setAttribute(Qt::WA_NoMouseReplay, true);
+                // it does not reach the box to open it again.
                 owner_->ToggleDropDown();
-                setAttribute(Qt::WA_NoMouseReplay, false);
             } else {
+                // Anywhere else the press closes the drop-down and still does
+                // what it was meant to do.
                 close();
+                ReplayPress(*mouse);
             }
             return true;
         }
@@ -132,7 +175,6 @@ void CComboTree::hideEvent(QHideEvent* event) {
     QTreeWidget::hideEvent(event);
     RestoreCaret();
     // Hidden by anything but the box itself (a press elsewhere, Escape, the
-    // window going away): closed by focus, so the press that hid it cannot
-    // open it again.
+    // program losing the focus, the box disabled or hidden).
     CTreeComboBox::DropDownHidden(owner_);
 }

@@ -1,6 +1,7 @@
 #include "lingo/lingo.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -87,6 +88,9 @@ TEST_F(LingoTest, ShippedLanguagesLoadWithEnglishFirstAndDamagedFilesSkipped) {
     WriteFile("Lang/Other.xml", "<Profile name=\"x\"/>");
     WriteFile("Lang/Empty.xml", "");
     WriteFile("Lang/readme.txt", "not a language");
+    // Only regular files are read: a pipe would keep the reader waiting for ever.
+    ASSERT_EQ(mkfifo((root_ / "Lang/Pipe.xml").c_str(), 0600), 0);
+    fs::create_directory(root_ / "Lang/Folder.xml");
 
     // The backslash form is what the program passes.
     EXPECT_EQ(InitLanguages("Lang\\*.xml"), 2);

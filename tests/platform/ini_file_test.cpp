@@ -121,8 +121,8 @@ TEST_F(IniFileTest, CreatesTheSectionAndTheFile) {
 
 TEST_F(IniFileTest, ValuesComeBackAsWritten) {
     for (const std::string value :
-         {"", "two words", "\"quoted\"", "a=b;c#d", "-leading", "ünïcödé 音楽", "$(reboot)",
-          "C:\\old\\path", "[not a section]"}) {
+         {"", "two words", "say \"hi\"", "\"open", "a=b;c#d", "-leading", "ünïcödé 音楽",
+          "$(reboot)", "C:\\old\\path", "[not a section]"}) {
         ASSERT_TRUE(WriteProfileString(path, "System", "Value", value)) << value;
         EXPECT_EQ(ReadProfileString(path, "System", "Value"), value);
     }
@@ -150,6 +150,35 @@ TEST_F(IniFileTest, WritingAValueAgainChangesNothing) {
         EXPECT_EQ(ReadFile(path), "[System]\nSkin = padded  \n");
     }
     EXPECT_EQ(ReadProfileString(path, "System", "Skin"), "padded");
+}
+
+TEST_F(IniFileTest, OnePairOfSurroundingDoubleQuotesIsDroppedOnRead) {
+    struct Case {
+        const char* line;
+        const char* value;
+    };
+    for (const Case& c :
+         {Case{"Skin=\"Dark\"", "Dark"}, Case{"Skin = \"  Dark  \"  ", "  Dark  "},
+          Case{"Skin=\"\"", ""}, Case{"Skin=\"\"Dark\"\"", "\"Dark\""}, Case{"Skin=\"", "\""},
+          Case{"Skin=\"Dark", "\"Dark"}, Case{"Skin=Dark \"Blue\"", "Dark \"Blue\""},
+          Case{"Skin='Dark'", "'Dark'"}}) {
+        WriteFile(path, std::string("[System]\n") + c.line + "\n");
+        EXPECT_EQ(ReadProfileString(path, "System", "Skin"), c.value) << c.line;
+    }
+    // Written as given: the quotes are the caller's.
+    ASSERT_TRUE(WriteProfileString(path, "System", "Skin", "\"Dark\""));
+    EXPECT_EQ(ReadFile(path), "[System]\nSkin=\"Dark\"\n");
+}
+
+TEST_F(IniFileTest, AFileThatIsNoRegularFileReadsAsMissingAndIsNeverReplaced) {
+    // Opening a pipe for reading would wait for a writer that never comes.
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(ReadProfileString(path, "System", "Skin"), std::nullopt);
+    EXPECT_FALSE(WriteProfileString(path, "System", "Skin", "x"));
+    struct stat status;
+    ASSERT_EQ(lstat(path.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(ReadProfileString("/dev/zero", "System", "Skin"), std::nullopt);
 }
 
 TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheLines) {

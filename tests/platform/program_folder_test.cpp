@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -84,6 +85,11 @@ TEST(ProgramFolderTest, DocumentsFolderFollowsTheUserDirsSettings) {
 
     // Set to the home folder itself means no documents folder is configured.
     WriteFile(home / "me/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n");
+    EXPECT_EQ(DocumentsFolder(), home / "me/Documents/");
+
+    // A pipe of that name is no settings file (reading it would wait for ever).
+    std::filesystem::remove(home / "me/.config/user-dirs.dirs");
+    ASSERT_EQ(mkfifo((home / "me/.config/user-dirs.dirs").c_str(), 0600), 0);
     EXPECT_EQ(DocumentsFolder(), home / "me/Documents/");
 
     ScopedEnv fromEnv("XDG_DOCUMENTS_DIR", "/srv/docs");

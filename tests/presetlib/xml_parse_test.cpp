@@ -162,6 +162,59 @@ TEST_F(XMLParseTest, AfterAFailedLoadEveryOperationFails) {
     }
 }
 
+// Nodes kept past their document read as none instead of reaching the freed
+// tree (under AddressSanitizer the old reads show as use after free).
+TEST_F(XMLParseTest, NodesOfAReplacedDocumentReadAsNone) {
+    const std::string other =
+        WriteDocument("other.xml", "<Profile><AudioCC name=\"x\"/></Profile>");
+    struct Case {
+        const char* what;
+        std::string next;  // loaded after the nodes were taken
+        bool loads;
+    };
+    const Case cases[] = {
+        {"another document", other, true},
+        {"the same file again", folder / "doc.xml", true},
+        {"a failed load", folder / "missing.xml", false},
+        {"no path", "", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(reader.LoadDocument(folder / "doc.xml"));
+        const XMLNode root = reader.SelectNode(XMLNode(), "Profile", 0);
+        const XMLNode codes = reader.SelectNode(root, "AudioCodes", 0);
+        const XMLNode first = reader.SelectNode(codes, "AudioCC", 0);
+        ASSERT_TRUE(first) << c.what;
+
+        EXPECT_EQ(reader.LoadDocument(c.next), c.loads) << c.what;
+        std::string text = "previous";
+        EXPECT_FALSE(first) << c.what;
+        EXPECT_TRUE(!codes) << c.what;
+        EXPECT_STREQ(first.name(), "") << c.what;
+        EXPECT_FALSE(reader.GetNameAttribute(first, text)) << c.what;
+        EXPECT_FALSE(reader.GetNodeText("Oac", first, text)) << c.what;
+        EXPECT_EQ(reader.CountNodes("AudioCC", codes), 0) << c.what;
+        EXPECT_FALSE(reader.SelectNode(codes, "AudioCC", 1)) << c.what;
+        EXPECT_EQ(text, "previous") << c.what;
+        EXPECT_EQ(root, XMLNode()) << c.what;
+        // A stale parent finds nothing, not even in the document loaded now.
+        EXPECT_FALSE(reader.SelectNode(root, "Profile", 0)) << c.what;
+        EXPECT_FALSE(reader.GetNodeText("Profile", root, text)) << c.what;
+    }
+
+    // Nodes outlive their reader harmlessly too.
+    XMLNode orphan;
+    {
+        XMLParse gone;
+        ASSERT_TRUE(gone.LoadDocument(other));
+        orphan = gone.SelectNode(gone.SelectNode(XMLNode(), "Profile", 0), "AudioCC", 0);
+        ASSERT_TRUE(orphan);
+    }
+    std::string text = "previous";
+    EXPECT_FALSE(orphan);
+    EXPECT_FALSE(reader.GetNameAttribute(orphan, text));
+    EXPECT_EQ(text, "previous");
+}
+
 TEST(XMLParseFreshTest, NothingLoadedGivesNothing) {
     XMLParse reader;
     std::string text = "previous";

@@ -1,6 +1,7 @@
 #include "converter/shell/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <filesystem>
@@ -163,6 +164,31 @@ TEST_F(SettingsTest, SavingKeepsEveryOtherLine) {
     after.replace(after.find("VideoDriver=4"), 13, "VideoDriver=5");
     after.replace(after.find("OpenDestDir=1"), 13, "OpenDestDir=0");
     EXPECT_EQ(ReadConfig(), after);
+}
+
+TEST_F(SettingsTest, QuotedValuesLoseOnePairOfQuotes) {
+    WriteConfig(
+        "[System]\n"
+        "Skin=\"Dark\"\n"
+        "DefOutput=\"/music/my \"best\" out/\"\n"
+        "DefProfile=MP3 \"128\"\n"
+        "VideoDriver=\"5\"\n"
+        "MultiThread=\"0\"\n");
+    Settings s = LoadSettings(CIni(path_));
+    EXPECT_EQ(s.skin, "Dark");
+    EXPECT_EQ(s.defOutput, "/music/my \"best\" out/");
+    EXPECT_EQ(s.defProfile, "MP3 \"128\"");
+    EXPECT_EQ(s.videoDriver, 5);
+    EXPECT_FALSE(s.multiThread);
+}
+
+TEST_F(SettingsTest, AConfigThatIsNoRegularFileGivesDefaultsAndStays) {
+    // A pipe: reading it would wait for a writer for ever.
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    CIni ini(path_);
+    EXPECT_EQ(LoadSettings(ini), Settings{});
+    EXPECT_FALSE(SaveSettings(ini, Settings{}));
+    EXPECT_EQ(fs::status(path_).type(), fs::file_type::fifo);
 }
 
 TEST_F(SettingsTest, LongTextsAreReadWhole) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -159,6 +160,34 @@ TEST_F(BmpButtonTest, WithoutAPictureItShowsAndTakesNothing) {
     Press(kInside);
     Release(kInside);
     EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST_F(BmpButtonTest, WithoutAPictureTheKeyboardCannotReachIt) {
+    QSignalSpy clicks(m_button, &CBmpButton::clicked);
+    auto* other = new QLineEdit(&m_host);
+    other->setGeometry(80, 20, 60, 20);
+    other->show();
+    m_host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+    m_button->setFocus();
+    ASSERT_TRUE(m_button->hasFocus());
+
+    // Losing the picture gives the focus away; Tab passes the button by.
+    m_button->SetPicture(CBitmapEx());
+    EXPECT_FALSE(m_button->hasFocus());
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab);
+    EXPECT_FALSE(m_button->hasFocus());
+    QTest::keyClick(m_button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 0);
+
+    // With a picture again it is a button like any other.
+    m_button->SetPicture(CBitmapEx(FourFrameStrip(40, 20, kFrameColors)));
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab);
+    EXPECT_TRUE(m_button->hasFocus());
+    QTest::keyClick(m_button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST_F(BmpButtonTest, CaptionIsDrawnInTheStateColourOnlyWhenThereIsText) {

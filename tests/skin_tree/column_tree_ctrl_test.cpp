@@ -203,6 +203,38 @@ TEST_F(ColumnTreeTest, NarrowListScrollsHeaderAndCellsTogether) {
     EXPECT_FALSE(Tree()->LabelHitTest(textBefore + QPoint(220 - 60, 0)));
 }
 
+TEST_F(ColumnTreeTest, AListTooShortForHeaderAndBarShowsNoHorizontalBar) {
+    QScrollBar* bar = Tree()->horizontalScrollBar();
+    const int barHeight = Tree()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Tree());
+    const int least = list_.HeaderHeight() + barHeight;
+    // Columns wider than the list throughout.
+    for (const auto& [height, shown] :
+         {std::pair{least + 40, true}, std::pair{least - 1, false}, std::pair{least, true}}) {
+        list_.resize(300, height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->isVisible(), shown) << height;
+    }
+}
+
+TEST_F(ColumnTreeTest, CtrlOnTheSelectedRowKeepsItSelected) {
+    QSignalSpy selection(&list_, &CColumnTreeCtrl::selectionChanged);
+    Click(OnText(rows_[1]));
+    ASSERT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{rows_[1]});
+    ASSERT_EQ(selection.count(), 1);
+
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::ControlModifier, OnText(rows_[1]));
+    EXPECT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{rows_[1]});
+    QTest::keyClick(Tree(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{rows_[1]});
+    EXPECT_EQ(Tree()->currentItem(), rows_[1]);
+    EXPECT_EQ(selection.count(), 1);
+
+    // Ctrl+click on another row still moves the selection there.
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::ControlModifier, OnText(rows_[2]));
+    EXPECT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{rows_[2]});
+    EXPECT_EQ(selection.count(), 2);
+}
+
 TEST_F(ColumnTreeTest, ClickOutsideTheLabelOnlyFocusesTheTree) {
     Tree()->setCurrentItem(rows_[0]);
     Tree()->clearFocus();

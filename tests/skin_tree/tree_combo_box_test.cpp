@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -62,14 +65,15 @@ protected:
                             window_.windowHandle()->mapFromGlobal(global));
         QCoreApplication::processEvents();
     }
-    // Closed by focus: the next press on the box opens nothing, the one after does.
-    void ExpectClosedByFocus() {
+    // Closed (once the close request came round): the next press on the box opens it.
+    void ExpectClosedAndReopening() {
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Tree()->isVisible());
         EXPECT_EQ(CTreeComboBox::OpenComboBox(), nullptr);
-        EXPECT_TRUE(CTreeComboBox::SuppressReopen());
-        PressBox();
-        EXPECT_FALSE(box_->IsDroppedDown());
+        EXPECT_FALSE(CTreeComboBox::SuppressReopen());
         PressBox();
         EXPECT_TRUE(box_->IsDroppedDown());
+        EXPECT_TRUE(Tree()->isVisible());
     }
 
     static constexpr QRgb kColours[3] = {0xFF808080, 0xFF2040C0, 0xFF20A040};
@@ -145,8 +149,7 @@ TEST_F(TreeComboTest, KeyboardBrowsesButNeverChoosesAndTheCaretGoesBack) {
     EXPECT_EQ(Tree()->currentItem(), mp3_);
     EXPECT_EQ(box_->LabelText(), QStringLiteral("MP3"));
     EXPECT_EQ(chosen.count(), 0);
-    // Escape closes by focus.
-    ExpectClosedByFocus();
+    ExpectClosedAndReopening();
 }
 
 TEST_F(TreeComboTest, CaretGoesBackWhenAPressElsewhereClosesTheDropDown) {
@@ -156,7 +159,80 @@ TEST_F(TreeComboTest, CaretGoesBackWhenAPressElsewhereClosesTheDropDown) {
     PressOutsideAt(window_.mapToGlobal(QPoint(380, 580)));
     EXPECT_FALSE(Tree()->isVisible());
     EXPECT_EQ(Tree()->currentItem(), mp3_);
-    ExpectClosedByFocus();
+    ExpectClosedAndReopening();
+}
+
+TEST_F(TreeComboTest, APressElsewhereClosesTheDropDownAndStillReachesItsTarget) {
+    auto* button = new QPushButton(QStringLiteral("Add"), &window_);
+    button->setGeometry(30, 40, 100, 30);
+    auto* edit = new QLineEdit(&window_);
+    edit->setGeometry(30, 100, 200, 24);
+    button->show();
+    edit->show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    Open();
+    PressOutsideAt(button->mapToGlobal(QPoint(50, 15)));
+    EXPECT_FALSE(Tree()->isVisible());
+    EXPECT_EQ(clicked.count(), 1);
+    ExpectClosedAndReopening();
+
+    // A press on an edit box puts the caret there.
+    PressOutsideAt(edit->mapToGlobal(QPoint(50, 12)));
+    EXPECT_FALSE(Tree()->isVisible());
+    // The edit box is the window's focus (the offscreen platform leaves the
+    // hidden drop-down the active window, so hasFocus cannot tell).
+    EXPECT_EQ(window_.focusWidget(), edit);
+    ExpectClosedAndReopening();
+}
+
+TEST_F(TreeComboTest, LosingTheFocusToAnotherWindowLeavesItClosed) {
+    QWidget other;
+    other.setGeometry(700, 150, 200, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    Open();
+    // Another window becomes active; nothing is clicked.
+    other.activateWindow();
+    for (int i = 0; i < 100 && Tree()->isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(Tree()->isVisible());
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    ExpectClosedAndReopening();
+}
+
+TEST_F(TreeComboTest, DisablingOrHidingTheBoxClosesTheDropDown) {
+    struct Case {
+        const char* what;
+        std::function<void(bool)> set;  // false takes the box away, true brings it back
+    };
+    const Case cases[] = {
+        {"box disabled", [this](bool on) { box_->setEnabled(on); }},
+        {"window disabled", [this](bool on) { window_.setEnabled(on); }},
+        {"box hidden", [this](bool on) { box_->setVisible(on); }},
+    };
+    for (const Case& c : cases) {
+        Open();
+        c.set(false);
+        EXPECT_FALSE(Tree()->isVisible()) << c.what;
+        EXPECT_FALSE(box_->IsDroppedDown()) << c.what;
+        c.set(true);
+        ExpectClosedAndReopening();
+        box_->ToggleDropDown();
+    }
+}
+
+TEST_F(TreeComboTest, TheBoxIsNotLeftLookingPressed) {
+    // The release of the opening press goes to the drop-down, never to the box.
+    QTest::mousePress(box_, Qt::LeftButton, {}, QPoint(150, 12));
+    ASSERT_TRUE(box_->IsDroppedDown());
+    EXPECT_FALSE(box_->IsMouseDown());
+    QTest::keyClick(Tree(), Qt::Key_Escape);
+    EXPECT_FALSE(box_->IsMouseDown());
 }
 
 TEST_F(TreeComboTest, APressOnTheBoxWhileOpenClosesWithoutReopening) {

@@ -1,9 +1,11 @@
 #include "converter/skin/tree_combo_box_thumbnail.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -77,11 +79,39 @@ TEST_F(ThumbnailTest, KeyColourShowsWhite) {
     EXPECT_EQ(thumb.pixel(10, 15), kRed);
 }
 
+TEST_F(ThumbnailTest, TransparentPartsShowWhite) {
+    // A user's own icon: the top half transparent, with colour values that
+    // would show if the alpha were dropped.
+    QImage icon(20, 20, QImage::Format_ARGB32);
+    icon.fill(qRgba(255, 0, 0, 255));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) icon.setPixel(x, y, qRgba(0, 0, 0, 0));
+    const QString path = QDir(folder_.path()).filePath(QStringLiteral("own.ico"));
+    ASSERT_TRUE(icon.save(path, "ICO"));
+    const QImage thumb = LoadThumbnail(path);
+    ASSERT_EQ(thumb.size(), QSize(20, 20));
+    // The frame and the white show through the transparent half.
+    EXPECT_EQ(Profile(thumb, true, 10), QStringLiteral("fwwwwwwwwwpppppppppp"));
+
+    // The same through the box: its picture and the item's show white too.
+    CTreeComboBox box;
+    box.AddImage(path, 0);
+    QTreeWidgetItem* group = box.AddItem(nullptr, QStringLiteral("G"), 0);
+    box.AddItem(group, QStringLiteral("own"), 0);
+    box.SelectByText(QStringLiteral("own"));
+    EXPECT_EQ(box.IconPixmap().toImage().pixel(10, 3), kWhite);
+    EXPECT_EQ(box.IconPixmap().toImage().pixel(10, 15), kRed);
+}
+
 TEST_F(ThumbnailTest, FilesThatDoNotLoadGiveNothing) {
     EXPECT_TRUE(
         LoadThumbnail(QDir(folder_.path()).filePath(QStringLiteral("missing.bmp"))).isNull());
     // Only the picture types of the skins are read, whatever the file holds.
     EXPECT_TRUE(LoadThumbnail(Write(QStringLiteral("icon.png"), {16, 16}, kRed, "PNG")).isNull());
+    // A pipe is no picture file: reading it would block.
+    const QString pipe = QDir(folder_.path()).filePath(QStringLiteral("pipe.gif"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_TRUE(LoadThumbnail(pipe).isNull());
 }
 
 TEST_F(ThumbnailTest, APictureThatFailsKeepsItsIndexEmpty) {
