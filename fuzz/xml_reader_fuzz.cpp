@@ -3,6 +3,8 @@
 
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fuzz/fuzz_scratch.h"
 #include "xml/xml_parse.h"
@@ -13,12 +15,10 @@ namespace {
 // overflow the harness's own stack), at most kMaxVisits of them.
 constexpr int kMaxVisits = 2000;
 
-void Exercise(const XMLParse& reader, XMLNode element) {
+void Exercise(const XMLParse& reader, XMLNode element, const std::string& name) {
     std::string text;
     reader.GetNameAttribute(element, text);
     reader.CountNodes("", element);
-    const XMLNode first = element.first_child();
-    const std::string name = first ? first.name() : "";
     reader.CountNodes(name, element);
     for (int index : {-1, 0, 1, 7}) reader.SelectNode(element, name, index);
     reader.GetNodeText(name, element, text);
@@ -39,19 +39,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     reader.GetNodeText(rootName, XMLNode(), text);
     XMLNode root = reader.SelectNode(XMLNode(), rootName, 0);
 
+    // The parser's tree says which children exist; the reader's handle to each
+    // is found by name and position among its same-named siblings.
+    std::vector<std::pair<pugi::xml_node, XMLNode>> pending;
+    if (root) pending.emplace_back(document.document_element(), root);
     int visits = 0;
-    for (XMLNode node = root; node && visits < kMaxVisits;) {
-        if (node.type() == pugi::node_element) {
-            Exercise(reader, node);
-            ++visits;
+    while (!pending.empty() && visits < kMaxVisits) {
+        const auto [parsed, node] = pending.back();
+        pending.pop_back();
+        const pugi::xml_node firstChild = parsed.first_child();
+        Exercise(reader, node, firstChild.type() == pugi::node_element ? firstChild.name() : "");
+        ++visits;
+        for (pugi::xml_node child = parsed.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            int index = 0;
+            for (pugi::xml_node before = child.previous_sibling(child.name()); before;
+                 before = before.previous_sibling(child.name()))
+                ++index;
+            pending.emplace_back(child, reader.SelectNode(node, child.name(), index));
         }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != root && !node.next_sibling()) node = node.parent();
-        if (!node || node == root) break;
-        node = node.next_sibling();
     }
     reader.LoadDocument("");
     return 0;
