@@ -203,8 +203,8 @@ SkinDesign DarkSkin() {
     p.plateTop = QColor(0xf0, 0xd3, 0x9a);
     p.plateBottom = QColor(0xe4, 0xc2, 0x80);
     p.plateBorder = QColor(0x0c, 0x0d, 0x0f);
-    p.chipTop = QColor(0x9d, 0xa6, 0xb3);
-    p.chipBottom = QColor(0x97, 0xa0, 0xad);
+    p.chipTop = QColor(0x9a, 0xa3, 0xb0);
+    p.chipBottom = QColor(0x94, 0x9d, 0xaa);
     p.chipBorder = QColor(0x12, 0x13, 0x16);
     p.screenTop = QColor(0x14, 0x15, 0x18);
     p.screenBottom = QColor(0x0c, 0x0d, 0x0f);
@@ -240,10 +240,10 @@ SkinDesign DarkSkin() {
     };
     AddTransport(l);
     l.labelBed = LabelBed::Chip;
-    l.profileLabel = QRect(16, 56, 72, 28);
+    l.profileLabel = QRect(16, 56, 80, 28);
     l.picker = QRect(96, 56, 352, 28);
     l.settings = QRect(456, 56, 88, 28);
-    l.outputLabel = QRect(16, 92, 72, 28);
+    l.outputLabel = QRect(16, 92, 80, 28);
     l.outputBox = QRect(96, 92, 272, 28);
     l.browse = QRect(376, 92, 80, 28);
     l.open = QRect(464, 92, 80, 28);

@@ -138,11 +138,15 @@ QImage PaintBackground(const SkinDesign& skin) {
     PaintSunken(p, bezel, c.screenBottom, c.wellBorder, c.wellShadow, c.wellEdgeLight);
 
     PaintSunken(p, l.timePlate, c.plateBottom, c.plateBorder, c.wellShadow, c.wellEdgeLight);
-    PaintSunken(p, l.outputBox, c.wellFill, c.wellBorder, c.wellShadow, c.wellEdgeLight);
-    if (l.labelBed == LabelBed::Chip) {
-        // Flat tags, so they do not read as buttons.
+    const bool chips = l.labelBed == LabelBed::Chip;
+    // With chips, each label is the flat left end of its field: square where it
+    // meets the field, so the two read as one control.
+    PaintSunken(p, l.outputBox, c.wellFill, c.wellBorder, c.wellShadow, c.wellEdgeLight, kRadius,
+                chips ? Corners::Right : Corners::All);
+    if (chips) {
         for (const QRect& chip : {l.profileLabel, l.outputLabel})
-            PaintRaised(p, chip, c.chipTop, c.chipBottom, c.chipBorder, c.chipTop);
+            PaintSunken(p, chip, c.chipBottom, c.chipBorder, c.wellShadow, c.wellEdgeLight, kRadius,
+                        Corners::Left);
     }
     PaintHeading(p, c, l.previewHeadingRect, l.previewHeading);
     PaintHeading(p, c, l.listHeadingRect, l.listHeading);
