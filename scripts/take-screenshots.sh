@@ -35,7 +35,7 @@ cp -a "$build/Converter" "$build"/*.so* "$app/"
 for folder in Lang Profiles Skins codecs; do
     [ -e "$build/$folder" ] && cp -a "$build/$folder" "$app/"
 done
-skin="$app/Skins/Default/SkinSetting.xml"
+skin_name=Default
 
 # start_display WIDTHxHEIGHT: a virtual screen of that size becomes DISPLAY.
 start_display() {
@@ -83,7 +83,7 @@ button_centre() {
         BEGIN { RS = "</BmpButton>" }
         index($0, "<BmpButtonID>" id "</BmpButtonID>") {
             print ox + value("left") + int(value("length") / 2), oy + value("top") + int(value("height") / 2); exit
-        }' "$skin"
+        }' "$app/Skins/$skin_name/SkinSetting.xml"
 }
 
 click_button() {
@@ -112,12 +112,23 @@ hover_and_press 1017 start
 hover_and_press 1000 add
 stop_program
 
-# A second start with settings a user changed by hand.
+# A second start with settings a user changed by hand: another output folder,
+# and the second shipped skin when there is one.
 sed -i 's|^DefOutput=.*|DefOutput=/home/quillon/Music/Converted|' "$app/Config.ini"
+for other in "$app"/Skins/*/SkinSetting.xml; do
+    other=$(basename "$(dirname "$other")")
+    if [ "$other" != Default ]; then
+        skin_name=$other
+        sed -i "s|^Skin=.*|Skin=$skin_name|" "$app/Config.ini"
+        break
+    fi
+done
 start_program
 shot second-start-1024x768
 stop_program
 
+skin_name=Default
+sed -i 's|^Skin=.*|Skin=Default|' "$app/Config.ini"
 start_display 1920x1080
 start_program
 shot idle-1920x1080

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include "converter/shell/session_log.h"
 #include "converter/shell/version_text.h"
 #include "converter/shell/window_geometry.h"
+#include "converter/skin/bitmap_slider.h"
 #include "converter/skin/bmp_button.h"
 #include "converter/skin/color_static.h"
 #include "converter/skin/column_tree_ctrl.h"
@@ -321,5 +323,51 @@ INSTANTIATE_TEST_SUITE_P(
             </MainDlgSetting></AppSetting>)",
                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The shipped skins on the real window, after the start-up adjustments: every
+// visible control inside the window, none on top of another, every bitmap button
+// with its picture, and the skin's own pictures in the preview and the slider.
+class ShippedSkinTest : public MainWindowTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ShippedSkinTest, PlacesEveryControlInsideTheWindowWithoutOverlap) {
+    fs::copy(QUILLON_SOURCE_DIR "/data/Skins", program.Path("Skins"), fs::copy_options::recursive);
+    WriteFile(program.Path("Config.ini"), "[System]\nSkin=" + GetParam() + "\n");
+    auto window = Start();
+    ASSERT_FALSE(window->SkinBackground().IsNull());
+    EXPECT_EQ(window->SkinBackground().Width(), kMainWindowSize.width());
+    EXPECT_EQ(window->SkinBackground().Height(), kMainWindowSize.height());
+
+    std::vector<std::pair<int, QRect>> shown;
+    for (const auto& [id, control] : window->Controls().All()) {
+        if (control->isHidden() || id == Id::kTaskList) continue;  // the list shows with rows
+        const QRect rect(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(window->rect().contains(rect)) << id;
+        EXPECT_FALSE(rect.isEmpty()) << id;
+        if (auto* button = qobject_cast<CBmpButton*>(control)) {
+            EXPECT_EQ(button->Picture().Width(), rect.width() * 4) << id;
+            EXPECT_EQ(button->Picture().Height(), rect.height()) << id;
+        }
+        shown.emplace_back(id, rect);
+    }
+    shown.emplace_back(0, window->PreviewScreen()->geometry());
+    const QRect list = window->TaskList()->geometry();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_FALSE(shown[i].second.intersects(list)) << shown[i].first << " under the task list";
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                << shown[i].first << " and " << shown[j].first;
+        }
+    }
+    EXPECT_TRUE(window->GetSkinExtras().hasPalette);
+    EXPECT_FALSE(window->GetSkinExtras().previewIdle.IsNull());
+    EXPECT_EQ(window->SeekSlider()->width(), window->GetSkinExtras().sliderChannel.width());
+    EXPECT_FALSE(window->PlainButton(Id::kOpen)->styleSheet().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, ShippedSkinTest, ::testing::Values("Default", "Dark"));
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <climits>
 #include <map>
 
+#include "converter/shell/plain_control_style.h"
 #include "converter/shell/skin_applier.h"
 #include "converter/shell/skin_definition.h"
+#include "converter/shell/skin_extras.h"
 #include "converter/skin/bitmap_ex.h"
 #include "converter/skin/bmp_button.h"
 #include "converter/skin/bmp_static.h"
@@ -174,6 +176,54 @@ TEST_F(SkinFileTest, OnlyTheFirst260EntriesOfAListAreRead) {
         "<length>9</length><height>9</height></WindowPos></WindowsPos>";
     Apply(positions);
     EXPECT_EQ(controls[20]->geometry(), QRect(100, 100, 10, 10));
+}
+
+}  // namespace
+
+namespace {
+
+// What a skin gives beyond its controls: the preview's idle picture, the seek
+// slider's pictures and the colours of the plain controls.
+TEST_F(SkinFileTest, ExtrasAreReadWhereGivenAndLeftOutOtherwise) {
+    shelltest::WriteBitmap(folder + "idle.bmp", QSize(279, 218), Qt::black);
+    shelltest::WriteBitmap(folder + "channel.bmp", QSize(277, 9), Qt::gray);
+    shelltest::WriteBitmap(folder + "thumb.bmp", QSize(12, 12), Qt::blue);
+    WriteFile(folder + "SkinSetting.xml", R"(<AppSetting><MainDlgSetting>
+        <PreviewScreen><szFilePath>idle.bmp</szFilePath></PreviewScreen>
+        <SeekSlider><szChannel>channel.bmp</szChannel><szFilledChannel>channel.bmp</szFilledChannel>
+          <szThumb>thumb.bmp</szThumb></SeekSlider>
+        <Palette><Button>255</Button><Text> 16711680 </Text><Base>white</Base><Unknown>1</Unknown></Palette>
+        </MainDlgSetting></AppSetting>)");
+    const SkinExtras extras = LoadSkinExtras(folder);
+    EXPECT_EQ(extras.previewIdle.Width(), 279);
+    EXPECT_TRUE(extras.HasSliderChannel());
+    EXPECT_FALSE(extras.HasSliderThumb());  // the pressed thumb is missing
+    ASSERT_TRUE(extras.hasPalette);
+    // Colours are 0x00BBGGRR; one that is not a number is left out.
+    EXPECT_EQ(extras.palette.color(QPalette::Button), QColor(255, 0, 0));
+    EXPECT_EQ(extras.palette.color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_FALSE(extras.palette.isBrushSet(QPalette::Active, QPalette::Base));
+
+    const PlainColours colours = ColoursFromSkin(extras, ColoursForSurface(Qt::white));
+    EXPECT_EQ(colours.button, QColor(255, 0, 0));
+    EXPECT_EQ(colours.text, QColor(0, 0, 255));
+    EXPECT_EQ(colours.base, ColoursForSurface(Qt::white).base);
+
+    WriteFile(folder + "SkinSetting.xml", "<AppSetting><MainDlgSetting/></AppSetting>");
+    const SkinExtras none = LoadSkinExtras(folder);
+    EXPECT_TRUE(none.previewIdle.IsNull());
+    EXPECT_FALSE(none.HasSliderChannel());
+    EXPECT_FALSE(none.hasPalette);
+}
+
+TEST(PlainControlColoursTest, TextStaysReadableOnLightAndDarkSurfaces) {
+    for (const QColor& surface : {QColor(240, 240, 236), QColor(36, 38, 44)}) {
+        const PlainColours colours = ColoursForSurface(surface);
+        EXPECT_GT(std::abs(colours.buttonText.lightness() - colours.button.lightness()), 110)
+            << surface.name().toStdString();
+        EXPECT_GT(std::abs(colours.text.lightness() - colours.base.lightness()), 110)
+            << surface.name().toStdString();
+    }
 }
 
 }  // namespace
