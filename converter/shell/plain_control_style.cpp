@@ -97,7 +97,7 @@ QString PlainControlStyleSheet(const PlainColours& c) {
     const QColor pressed = c.button.darker(112);
     return QStringLiteral(
                "QPushButton { font-family: Verdana; font-size: 11px; color: %1;"
-               " border: 1px solid %2; border-radius: 5px; padding: 0px 6px;"
+               " border: 1px solid %2; border-radius: 5px; padding: 0px 3px;"
                " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:1 %4); }"
                "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                " stop:0 %5, stop:1 %6); border-color: %7; }"
