@@ -135,7 +135,7 @@ MediaInfo Probe(const std::string& path) {
 
 double MeanVolume(const std::string& path) {
     const RunResult measured = RunProgram(
-        "/usr/bin/ffmpeg",
+        EncoderPath(),
         {"-v", "info", "-nostdin", "-i", path, "-af", "volumedetect", "-f", "null", "-"});
     const auto at = measured.output.find("mean_volume:");
     if (at == std::string::npos) return -1000;
