@@ -8,7 +8,9 @@
 #   scripts/draw-skins.sh [BUILD_DIR] [PREVIEW_DIR]
 #
 # BUILD_DIR defaults to build/ (configured already, see README); PREVIEW_DIR,
-# when given, receives <skin>-window.png (the window at rest) and
+# when given, receives <skin>-window.png (the window at rest),
+# <skin>-switched.png (the same after switching to the skin at run time, which
+# leaves the profile row 10 and the output row 5 pixels lower) and
 # <skin>-strips.png (every button's four frames, twice as large).
 set -euo pipefail
 

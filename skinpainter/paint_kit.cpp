@@ -10,31 +10,16 @@ QColor Mix(const QColor& a, const QColor& b, qreal amountOfB) {
         a.blueF() * (1 - k) + b.blueF() * k, a.alphaF() * (1 - k) + b.alphaF() * k);
 }
 
-namespace {
-
-QPainterPath RoundedPath(const QRectF& rect, qreal radius, Corners corners) {
+QPainterPath OutlinePath(const QRect& rect, qreal radius) {
     QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    if (corners == Corners::All) return path;
-    // Square off one side by adding the half of the rectangle on that side.
-    QRectF half = rect;
-    if (corners == Corners::Left)
-        half.setLeft(rect.center().x());
-    else
-        half.setRight(rect.center().x());
-    QPainterPath square;
-    square.addRect(half);
-    return path.united(square).simplified();
+    path.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    return path;
 }
 
-}  // namespace
-
-QPainterPath OutlinePath(const QRect& rect, qreal radius, Corners corners) {
-    return RoundedPath(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, corners);
-}
-
-QPainterPath AreaPath(const QRect& rect, qreal radius, Corners corners) {
-    return RoundedPath(QRectF(rect), radius, corners);
+QPainterPath AreaPath(const QRect& rect, qreal radius) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect), radius, radius);
+    return path;
 }
 
 namespace {
@@ -61,26 +46,26 @@ void TopShadow(QPainter& painter, const QPainterPath& clip, const QRect& rect, Q
 }  // namespace
 
 void PaintRaised(QPainter& painter, const QRect& rect, const QColor& top, const QColor& bottom,
-                 const QColor& border, const QColor& highlight, qreal radius, Corners corners) {
+                 const QColor& border, const QColor& highlight, qreal radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Vertical(rect, top, bottom));
-    painter.drawPath(AreaPath(rect, radius, corners));
+    painter.drawPath(AreaPath(rect, radius));
     // The highlight: one pixel row just under the border, fading out at the
     // rounded ends.
     QLinearGradient shine(rect.left(), 0, rect.right() + 1, 0);
     QColor clear = highlight;
     clear.setAlphaF(0);
     const qreal fade = radius / rect.width();
-    shine.setColorAt(0, corners == Corners::Right ? highlight : clear);
+    shine.setColorAt(0, clear);
     shine.setColorAt(fade, highlight);
     shine.setColorAt(1 - fade, highlight);
-    shine.setColorAt(1, corners == Corners::Left ? highlight : clear);
+    shine.setColorAt(1, clear);
     painter.fillRect(QRect(rect.left() + 1, rect.top() + 1, rect.width() - 2, 1), shine);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(border, 1));
-    painter.drawPath(OutlinePath(rect, radius, corners));
+    painter.drawPath(OutlinePath(rect, radius));
     painter.restore();
 }
 
@@ -101,22 +86,22 @@ void PaintPressed(QPainter& painter, const QRect& rect, const QColor& top, const
 }
 
 void PaintSunken(QPainter& painter, const QRect& rect, const QColor& fill, const QColor& border,
-                 const QColor& shadow, const QColor& edgeLight, qreal radius, Corners corners) {
+                 const QColor& shadow, const QColor& edgeLight, qreal radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The light under the bottom edge first, so the well's own fill covers all
     // but its lowest row.
     painter.setPen(Qt::NoPen);
     painter.setBrush(edgeLight);
-    painter.drawPath(AreaPath(rect.translated(0, 1), radius, corners));
-    const QPainterPath area = AreaPath(rect, radius, corners);
+    painter.drawPath(AreaPath(rect.translated(0, 1), radius));
+    const QPainterPath area = AreaPath(rect, radius);
     painter.setBrush(fill);
     painter.drawPath(area);
     static const qreal kAlphas[3] = {0.16, 0.08, 0.03};
     TopShadow(painter, area, rect, shadow, kAlphas);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(border, 1));
-    painter.drawPath(OutlinePath(rect, radius, corners));
+    painter.drawPath(OutlinePath(rect, radius));
     painter.restore();
 }
 

@@ -36,8 +36,8 @@ struct SkinPalette {
     // The primary action and the slider's filled part.
     QColor accentTop, accentBottom, accentBorder, accentHighlight, accentText, accentGlyph;
     QColor stop;
-    // Light plates under the window's own dark label texts.
-    QColor plateTop, plateBottom, plateBorder, chipTop, chipBottom, chipBorder;
+    // The light plate under the window's own dark time text.
+    QColor plateTop, plateBottom, plateBorder;
     // The preview screen at rest.
     QColor screenTop, screenBottom, screenGlyph, screenText;
     // The seek slider's groove.
@@ -82,8 +82,10 @@ struct ButtonDesign {
     bool accentGlyph = false;
 };
 
-// A label of the window (a dark text it paints itself) and what lies under it.
-enum class LabelBed { Plain, Chip };
+// How the profile and output rows are labelled. The window paints its labels in
+// near-black: Plain keeps them (on a light surface); Caption folds them away and
+// the skin draws its own caption above each field instead (on a dark surface).
+enum class LabelBed { Plain, Caption };
 
 struct SkinLayout {
     int bandHeight = 40;
@@ -94,6 +96,7 @@ struct SkinLayout {
     QRect seekSlider;  // left and top; the size comes from the channel picture
     int sliderWidth = 277;
     QRect timePlate;
+    // Label rectangles: the label itself (Plain) or the caption drawn (Caption).
     QRect profileLabel, picker, settings;
     QRect outputLabel, outputBox, browse, open;
     LabelBed labelBed = LabelBed::Plain;

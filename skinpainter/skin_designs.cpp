@@ -113,9 +113,6 @@ SkinDesign DefaultSkin() {
     p.plateTop = QColor(0xe3, 0xe9, 0xef);
     p.plateBottom = QColor(0xd9, 0xe0, 0xe8);
     p.plateBorder = QColor(0xa9, 0xb2, 0xbd);
-    p.chipTop = p.plateTop;
-    p.chipBottom = p.plateBottom;
-    p.chipBorder = p.plateBorder;
     p.screenTop = QColor(0x1d, 0x20, 0x25);
     p.screenBottom = QColor(0x13, 0x15, 0x18);
     p.screenGlyph = QColor(0x56, 0x5c, 0x66);
@@ -198,14 +195,10 @@ SkinDesign DarkSkin() {
     p.accentText = QColor(0xff, 0xff, 0xff);
     p.accentGlyph = QColor(0xf2, 0x8c, 0x3c);
     p.stop = QColor(0xe8, 0x5a, 0x4f);
-    // The window paints its labels and time in near-black, so under them lie
-    // light plates: an amber display for the time, grey tags for the labels.
+    // The window paints its time in near-black: it sits on an amber display.
     p.plateTop = QColor(0xf0, 0xd3, 0x9a);
     p.plateBottom = QColor(0xe4, 0xc2, 0x80);
     p.plateBorder = QColor(0x0c, 0x0d, 0x0f);
-    p.chipTop = QColor(0x9a, 0xa3, 0xb0);
-    p.chipBottom = QColor(0x94, 0x9d, 0xaa);
-    p.chipBorder = QColor(0x12, 0x13, 0x16);
     p.screenTop = QColor(0x14, 0x15, 0x18);
     p.screenBottom = QColor(0x0c, 0x0d, 0x0f);
     p.screenGlyph = QColor(0x4a, 0x4f, 0x58);
@@ -222,14 +215,14 @@ SkinDesign DarkSkin() {
     p.plainButton = p.buttonBottom;
     p.plainButtonText = p.buttonText;
 
-    // The rows on top of the list, Add and Remove above the preview, Start at
-    // the bottom right.
+    // The rows on top of the list, each field under its caption, Add and Remove
+    // above the preview, Start at the bottom right.
     SkinLayout& l = skin.layout;
     AddBandButtons(l);
     l.buttons += {
-        {1000, "BtnAdd.bmp", QRect(560, 58, 138, 36), ButtonLook::Raised, Glyph::Plus, "Add Files",
+        {1000, "BtnAdd.bmp", QRect(560, 56, 138, 36), ButtonLook::Raised, Glyph::Plus, "Add Files",
          false, true},
-        {1002, "BtnRemove.bmp", QRect(706, 58, 138, 36), ButtonLook::Raised, Glyph::Minus, "Remove",
+        {1002, "BtnRemove.bmp", QRect(706, 56, 138, 36), ButtonLook::Raised, Glyph::Minus, "Remove",
          false, false},
         {1001, "BtnAddDisc.bmp", QRect(560, 400, 138, 36), ButtonLook::Raised, Glyph::Disc,
          "Add DVD", true, false},
@@ -239,14 +232,16 @@ SkinDesign DarkSkin() {
          "Start", false, false},
     };
     AddTransport(l);
-    l.labelBed = LabelBed::Chip;
-    l.profileLabel = QRect(16, 56, 80, 28);
-    l.picker = QRect(96, 56, 352, 28);
-    l.settings = QRect(456, 56, 88, 28);
-    l.outputLabel = QRect(16, 92, 80, 28);
-    l.outputBox = QRect(96, 92, 272, 28);
-    l.browse = QRect(376, 92, 80, 28);
-    l.open = QRect(464, 92, 80, 28);
-    l.taskWell = QRect(16, 136, 528, 378);
+    l.labelBed = LabelBed::Caption;
+    // After a switch to this skin the window leaves the rows 10 and 5 pixels
+    // lower: the output caption stays clear of the profile row even then.
+    l.profileLabel = QRect(16, 48, 200, 14);
+    l.picker = QRect(16, 64, 432, 28);
+    l.settings = QRect(456, 64, 88, 28);
+    l.outputLabel = QRect(16, 106, 200, 14);
+    l.outputBox = QRect(16, 122, 344, 28);
+    l.browse = QRect(368, 122, 80, 28);
+    l.open = QRect(456, 122, 88, 28);
+    l.taskWell = QRect(16, 166, 528, 348);
     return skin;
 }

@@ -50,12 +50,10 @@ QVector<Placement> WindowPlacements(const SkinDesign& skin) {
         {1006, TaskListRect(skin), "task list"},
         {1046, QRect(l.seekSlider.topLeft(), QSize(l.sliderWidth, kSliderHeight)), "seek slider"},
         {1023, TimeLabelRect(skin), "time label"},
-        {1030, LabelRect(skin, l.profileLabel, "Profile").translated(0, kProfileRowShift),
-         "profile label"},
+        {1030, LabelRect(skin, l.profileLabel).translated(0, kProfileRowShift), "profile label"},
         {1018, l.picker.translated(0, kProfileRowShift), "profile picker"},
         {1010, l.settings.translated(0, kProfileRowShift), "Settings"},
-        {1031, LabelRect(skin, l.outputLabel, "Output").translated(0, kOutputRowShift),
-         "output label"},
+        {1031, LabelRect(skin, l.outputLabel).translated(0, kOutputRowShift), "output label"},
         {1011, l.outputBox.translated(0, kOutputRowShift), "output folder box"},
         {1012, l.browse.translated(0, kOutputRowShift), "Browse..."},
         {1013, l.open.translated(0, kOutputRowShift), "Open"},
@@ -164,10 +162,15 @@ QImage Keyed(const QImage& image) {
     return keyed;
 }
 
-// The plain controls as a themed window might draw them, only to judge the layout.
-void MockPlainControls(QPainter& p, const SkinDesign& skin) {
+// The plain controls as a themed window might draw them, only to judge the
+// layout; `rowDrop` moves the rows down as a skin switch leaves them.
+void MockPlainControls(QPainter& p, const SkinDesign& skin, bool rowDrop) {
     const SkinPalette& c = skin.palette;
-    const SkinLayout& l = skin.layout;
+    SkinLayout l = skin.layout;
+    if (rowDrop) {
+        for (QRect* r : {&l.picker, &l.settings}) r->translate(0, kProfileRowShift);
+        for (QRect* r : {&l.outputBox, &l.browse, &l.open}) r->translate(0, kOutputRowShift);
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(WindowLabelFont(false));
@@ -185,24 +188,21 @@ void MockPlainControls(QPainter& p, const SkinDesign& skin) {
     box(l.settings, "Settings", true);
     box(l.browse, "Browse...", true);
     box(l.open, "Open", true);
-    p.setPen(c.baseText);
-    p.drawText(l.outputBox.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               "/home/user/Documents/Quillon Audio Outputs/");
+    box(l.outputBox, "/home/user/Documents/Quillon Audio Outputs/", false);
     p.restore();
 }
 
 void WindowText(QPainter& p, const QRect& rect, const QString& text, bool bold,
                 const QColor& colour) {
+    if (rect.isEmpty()) return;  // a folded label paints nothing
     p.setFont(WindowLabelFont(bold));
     p.setPen(colour);
     p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
-}  // namespace
-
-bool WriteSkinPreview(const SkinDesign& skin, const QString& skinFolder, const QString& folder) {
-    QDir().mkpath(folder);
-    const QDir in(skinFolder);
+// The window at rest as the program shows it: at start-up, or (rowDrop) after a
+// switch to this skin, which leaves the rows 10 and 5 pixels lower.
+QImage Composite(const SkinDesign& skin, const QDir& in, bool rowDrop) {
     const SkinLayout& l = skin.layout;
     QImage window(in.filePath(kBackground));
     window = window.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -226,16 +226,30 @@ bool WriteSkinPreview(const SkinDesign& skin, const QString& skinFolder, const Q
     p.setClipRect(kPreviewScreen);
     p.drawImage(kPreviewScreen.topLeft() - QPoint(1, 1), QImage(in.filePath(kIdleScreen)));
     p.restore();
-    MockPlainControls(p, skin);
+    MockPlainControls(p, skin, rowDrop);
     // The window's own texts, in the face, size and colours it paints them.
     WindowText(p, QRect(kTitleLeft, kTitleTop, l.title.width(), l.title.height()),
                "Quillon Audio Converter", true, QColor(250, 250, 250));
     const QColor labelColour(20, 20, 20);
-    WindowText(p, LabelRect(skin, l.profileLabel, "Profile"), "Profile", false, labelColour);
-    WindowText(p, LabelRect(skin, l.outputLabel, "Output"), "Output", false, labelColour);
+    const int profileDrop = rowDrop ? kProfileRowShift : 0;
+    const int outputDrop = rowDrop ? kOutputRowShift : 0;
+    WindowText(p, LabelRect(skin, l.profileLabel).translated(0, profileDrop), "Profile", false,
+               labelColour);
+    WindowText(p, LabelRect(skin, l.outputLabel).translated(0, outputDrop), "Output", false,
+               labelColour);
     WindowText(p, TimeLabelRect(skin), "00:00:00 / 00:00:00", false, labelColour);
     p.end();
-    bool ok = window.save(QDir(folder).filePath(skin.name + "-window.png"));
+    return window;
+}
+
+}  // namespace
+
+bool WriteSkinPreview(const SkinDesign& skin, const QString& skinFolder, const QString& folder) {
+    QDir().mkpath(folder);
+    const QDir in(skinFolder);
+    const SkinLayout& l = skin.layout;
+    bool ok = Composite(skin, in, false).save(QDir(folder).filePath(skin.name + "-window.png"));
+    ok = Composite(skin, in, true).save(QDir(folder).filePath(skin.name + "-switched.png")) && ok;
 
     // Every strip, twice as large, on the body colour, one under the other.
     const int scale = 2;

@@ -12,7 +12,7 @@
 // standard error, when a file cannot be written.
 bool WriteSkin(const SkinDesign& skin, const QString& folder);
 
-// Writes <name>-window.png and <name>-strips.png into `folder`, drawn from the
-// pictures that WriteSkin wrote into `skinFolder` (read back as the program
-// reads them).
+// Writes <name>-window.png (the window at start-up), <name>-switched.png (after a
+// switch to this skin, rows lower) and <name>-strips.png into `folder`, drawn from
+// the pictures that WriteSkin wrote into `skinFolder`.
 bool WriteSkinPreview(const SkinDesign& skin, const QString& skinFolder, const QString& folder);

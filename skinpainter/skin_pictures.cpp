@@ -106,8 +106,9 @@ QRect CentredText(const QRect& bed, const QString& text) {
 
 }  // namespace
 
-QRect LabelRect(const SkinDesign& skin, const QRect& bed, const QString& text) {
-    return skin.layout.labelBed == LabelBed::Plain ? bed : CentredText(bed, text);
+QRect LabelRect(const SkinDesign& skin, const QRect& bed) {
+    // A folded label: no size, so it paints nothing.
+    return skin.layout.labelBed == LabelBed::Plain ? bed : QRect(bed.topLeft(), QSize(0, 0));
 }
 
 QRect TimeLabelRect(const SkinDesign& skin) {
@@ -138,15 +139,12 @@ QImage PaintBackground(const SkinDesign& skin) {
     PaintSunken(p, bezel, c.screenBottom, c.wellBorder, c.wellShadow, c.wellEdgeLight);
 
     PaintSunken(p, l.timePlate, c.plateBottom, c.plateBorder, c.wellShadow, c.wellEdgeLight);
-    const bool chips = l.labelBed == LabelBed::Chip;
-    // With chips, each label is the flat left end of its field: square where it
-    // meets the field, so the two read as one control.
-    PaintSunken(p, l.outputBox, c.wellFill, c.wellBorder, c.wellShadow, c.wellEdgeLight, kRadius,
-                chips ? Corners::Right : Corners::All);
-    if (chips) {
-        for (const QRect& chip : {l.profileLabel, l.outputLabel})
-            PaintSunken(p, chip, c.chipBottom, c.chipBorder, c.wellShadow, c.wellEdgeLight, kRadius,
-                        Corners::Left);
+    // The output box and the rows' plain controls draw their own frames: after a
+    // skin switch the window places the rows lower than at start-up (it moves
+    // them up only once), so nothing drawn here may depend on where they sit.
+    if (l.labelBed == LabelBed::Caption) {
+        PaintHeading(p, c, l.profileLabel, "PROFILE");
+        PaintHeading(p, c, l.outputLabel, "OUTPUT FOLDER");
     }
     PaintHeading(p, c, l.previewHeadingRect, l.previewHeading);
     PaintHeading(p, c, l.listHeadingRect, l.listHeading);

@@ -11,9 +11,9 @@
 // The window's own label font (the window asks for "Verdana" at 11 pixels).
 QFont WindowLabelFont(bool bold);
 
-// Where a label control goes so that its left-aligned text sits centred on the
-// bed drawn for it (a plain label keeps its rectangle).
-QRect LabelRect(const SkinDesign& skin, const QRect& bed, const QString& text);
+// Where a label control of the profile or output row goes: its own rectangle,
+// or none at all where the skin draws a caption in its place.
+QRect LabelRect(const SkinDesign& skin, const QRect& bed);
 // The time label, centred on its plate.
 QRect TimeLabelRect(const SkinDesign& skin);
 // The task list's rectangle inside its sunken frame.

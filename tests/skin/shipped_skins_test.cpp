@@ -125,29 +125,47 @@ TEST_P(ShippedSkin, EveryPictureLoadsAndFitsItsControl) {
     }
 }
 
-TEST_P(ShippedSkin, ShownControlsFitTheWindowWithoutOverlapping) {
+// Rectangles of every control the skin shows, the window's fixed preview screen
+// under id 0. A label folded to no size shows nothing and is left out.
+std::map<int, QRect> ShownControls(const XMLParse& xml, const std::vector<XMLNode>& buttons,
+                                   const std::vector<XMLNode>& statics,
+                                   const std::vector<XMLNode>& places) {
     std::map<int, QRect> shown;
-    for (const XMLNode button : Items("BmpButtons", "BmpButton"))
-        if (Number(m_xml, button, "ButtonShowHide") != 1)
-            shown[Number(m_xml, button, "BmpButtonID")] = RectOf(m_xml, button);
-    for (const XMLNode item : Items("BmpStatics", "BmpStatic"))
-        shown[Number(m_xml, item, "BmpStaticID")] = RectOf(m_xml, item);
-    for (const XMLNode place : Items("WindowsPos", "WindowPos"))
-        shown[Number(m_xml, place, "ControlID")] = RectOf(m_xml, place);
-    // The window's own moves at start-up: the title to (32, 6), the profile row
-    // up 10 and the output row up 5.
-    shown[1042].moveTopLeft(QPoint(32, 6));
-    for (const int id : {1030, 1018, 1010}) shown[id].translate(0, -10);
-    for (const int id : {1031, 1011, 1012, 1013}) shown[id].translate(0, -5);
+    for (const XMLNode button : buttons)
+        if (Number(xml, button, "ButtonShowHide") != 1)
+            shown[Number(xml, button, "BmpButtonID")] = RectOf(xml, button);
+    for (const XMLNode item : statics) shown[Number(xml, item, "BmpStaticID")] = RectOf(xml, item);
+    for (const XMLNode place : places) shown[Number(xml, place, "ControlID")] = RectOf(xml, place);
+    shown[1042].moveTopLeft(QPoint(32, 6));  // the window puts the title there
     shown[0] = kPreviewScreen;
-    for (const int id : {1000, 1002, 1004, 1005, 1006, 1010, 1011, 1012, 1013, 1014, 1015,
-                         1017, 1018, 1023, 1030, 1031, 1039, 1041, 1042, 1043, 1045, 1046})
-        EXPECT_TRUE(shown.count(id)) << "the skin does not place control " << id;
+    return shown;
+}
+
+void ExpectInsideAndApart(const std::map<int, QRect>& shown) {
     for (auto a = shown.begin(); a != shown.end(); ++a) {
+        if (a->second.isEmpty()) continue;
         EXPECT_TRUE(kWindow.contains(a->second)) << a->first;
         for (auto b = std::next(a); b != shown.end(); ++b)
             EXPECT_FALSE(a->second.intersects(b->second)) << a->first << " and " << b->first;
     }
+}
+
+TEST_P(ShippedSkin, ShownControlsFitTheWindowWithoutOverlapping) {
+    std::map<int, QRect> shown =
+        ShownControls(m_xml, Items("BmpButtons", "BmpButton"), Items("BmpStatics", "BmpStatic"),
+                      Items("WindowsPos", "WindowPos"));
+    for (const int id : {1000, 1002, 1004, 1005, 1006, 1010, 1011, 1012, 1013, 1014, 1015,
+                         1017, 1018, 1023, 1030, 1031, 1039, 1041, 1042, 1043, 1045, 1046})
+        EXPECT_TRUE(shown.count(id)) << "the skin does not place control " << id;
+    {
+        SCOPED_TRACE("switched to at run time: the rows where the file puts them");
+        ExpectInsideAndApart(shown);
+    }
+    // At start-up the window moves the profile row up 10 and the output row up 5.
+    for (const int id : {1030, 1018, 1010}) shown[id].translate(0, -10);
+    for (const int id : {1031, 1011, 1012, 1013}) shown[id].translate(0, -5);
+    SCOPED_TRACE("at start-up");
+    ExpectInsideAndApart(shown);
 }
 
 std::vector<std::string> ShippedSkinNames() {
