@@ -2,12 +2,15 @@
 // keys, the close path, and skins that are broken in the ways users break them.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "converter/shell/control_ids.h"
@@ -369,5 +372,33 @@ TEST_P(ShippedSkinTest, PlacesEveryControlInsideTheWindowWithoutOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, ShippedSkinTest, ::testing::Values("Default", "Dark"));
+
+}  // namespace
+
+namespace {
+
+// The program itself, started where no window can be shown: one line, and a
+// status that says it failed; nothing is written into the program folder.
+TEST(ConverterProgramTest, WithoutADisplaySaysSoInOneLine) {
+    const std::string program = std::string(QUILLON_BUILD_DIR) + "/Converter";
+    const struct {
+        const char* name;
+        const char* environment;
+    } cases[] = {
+        {"no display named", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"},
+        {"a display nobody serves", "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:32000"},
+    };
+    for (const auto& run : cases) {
+        TempFolder folder;
+        const std::string command = std::string(run.environment) + " '" + program + "' >'" +
+                                    (folder / "out") + "' 2>'" + (folder / "err") + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << run.name;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.name;
+        const std::string said = ReadFile(folder / "err") + ReadFile(folder / "out");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << run.name << ": " << said;
+        EXPECT_NE(said.find("no display"), std::string::npos) << run.name << ": " << said;
+    }
+}
 
 }  // namespace
