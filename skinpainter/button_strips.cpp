@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 #include "skinpainter/glyphs.h"
 #include "skinpainter/paint_kit.h"
@@ -135,10 +136,9 @@ QImage PaintButtonStrip(const SkinPalette& palette, const ButtonDesign& button,
     const QSize size = button.rect.size();
     QImage strip(size.width() * 4, size.height(), QImage::Format_RGB32);
     QPainter stripPainter(&strip);
-    // The colour most of the button sits on, for the disabled look.
-    const QColor behind = background.pixelColor(
-        button.rect.center().x(),
-        button.rect.top() - 2 >= 0 ? button.rect.top() - 2 : button.rect.top());
+    // The colour just above the button, what it sits on, for the disabled look.
+    const QPoint above(button.rect.center().x(), std::max(0, button.rect.top() - 2));
+    const QColor behind = background.pixelColor(above);
     for (int state = 0; state < 4; ++state) {
         QImage frame =
             background.copy(button.rect).convertToFormat(QImage::Format_ARGB32_Premultiplied);

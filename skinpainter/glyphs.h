@@ -15,7 +15,7 @@ inline constexpr int kGlyphBox = 16;
 
 void DrawGlyph(QPainter& painter, Glyph glyph, QPoint centre, const QColor& colour);
 
-// Larger pictures in the same line style, `scale` times the 16-pixel grid.
+// Larger pictures in the same line style and stroke width.
 // A play arrow in a ring (the idle preview screen).
 void DrawPlayRing(QPainter& painter, QPoint centre, int radius, const QColor& colour);
 // A tray with an arrow falling into it (the empty task list).
