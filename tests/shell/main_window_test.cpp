@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +43,8 @@ std::string WorkingSkinXml(const std::string& extra = "") {
   <BmpButtons>
     <BmpButton><BmpButtonID>1041</BmpButtonID><szFilePath>close.bmp</szFilePath>
       <left>828</left><top>8</top><length>24</length><height>20</height></BmpButton>
+    <BmpButton><BmpButtonID>1039</BmpButtonID><szFilePath>close.bmp</szFilePath>
+      <left>800</left><top>8</top><length>24</length><height>20</height></BmpButton>
     <BmpButton><BmpButtonID>1017</BmpButtonID><szFilePath>start.bmp</szFilePath>
       <left>600</left><top>430</top><length>180</length><height>50</height></BmpButton>
   </BmpButtons>
@@ -246,6 +251,44 @@ TEST_F(MainWindowTest, TheWindowSystemsCloseTakesTheSameClosePath) {
     EXPECT_TRUE(window->IsClosed());
     EXPECT_TRUE(fs::exists(program.Path("Config.ini")));
     EXPECT_NE(program.Log().find(QuitLogLine()), std::string::npos);
+}
+
+TEST_F(MainWindowTest, APressOnTheSurfaceDragsTheWindowAndAPressOnAControlDoesNot) {
+    MakeDefaultSkin();
+    auto window = Start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Where the window system offers no move of its own (as here), the window
+    // follows the mouse's steps itself.
+    ASSERT_FALSE(window->windowHandle()->startSystemMove());
+    const QPoint start = window->pos();
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, QPoint(300, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(340, 50), window->mapToGlobal(QPointF(340, 50)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &move);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(340, 50));
+    EXPECT_EQ(window->pos(), start + QPoint(40, 30));
+
+    const QPoint before = window->pos();
+    QTest::mousePress(window->OutputEdit(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(window->OutputEdit(), QPoint(60, 15));
+    QTest::mouseRelease(window->OutputEdit(), Qt::LeftButton, {}, QPoint(60, 15));
+    EXPECT_EQ(window->pos(), before);
+}
+
+TEST_F(MainWindowTest, RestoringFromTheTaskBarBringsARunningBatchsWindowBack) {
+    MakeDefaultSkin();
+    auto window = Start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget progress;
+    window->SetRunningProgressWindow(&progress);
+    QTest::mouseClick(window->Button(Id::kMinimise), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(progress.isVisible());
+    window->showNormal();
+    EXPECT_TRUE(progress.isVisible());
+    window->SetRunningProgressWindow(nullptr);
 }
 
 TEST_F(MainWindowTest, TheSkinsRowsSitTenAndFivePixelsHigher) {
