@@ -1,4 +1,5 @@
 # Front door over CMake. The build folder is the program folder.
+# On a machine without make, ./quillon installs it (and the rest) first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -6,24 +7,32 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test run asan fuzz clean
+.PHONY: all deps configure build test run asan fuzz clean display
 
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@sh scripts/install-deps.sh
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD)/CMakeCache.txt
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	scripts/run.sh $(BUILD)
+# Builds and starts the main window; it never converts anything by itself.
+run: display configure
+	cmake --build $(BUILD) -j $(JOBS) --target Converter
+	@scripts/run.sh $(BUILD)
+
+# Without a display there is no window to show: say so before building anything.
+display:
+	$(if $(DISPLAY)$(WAYLAND_DISPLAY),@true,$(error No display is available (DISPLAY is not set), so the window cannot be shown))
 
 # Everything that needs no window, built and tested with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of its own.
@@ -35,7 +44,7 @@ asan: deps
 # The fuzz targets (fuzz/), built with clang's libFuzzer, ASan and UBSan in a
 # folder of their own, then each run for FUZZ_SECONDS, one after the other.
 fuzz:
-	@scripts/install-deps.sh clang libclang-rt-14-dev
+	@sh scripts/install-deps.sh clang libclang-rt-14-dev
 	CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DQUILLON_FUZZ=ON -DQUILLON_WITH_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
