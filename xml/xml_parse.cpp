@@ -72,6 +72,16 @@ XMLNode XMLParse::SelectNode(XMLNode parent, const std::string& name, int index)
     return XMLNode();
 }
 
+XMLNode XMLParse::ChildElement(XMLNode parent, int index) const {
+    const pugi::xml_node from = parent.Raw();
+    if (!loaded_ || !from || index < 0) return XMLNode();
+    int position = 0;
+    for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && position++ == index) return Wrap(child);
+    }
+    return XMLNode();
+}
+
 int XMLParse::CountNodes(const std::string& name, XMLNode parent) const {
     const pugi::xml_node from = parent.Raw();
     if (!loaded_ || !from) return 0;

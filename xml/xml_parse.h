@@ -73,6 +73,10 @@ public:
     // (n + 1)-th. None when nothing is loaded, nothing matches, or index < 0.
     XMLNode SelectNode(XMLNode parent, const std::string& name, int index) const;
 
+    // The (index + 1)-th child element of `parent`, whatever its name; none
+    // when there is no such child, parent is none or index < 0.
+    XMLNode ChildElement(XMLNode parent, int index) const;
+
     // Number of child elements `name` of `parent`; an empty name counts every
     // child element. 0 when parent is none.
     int CountNodes(const std::string& name, XMLNode parent) const;

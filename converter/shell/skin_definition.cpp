@@ -92,8 +92,9 @@ bool ReadSkinDefinition(const std::string& file, const std::string& section,
         definition.sliderPressedThumbPath = Text(xml, slider, "szPressedThumb");
     }
     if (const XMLNode palette = xml.SelectNode(window, "Palette", 0)) {
-        for (XMLNode colour = palette.first_child(); colour; colour = colour.next_sibling()) {
-            if (colour.type() != pugi::node_element) continue;
+        const int count = xml.CountNodes("", palette);
+        for (int index = 0; index < count; ++index) {
+            const XMLNode colour = xml.ChildElement(palette, index);
             const std::string text = Text(xml, palette, colour.name());
             const size_t first = text.find_first_not_of(" \t\r\n");
             if (first == std::string::npos ||

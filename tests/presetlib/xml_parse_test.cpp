@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "common/temp_folder.h"
 
 namespace {
@@ -69,6 +72,18 @@ TEST_F(XMLParseTest, SelectsAndCountsChildElementsByPosition) {
     EXPECT_EQ(oac, "C");
     EXPECT_FALSE(reader.SelectNode(codes, "AudioCC", 3));
     EXPECT_FALSE(reader.SelectNode(codes, "AudioCC", -1));
+
+    // By position among all child elements, whatever their names.
+    std::vector<std::string> names;
+    for (int index = 0; index < 4; ++index)
+        names.push_back(reader.ChildElement(codes, index).name());
+    EXPECT_EQ(names[0], "AudioCC");
+    EXPECT_EQ(names[3], "AudioCC");
+    EXPECT_EQ(names[1], "AudioCC");
+    EXPECT_EQ(names[2], "Other");
+    EXPECT_FALSE(reader.ChildElement(codes, 4));
+    EXPECT_FALSE(reader.ChildElement(codes, -1));
+    EXPECT_FALSE(reader.ChildElement(XMLNode(), 0));
 }
 
 TEST_F(XMLParseTest, ReadsElementTextTrimmedAtBothEnds) {

@@ -85,7 +85,7 @@ TEST_P(ShippedSkin, EveryPictureLoadsAndFitsItsControl) {
 
     const std::vector<XMLNode> buttons = Items("BmpButtons", "BmpButton");
     ASSERT_GE(buttons.size(), 10u);
-    for (const XMLNode button : buttons) {
+    for (const XMLNode& button : buttons) {
         SCOPED_TRACE(Text(m_xml, button, "szFilePath"));
         const CBitmapEx strip = Picture(button, "szFilePath");
         const QRect rect = RectOf(m_xml, button);
@@ -104,7 +104,7 @@ TEST_P(ShippedSkin, EveryPictureLoadsAndFitsItsControl) {
             frames.push_back(frame.Image());
         }
     }
-    for (const XMLNode item : Items("BmpStatics", "BmpStatic"))
+    for (const XMLNode& item : Items("BmpStatics", "BmpStatic"))
         EXPECT_EQ(Picture(item, "szFilePath").Image().size(), RectOf(m_xml, item).size());
 
     const CBitmapEx idle = Picture(m_xml.SelectNode(m_section, "PreviewScreen", 0), "szFilePath");
@@ -118,7 +118,7 @@ TEST_P(ShippedSkin, EveryPictureLoadsAndFitsItsControl) {
     EXPECT_EQ(pressed.Image().size(), thumb.Image().size());
     EXPECT_EQ(thumb.Image().pixel(0, 0), kSkinKeyColor);
     EXPECT_LE(thumb.Height(), channel.Height());
-    for (const XMLNode place : Items("WindowsPos", "WindowPos")) {
+    for (const XMLNode& place : Items("WindowsPos", "WindowPos")) {
         if (Number(m_xml, place, "ControlID") == 1046) {
             EXPECT_EQ(RectOf(m_xml, place).size(), channel.Image().size());
         }
@@ -131,11 +131,11 @@ std::map<int, QRect> ShownControls(const XMLParse& xml, const std::vector<XMLNod
                                    const std::vector<XMLNode>& statics,
                                    const std::vector<XMLNode>& places) {
     std::map<int, QRect> shown;
-    for (const XMLNode button : buttons)
+    for (const XMLNode& button : buttons)
         if (Number(xml, button, "ButtonShowHide") != 1)
             shown[Number(xml, button, "BmpButtonID")] = RectOf(xml, button);
-    for (const XMLNode item : statics) shown[Number(xml, item, "BmpStaticID")] = RectOf(xml, item);
-    for (const XMLNode place : places) shown[Number(xml, place, "ControlID")] = RectOf(xml, place);
+    for (const XMLNode& item : statics) shown[Number(xml, item, "BmpStaticID")] = RectOf(xml, item);
+    for (const XMLNode& place : places) shown[Number(xml, place, "ControlID")] = RectOf(xml, place);
     shown[1042].moveTopLeft(QPoint(32, 6));  // the window puts the title there
     shown[0] = kPreviewScreen;
     return shown;
