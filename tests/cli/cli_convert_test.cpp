@@ -213,8 +213,8 @@ TEST_F(ConvertTest, StopEndsTheEncoderAndDeletesItsOutput) {
     MakeTone(tmp_ / "next.wav", 1);
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         platform::ChildProcess converter;
-        ASSERT_TRUE(converter.Start(
-            ConverterPath(), {"-p", mp3_->name, "-o", out_, tmp_ / "long.wav", tmp_ / "next.wav"}));
+        ASSERT_TRUE(converter.Start(ConverterPath(), {"--jobs", "1", "-p", mp3_->name, "-o", out_,
+                                                      tmp_ / "long.wav", tmp_ / "next.wav"}));
         const std::string partial = out_ + "/long.mp3";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::error_code ec;
@@ -236,6 +236,64 @@ TEST_F(ConvertTest, StopEndsTheEncoderAndDeletesItsOutput) {
     }
 }
 
+TEST_F(ConvertTest, StopEndsEveryRunningEncoder) {
+    for (const char* name : {"one.wav", "two.wav"}) {
+        MakeMedia(tmp_ / name, {"sine=frequency=440:duration=600:sample_rate=8000"}, {"-ac", "1"});
+    }
+    MakeTone(tmp_ / "third.wav", 1);
+    for (int signalNumber : {SIGINT, SIGQUIT}) {
+        platform::ChildProcess converter;
+        ASSERT_TRUE(converter.Start(ConverterPath(),
+                                    {"--jobs", "2", "-p", mp3_->name, "-o", out_, tmp_ / "one.wav",
+                                     tmp_ / "two.wav", tmp_ / "third.wav"}));
+        // Both encoders are writing before the stop comes.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto writing = [this](const char* output) {
+            std::error_code ec;
+            return fs::exists(out_ + "/" + output, ec) &&
+                   fs::file_size(out_ + "/" + output, ec) > 0;
+        };
+        while (!(writing("one.mp3") && writing("two.mp3")) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(writing("one.mp3") && writing("two.mp3")) << "the encoders never both wrote";
+        ASSERT_EQ(kill(converter.Pid(), signalNumber), 0);
+
+        std::string output;
+        char buffer[1024];
+        for (long got; (got = converter.Read(buffer, sizeof buffer, 30000)) > 0;) {
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+        EXPECT_EQ(converter.Wait(), 130) << output;
+        EXPECT_EQ(FilesIn(out_), std::vector<std::string>{}) << output;  // third.wav never started
+        EXPECT_NE(output.find("stopped: " + (tmp_ / "one.wav")), std::string::npos) << output;
+        EXPECT_NE(output.find("stopped: " + (tmp_ / "two.wav")), std::string::npos) << output;
+        EXPECT_NE(output.find("not converted: " + (tmp_ / "third.wav")), std::string::npos)
+            << output;
+        EXPECT_EQ(ProcessesMentioning(tmp_.PathWithoutSlash()), std::vector<int>{});
+    }
+}
+
+TEST_F(ConvertTest, SeveralJobsConvertEveryFileWhole) {
+    std::vector<std::string> args{"--jobs", "3", "-p", mp3_->name, "-o", out_};
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "t" + std::to_string(i);
+        MakeTone(tmp_ / (name + ".wav"), i, 300 + 50 * i);
+        args.push_back(tmp_ / (name + ".wav"));
+        expected.push_back(name + ".mp3");
+    }
+    const RunResult run = RunConverter(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FilesIn(out_), expected);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_NEAR(Probe(out_ + "/t" + std::to_string(i) + ".mp3").duration, i, 0.1) << i;
+    }
+    EXPECT_NE(run.output.find("Converted 5, failed 0, rejected 0"), std::string::npos)
+        << run.output;
+}
+
 TEST_F(ConvertTest, VideoGivesAudioOnly) {
     MakeMedia(tmp_ / "clip.mp4", {"testsrc=duration=2:size=160x120:rate=10", "sine=duration=2"},
               {"-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
@@ -253,23 +311,32 @@ TEST_F(ConvertTest, ProblemFilesAreNamedAndTheOthersStillConvert) {
     MakeMedia(tmp_ / "silent.mp4", {"testsrc=duration=1:size=160x120:rate=10"}, {"-c:v", "mpeg4"});
     MakeTone(tmp_ / "good.wav", 1);
 
-    const RunResult run =
-        RunConverter({"-p", mp3_->name, "-o", out_, tmp_ / "x.mp3", tmp_ / "missing.wav",
-                      tmp_ / "silent.mp4", tmp_ / "good.wav"});
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    // Both are turned away by the probe, before anything converts them.
-    for (const char* name : {"x.mp3", "missing.wav"}) {
-        EXPECT_NE(run.output.find("quillon-convert: " + (tmp_ / name) + ": "), std::string::npos)
-            << name << "\n"
+    // Whether probed first or told by the conversion's own report, the same words.
+    for (const char* probe : {"--probe", "--jobs=2"}) {
+        const std::string out = MakeFolder(tmp_, std::string("out") + probe);
+        const RunResult run =
+            RunConverter({probe, "-p", mp3_->name, "-o", out, tmp_ / "x.mp3", tmp_ / "missing.wav",
+                          tmp_ / "silent.mp4", tmp_ / "good.wav"});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        // Both are turned away: the encoder cannot read them.
+        for (const char* name : {"x.mp3", "missing.wav"}) {
+            EXPECT_NE(run.output.find("quillon-convert: " + (tmp_ / name) + ": "),
+                      std::string::npos)
+                << probe << " " << name << "\n"
+                << run.output;
+            EXPECT_NE(run.output.find("rejected: " + (tmp_ / name) + ": "), std::string::npos)
+                << probe << " " << name << "\n"
+                << run.output;
+        }
+        // A video without sound can be read but has nothing to convert.
+        EXPECT_NE(run.output.find("does not contain audio stream"), std::string::npos)
+            << probe << "\n"
             << run.output;
-        EXPECT_NE(run.output.find("rejected: " + (tmp_ / name) + ": "), std::string::npos)
-            << name << "\n"
+        EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4")), std::string::npos)
+            << probe << "\n"
             << run.output;
+        EXPECT_EQ(FilesIn(out), std::vector<std::string>{"good.mp3"}) << probe;
     }
-    // A video without sound is probed fine but has nothing to convert.
-    EXPECT_NE(run.output.find("does not contain audio stream"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4")), std::string::npos) << run.output;
-    EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"good.mp3"});
 }
 
 TEST_F(ConvertTest, HostileNamesConvertAndRunNothing) {
@@ -435,7 +502,7 @@ TEST_F(OwnProgramFolder, WithoutTheEncoderTheBatchFailsAndSaysSo) {
     MakeTone(tmp_ / "a.wav", 1);
     MakeTone(tmp_ / "b.wav", 1);
     const std::string out = MakeFolder(tmp_, "out");
-    const RunResult run = RunOwn({"-o", out, tmp_ / "a.wav", tmp_ / "b.wav"});
+    const RunResult run = RunOwn({"--jobs", "1", "-o", out, tmp_ / "a.wav", tmp_ / "b.wav"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("The conversion failed."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("failed: " + (tmp_ / "a.wav")), std::string::npos) << run.output;
