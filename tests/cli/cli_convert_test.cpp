@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -292,6 +293,27 @@ TEST_F(ConvertTest, SeveralJobsConvertEveryFileWhole) {
     }
     EXPECT_NE(run.output.find("Converted 5, failed 0, rejected 0"), std::string::npos)
         << run.output;
+}
+
+TEST_F(ConvertTest, SameNamesConvertingAtOnceKeepBothOutputs) {
+    // Two sources of one name, converting side by side into one folder: each
+    // gets a name of its own and neither output is lost.
+    std::vector<std::string> args{"--jobs", "2", "-p", mp3_->name, "-o", out_};
+    for (int i = 1; i <= 4; ++i) {
+        const std::string folder = MakeFolder(tmp_, "in" + std::to_string(i));
+        MakeTone(folder + "/song.wav", i, 300 + 100 * i);
+        args.push_back(folder + "/song.wav");
+    }
+    const RunResult run = RunConverter(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FilesIn(out_),
+              (std::vector<std::string>{"song(1).mp3", "song(2).mp3", "song(3).mp3", "song.mp3"}));
+    std::vector<long> lengths;
+    for (const auto& name : FilesIn(out_)) {
+        lengths.push_back(std::lround(Probe(out_ + "/" + name).duration));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_EQ(lengths, (std::vector<long>{1, 2, 3, 4})) << run.output;
 }
 
 TEST_F(ConvertTest, VideoGivesAudioOnly) {
