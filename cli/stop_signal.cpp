@@ -15,8 +15,9 @@ int gReadFd = -1;
 
 constexpr char kQuitByte = 0;  // written by the destructor to end the watcher
 
-// Ctrl+C, Ctrl+\, a polite kill, and the terminal going away: each would otherwise end
-// us while the encoder, in a process group of its own, went on writing.
+// Ctrl+C, Ctrl+\, a polite kill, and the terminal going away: each would
+// otherwise end us (SIGQUIT with a core dump) while the encoder, in a process
+// group of its own, went on writing.
 constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 void OnSignal(int number) {

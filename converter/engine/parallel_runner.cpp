@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "converter/engine/clock_text.h"
-#include "converter/engine/media_probe.h"
 
 namespace engine {
 namespace {
@@ -25,11 +24,9 @@ double DoneFraction(const TaskShare& task) {
     return std::clamp(task.filePercent, 0, 100) / 100.0;
 }
 
-// The clip length of a task when it is a real one: the probe's stand-in for an
-// unknown duration is not.
-int32_t KnownClipSeconds(const CMediaRecord& task) {
-    if (task.duration.empty() || task.duration == kProbeNotAvailableDuration) return 0;
-    return std::max(ClipSeconds(task), 0);
+// A task's clip length while it is known; 0 until then.
+int32_t KnownLength(const CMediaRecord& task) {
+    return std::max(KnownClipSeconds(task), 0);
 }
 
 }  // namespace
@@ -151,7 +148,7 @@ void ParallelRunner::Dispatch() {
     for (std::size_t i = 0; i < job_.tasks.size(); ++i) {
         std::error_code ec;
         const auto bytes = std::filesystem::file_size(job_.tasks[i]->sourcePath, ec);
-        const int32_t clip = KnownClipSeconds(*job_.tasks[i]);
+        const int32_t clip = KnownLength(*job_.tasks[i]);
         std::lock_guard lock(mutex_);
         shares_[i].bytes = ec ? 0 : bytes;
         shares_[i].clipSeconds = clip;
@@ -270,7 +267,7 @@ void ParallelRunner::OnStarted(int number, const std::string& label) {
 void ParallelRunner::OnProgress(int number, const std::string& timeText, int filePercent) {
     // The worker sets a task's length from the encoder's report before its
     // first figures; the record is this worker's to read.
-    const int32_t clip = KnownClipSeconds(*job_.tasks[static_cast<std::size_t>(number - 1)]);
+    const int32_t clip = KnownLength(*job_.tasks[static_cast<std::size_t>(number - 1)]);
     {
         std::lock_guard lock(mutex_);
         TaskShare& share = shares_[static_cast<std::size_t>(number - 1)];
@@ -297,7 +294,7 @@ void ParallelRunner::OnEnded(int number, const TaskResult& result) {
         TaskShare& share = shares_[static_cast<std::size_t>(number - 1)];
         share.state = TaskShare::State::kEnded;
         if (share.clipSeconds <= 0) {
-            share.clipSeconds = KnownClipSeconds(*job_.tasks[static_cast<std::size_t>(number - 1)]);
+            share.clipSeconds = KnownLength(*job_.tasks[static_cast<std::size_t>(number - 1)]);
         }
         task = running_[number];
         running_.erase(number);

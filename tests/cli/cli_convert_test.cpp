@@ -64,6 +64,29 @@ std::string ExpectedCodec(const ProfileRecord& profile) {
     return "";
 }
 
+// Waits (30 s at most) until the encoder writes the output of every title in
+// `titles` into `folder`: its unfinished file there has data.
+bool WaitUntilWriting(const std::string& folder, const std::vector<std::string>& titles) {
+    auto writing = [&folder](const std::string& title) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".quillon-unfinished-") &&
+                name.find("-" + title + ".") != std::string::npos &&
+                fs::file_size(entry.path(), ec) > 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::all_of(titles.begin(), titles.end(), writing)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 class ConvertTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -216,14 +239,7 @@ TEST_F(ConvertTest, StopEndsTheEncoderAndDeletesItsOutput) {
         platform::ChildProcess converter;
         ASSERT_TRUE(converter.Start(ConverterPath(), {"--jobs", "1", "-p", mp3_->name, "-o", out_,
                                                       tmp_ / "long.wav", tmp_ / "next.wav"}));
-        const std::string partial = out_ + "/long.mp3";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::error_code ec;
-        while (!(fs::exists(partial, ec) && fs::file_size(partial, ec) > 0) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_TRUE(fs::exists(partial, ec)) << "the encoder never started writing";
+        ASSERT_TRUE(WaitUntilWriting(out_, {"long"})) << "the encoder never started writing";
         ASSERT_EQ(kill(converter.Pid(), signalNumber), 0);
 
         std::string output;
@@ -248,17 +264,7 @@ TEST_F(ConvertTest, StopEndsEveryRunningEncoder) {
                                     {"--jobs", "2", "-p", mp3_->name, "-o", out_, tmp_ / "one.wav",
                                      tmp_ / "two.wav", tmp_ / "third.wav"}));
         // Both encoders are writing before the stop comes.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        auto writing = [this](const char* output) {
-            std::error_code ec;
-            return fs::exists(out_ + "/" + output, ec) &&
-                   fs::file_size(out_ + "/" + output, ec) > 0;
-        };
-        while (!(writing("one.mp3") && writing("two.mp3")) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_TRUE(writing("one.mp3") && writing("two.mp3")) << "the encoders never both wrote";
+        ASSERT_TRUE(WaitUntilWriting(out_, {"one", "two"})) << "the encoders never both wrote";
         ASSERT_EQ(kill(converter.Pid(), signalNumber), 0);
 
         std::string output;
