@@ -525,6 +525,45 @@ TEST_F(OwnProgramFolder, SettingsChooseProfileAndOutputFolder) {
     EXPECT_FALSE(fs::exists(home_ + "/Documents"));
 }
 
+TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessALengthIsNeededFirst) {
+    // The encoder of this program folder notes each start, then runs the real one.
+    fs::remove(program_ + "/codecs");
+    MakeFolder(tmp_, "program/codecs");
+    const std::string starts = tmp_ / "starts.txt";
+    const std::string coder = program_ + "/codecs/coder";
+    std::ofstream(coder) << "#!/bin/sh\necho \"$*\" >> '" << starts << "'\nexec '"
+                         << (fs::path(QUILLON_BUILD_DIR) / "codecs/coder").string() << "' \"$@\"\n";
+    fs::permissions(coder, fs::perms::owner_all);
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) MakeTone(tmp_ / name, 2);
+
+    struct Case {
+        std::vector<std::string> options;
+        std::size_t probes;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{"--jobs", "1"}, 0},
+        {{"--probe"}, 3},
+        {{"--end", "00:00:01"}, 3},  // the trim is checked against each file's length
+    };
+    for (const Case& c : cases) {
+        fs::remove(starts);
+        const std::string out = MakeFolder(tmp_, "out" + std::to_string(&c - cases));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-o", out, tmp_ / "a.wav", tmp_ / "b.wav", tmp_ / "c.wav"});
+        const RunResult run = RunOwn(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(FilesIn(out).size(), 3u) << run.output;
+        std::size_t conversions = 0, probes = 0;
+        std::ifstream in(starts);
+        for (std::string line; std::getline(in, line);) {
+            ++(line.find(" -vn ") != std::string::npos ? conversions : probes);
+        }
+        EXPECT_EQ(conversions, 3u) << testing::PrintToString(c.options);
+        EXPECT_EQ(probes, c.probes) << testing::PrintToString(c.options);
+    }
+}
+
 TEST_F(OwnProgramFolder, WithoutTheEncoderTheBatchFailsAndSaysSo) {
     fs::remove(program_ + "/codecs");
     MakeTone(tmp_ / "a.wav", 1);
