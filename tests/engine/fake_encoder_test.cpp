@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -155,7 +156,7 @@ TEST_F(FakeEncoderTest, FailingEncoderIsNotDoneAndLeavesNoPartialOutput) {
     EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.lastEncoderLine, "a.wav: Invalid data found when processing input");
-    EXPECT_FALSE(FileExists(Output()));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
     EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "finished"}));
     EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kEncoderFailed});
     const std::string log = ReadLog(temp_.Path());
@@ -188,7 +189,7 @@ TEST_F(FakeEncoderTest, StopEndsASilentEncoderAndEverythingItStarted) {
 
     EXPECT_EQ(result.status, TaskStatus::kStopped);
     EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kStopped});
-    EXPECT_FALSE(FileExists(Output()));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
     pid_t shell = 0, sleeper = 0;
     std::ifstream(pids) >> shell >> sleeper;
     ASSERT_GT(shell, 0);
@@ -338,6 +339,53 @@ TEST_F(FakeEncoderTest, ProbeReadsAReportWrittenInPieces) {
         "sleep 60\n");  // the probe does not wait for the encoder to end
     EXPECT_EQ(ProbeMedia("-odd name.wav"), "00:03:25");
     EXPECT_EQ(Args(), (std::vector<std::string>{"-i", "file:-odd name.wav"}));
+}
+
+TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
+    const std::string pidFile = temp_.Path() + "pid";
+    // An encoder that never answers, as on a file that never delivers data.
+    Coder("echo $$ > '" + pidFile + ".tmp'; mv '" + pidFile + ".tmp' '" + pidFile +
+          "'\nexec sleep 60\n");
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        for (int i = 0; i < 2000 && !FileExists(pidFile); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        stop = true;
+    });
+    const ProbeOutcome stopped = ProbeMediaFully("/x.wav", [&] { return stop.load(); });
+    stopper.join();
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.result, "");
+    pid_t coder = 0;
+    std::ifstream(pidFile) >> coder;
+    ASSERT_GT(coder, 0);
+    EXPECT_TRUE(ProcessGone(coder));
+
+    // Past its time limit the probe says so: the file is not taken with empty times.
+    const ProbeOutcome late = ProbeMediaFully("/x.wav", {}, 300);
+    EXPECT_FALSE(late.stopped);
+    EXPECT_EQ(late.result, "the encoder did not answer in time");
+    EXPECT_TRUE(IsProbeError(late.result));
+}
+
+TEST_F(FakeEncoderTest, FailureIsToldWithoutTheEncodersInputSyntax) {
+    // A relative source reaches the encoder as "file:in/a.wav"; the message
+    // names it as the user gave it, and the output by its own name.
+    source_.sourcePath = "in/a.wav";
+    Coder(
+        "echo \"$3: Invalid data found when processing input\"\n"
+        "echo \"$out: Invalid argument\"\n"
+        "exit 1\n");
+    const TaskResult result = ConvertTask(job_, observer_);
+    EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
+    EXPECT_EQ(result.lastEncoderLine, Output() + ": Invalid argument");
+    EXPECT_EQ(Args()[2], "file:in/a.wav");
+    Coder(
+        "echo \"$3: Invalid data found when processing input\"\n"
+        "exit 1\n");
+    EXPECT_EQ(ConvertTask(job_, observer_).lastEncoderLine,
+              "in/a.wav: Invalid data found when processing input");
 }
 
 TEST_F(FakeEncoderTest, ProbeWithoutEncoderGivesEmptyText) {
