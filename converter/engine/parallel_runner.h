@@ -98,7 +98,9 @@ public:
 };
 
 // Threads: Start, Wait and the destructor on the thread that owns the runner;
-// RequestStop from any thread (a signal watcher, the window's thread). The
+// RequestStop from any thread (a signal watcher, the window's thread). A
+// window whose observer hands calls to its own thread and waits for them must
+// not block in Wait(): it waits for BatchFinished instead. The
 // runner owns a dispatching thread that admits tasks and starts the workers.
 // While it runs, the job belongs to the runner: job.current is the number of
 // the task started last, job.failedTasks lists the tasks that ended
@@ -114,7 +116,7 @@ public:
     // Starts the batch with up to `jobs` (at least 1) tasks at once and returns
     // at once. `admit`, when given, is asked on the dispatching thread for each
     // task in list order before it starts; it may take its time (a probe).
-    // False, with nothing started, for an empty batch or a second Start.
+    // False, with nothing started, for an empty batch or while a batch runs.
     bool Start(int jobs, std::function<TaskAdmission(int number)> admit = {});
 
     // Every running encoder ends and nothing more starts.
