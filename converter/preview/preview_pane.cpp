@@ -1,0 +1,198 @@
+#include "converter/preview/preview_pane.h"
+
+#include <QAbstractSlider>
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "converter/engine/media_record.h"
+#include "converter/preview/idle_picture.h"
+#include "converter/skin/bitmap_slider.h"
+#include "converter/skin/color_static.h"
+#include "platform/program_folder.h"
+
+CPreviewPane::CPreviewPane(const PreviewControls& controls, QObject* parent)
+    : QObject(parent), m_controls(controls), m_idlePicture(PreviewIdlePicture()) {
+    m_labelTimer.setInterval(kLabelPeriodMs);
+    m_sliderTimer.setInterval(kSliderPeriodMs);
+    connect(&m_labelTimer, &QTimer::timeout, this, [this] {
+        if (m_player.State() == preview::PlayerState::Playing) {
+            UpdateTimeLabel(m_player.MediaInfo().position);
+        }
+    });
+    connect(&m_sliderTimer, &QTimer::timeout, this, &CPreviewPane::UpdateSeekSlider);
+
+    connect(&m_player, &CMPlayer::playerStarted, this, &CPreviewPane::OnPlayerStarted);
+    connect(&m_player, &CMPlayer::playerEnded, this, &CPreviewPane::ResetPreviewPane);
+    connect(&m_player, &CMPlayer::playerStopped, this, &CPreviewPane::ResetPreviewPane);
+    // A run that ends without a request (the player gave up, or its end was seen
+    // by the output poll before the exit check) leaves the pane idle too, rather
+    // than with a frozen time and slider.
+    connect(&m_player, &CMPlayer::playerFailed, this, &CPreviewPane::ResetPreviewPane);
+    // Whatever state the screen was left in, it shows the idle picture again.
+    for (auto signal :
+         {&CMPlayer::playerEnded, &CMPlayer::playerStopped, &CMPlayer::playerFailed}) {
+        connect(&m_player, signal, this, [this] {
+            if (m_controls.previewScreen) m_controls.previewScreen->update();
+        });
+    }
+
+    if (CBitmapSlider* slider = m_controls.seekSlider) {
+        slider->LoadChannelImages();
+        slider->LoadThumbImages();
+        slider->ShowFocusRect(false);
+        slider->SetMargins(0, 0, 0, 0);
+        slider->SetRange(0, 100);
+        slider->SetPos(0);
+        connect(slider, &CBitmapSlider::sliderDragging, this, &CPreviewPane::OnSliderDragging);
+    }
+    if (m_controls.trackBar) {
+        connect(m_controls.trackBar, &QAbstractSlider::actionTriggered, this,
+                &CPreviewPane::OnTrackBarScroll);
+    }
+    if (QWidget* screen = m_controls.previewScreen) {
+        // The player draws into the screen's own X window; its ancestors stay
+        // ordinary widgets.
+        screen->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        screen->setAttribute(Qt::WA_NativeWindow);
+        screen->setAttribute(Qt::WA_OpaquePaintEvent);
+        screen->installEventFilter(this);
+    }
+    if (m_controls.timeLabel) m_controls.timeLabel->SetText(m_timeLabelText);
+}
+
+CPreviewPane::~CPreviewPane() {
+    if (m_controls.previewScreen) m_controls.previewScreen->removeEventFilter(this);
+}
+
+QImage CPreviewPane::IdlePicture() {
+    return PreviewIdlePicture();
+}
+
+void CPreviewPane::SetSelectedTaskSource(std::function<const engine::CMediaRecord*()> source) {
+    m_selectedTask = std::move(source);
+}
+
+void CPreviewPane::Play() {
+    const engine::CMediaRecord* task = m_selectedTask ? m_selectedTask() : nullptr;
+    if (!task) return;
+    m_previewItem = task;
+    if (m_player.State() == preview::PlayerState::Playing) m_player.StopPlayer();
+    m_previewTotalText = QString::fromStdString(task->duration);
+
+    preview::PlayerOptions& options = m_player.Options();
+    options.playerPath = platform::ProgramFolder() + "codecs/player";
+    options.windowId =
+        m_controls.previewScreen ? static_cast<int64_t>(m_controls.previewScreen->winId()) : 0;
+    options.mediaArgument = task->sourcePath;
+    options.videoOutput = m_videoDriver;
+    options.audioOutput = m_audioOutput;
+    // Still launching from an earlier Play: the new task waits for the next Play.
+    m_player.StartPlayer();
+}
+
+void CPreviewPane::Stop() {
+    if (m_player.State() == preview::PlayerState::Playing) m_player.StopPlayer();
+}
+
+void CPreviewPane::StopIfPlaying() {
+    if (m_player.State() != preview::PlayerState::Stopped) m_player.StopPlayer();
+}
+
+void CPreviewPane::StopIfPreviewing(const engine::CMediaRecord* task) {
+    if (!task || task != m_previewItem) return;
+    StopIfPlaying();
+    m_previewItem = nullptr;
+}
+
+void CPreviewPane::SelectionChanged(const engine::CMediaRecord* task) {
+    if (!task) return;
+    m_previewTotalText = QString::fromStdString(task->duration);
+    UpdateTimeLabel(0);
+}
+
+void CPreviewPane::UpdateTimeLabel(int seconds) {
+    m_timeLabelText = QString::asprintf("%02d:%02d:%02d / ", seconds / 3600, seconds % 3600 / 60,
+                                        seconds % 3600 % 60) +
+                      m_previewTotalText;
+    CColorStatic* label = m_controls.timeLabel;
+    if (!label) return;
+    label->SetText(m_timeLabelText);
+    // The label is drawn over the skin: repaint the background around it too.
+    if (QWidget* owner = label->parentWidget()) {
+        owner->update(label->geometry().adjusted(-3, -3, 3, 3));
+    } else {
+        label->update();
+    }
+}
+
+void CPreviewPane::UpdateSeekSlider() {
+    CBitmapSlider* slider = m_controls.seekSlider;
+    if (!slider) return;
+    const preview::PlayerMediaInfo& info = m_player.MediaInfo();
+    if (info.length < info.position) return;
+    const int position =
+        info.length == 0 ? 0 : static_cast<int>(double(info.position) * 100.0 / info.length);
+    slider->SetPos(position);
+    slider->update();
+}
+
+void CPreviewPane::ResetPreviewPane() {
+    m_labelTimer.stop();
+    m_sliderTimer.stop();
+    if (m_controls.seekSlider) {
+        m_controls.seekSlider->SetPos(0);
+        m_controls.seekSlider->update();
+    }
+    UpdateTimeLabel(0);
+}
+
+void CPreviewPane::OnPlayerStarted() {
+    m_labelTimer.start();
+    m_sliderTimer.start();
+    if (m_controls.previewScreen) m_controls.previewScreen->update();
+}
+
+void CPreviewPane::OnSliderDragging(int id, int /*position*/) {
+    if (id != kSeekSliderId) return;
+    Seek(true);
+}
+
+void CPreviewPane::OnTrackBarScroll() {
+    Seek(false);
+}
+
+void CPreviewPane::Seek(bool fromDrag) {
+    CBitmapSlider* slider = m_controls.seekSlider;
+    if (!slider) return;
+    if (m_player.State() == preview::PlayerState::Playing) {
+        m_labelTimer.stop();
+        m_sliderTimer.stop();
+        const uint32_t percent = static_cast<uint32_t>(slider->GetPos());
+        const uint32_t length = static_cast<uint32_t>(m_player.MediaInfo().length);
+        m_player.SeekTo(percent * length / 100);
+        m_labelTimer.start();
+        m_sliderTimer.start();
+        if (fromDrag && m_player.State() == preview::PlayerState::Playing) {
+            UpdateTimeLabel(m_player.MediaInfo().position);
+        }
+    } else {
+        slider->SetPos(0);
+        slider->update();
+    }
+}
+
+bool CPreviewPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_controls.previewScreen && event->type() == QEvent::Paint) {
+        // While a run is on, the player owns the screen's pixels.
+        if (m_player.State() != preview::PlayerState::Stopped) return true;
+        QWidget* screen = m_controls.previewScreen;
+        QPainter painter(screen);
+        painter.fillRect(screen->rect(), Qt::black);
+        const QPoint corner((screen->width() - m_idlePicture.width()) / 2,
+                            (screen->height() - m_idlePicture.height()) / 2);
+        painter.drawImage(corner, m_idlePicture);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The preview pane of the main window: plays the selected task in the preview
+// screen through the player driver, and keeps the time label and the seek
+// slider in step with it.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+#include "converter/preview/cmplayer.h"
+
+class CBitmapSlider;
+class CColorStatic;
+class QAbstractSlider;
+class QWidget;
+
+namespace engine {
+class CMediaRecord;
+}
+
+// The controls of the main window that belong to the pane. The window owns them.
+struct PreviewControls {
+    QWidget* previewScreen = nullptr;  // the player draws into its native window
+    CBitmapSlider* seekSlider = nullptr;
+    QAbstractSlider* trackBar = nullptr;  // hidden; may be absent
+    CColorStatic* timeLabel = nullptr;
+};
+
+// Threads: interface thread only.
+class CPreviewPane : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kSeekSliderId = 1046;
+    static constexpr int kLabelPeriodMs = 500;    // pane timer 1
+    static constexpr int kSliderPeriodMs = 1000;  // pane timer 2
+
+    // Sets up the seek slider (built-in pictures, no margins, no focus
+    // rectangle, range 0..100 at 0) and gives the screen its idle picture and a
+    // native window of its own.
+    CPreviewPane(const PreviewControls& controls, QObject* parent = nullptr);
+    ~CPreviewPane() override;
+
+    // The selected task of the task list, or null when no row is selected.
+    void SetSelectedTaskSource(std::function<const engine::CMediaRecord*()> source);
+    // The video driver setting (4 OpenGL, 5 OpenGL 2, 6 Direct3D; 1 plays no picture).
+    void SetVideoDriver(int videoDriver) { m_videoDriver = videoDriver; }
+    // The audio output of every preview; 2 (the sound server or card) unless set.
+    void SetAudioOutput(int audioOutput) { m_audioOutput = audioOutput; }
+
+    CMPlayer& Player() { return m_player; }
+    const QString& TimeLabelText() const { return m_timeLabelText; }
+    const QString& PreviewTotalText() const { return m_previewTotalText; }
+    const engine::CMediaRecord* PreviewItem() const { return m_previewItem; }
+    bool IsPlaying() const { return m_player.State() != preview::PlayerState::Stopped; }
+    static QImage IdlePicture();
+
+public slots:
+    // Plays the selected task (Play button, double click on a row).
+    void Play();
+    // Stops a playing preview (Stop button); nothing while the player launches.
+    void Stop();
+    // Stops any preview, launching or playing, before other work (a batch, the
+    // task list cleared, the window closing).
+    void StopIfPlaying();
+    // Stops the preview when `task` is the one last given to Play (its row is
+    // about to go) and forgets it.
+    void StopIfPreviewing(const engine::CMediaRecord* task);
+    // A new selection in the task list: its duration becomes the total time.
+    void SelectionChanged(const engine::CMediaRecord* task);
+    void UpdateTimeLabel(int seconds);
+    void UpdateSeekSlider();
+    void ResetPreviewPane();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnSliderDragging(int id, int position);
+    void OnTrackBarScroll();
+    void Seek(bool fromDrag);
+    void OnPlayerStarted();
+
+    PreviewControls m_controls;
+    CMPlayer m_player;
+    QTimer m_labelTimer;
+    QTimer m_sliderTimer;
+    std::function<const engine::CMediaRecord*()> m_selectedTask;
+    const engine::CMediaRecord* m_previewItem = nullptr;
+    QString m_previewTotalText = QStringLiteral("00:00:00");
+    QString m_timeLabelText = QStringLiteral("00:00:00 / 00:00:00");
+    int m_videoDriver = 4;
+    int m_audioOutput = 2;
+    QImage m_idlePicture;
+};
