@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "common/temp_folder.h"
@@ -34,6 +35,7 @@ bool MakeAudio(const std::string& path, int seconds) {
 }
 
 void WriteScript(const std::string& path, const std::string& body) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     WriteFile(path, "#!/bin/sh\n" + body);
     chmod(path.c_str(), 0755);
 }

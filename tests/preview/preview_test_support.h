@@ -14,7 +14,7 @@ bool MakeVideo(const std::string& path, int seconds);
 // A tone of `seconds` (MP3); true on success.
 bool MakeAudio(const std::string& path, int seconds);
 
-// Writes an executable /bin/sh script with `body` to `path`.
+// Writes an executable /bin/sh script with `body` to `path`, making its folder.
 void WriteScript(const std::string& path, const std::string& body);
 
 // True while a process `pid`, even a zombie, exists.
