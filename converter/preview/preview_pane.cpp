@@ -2,6 +2,7 @@
 
 #include <QAbstractSlider>
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 
@@ -69,15 +70,17 @@ QImage CPreviewPane::IdlePicture() {
     return PreviewIdlePicture();
 }
 
-void CPreviewPane::SetSelectedTaskSource(std::function<const engine::CMediaRecord*()> source) {
+void CPreviewPane::SetSelectedTaskSource(std::function<PreviewTask()> source) {
     m_selectedTask = std::move(source);
 }
 
 void CPreviewPane::Play() {
-    const engine::CMediaRecord* task = m_selectedTask ? m_selectedTask() : nullptr;
-    if (!task) return;
-    m_previewItem = task;
+    const PreviewTask selected = m_selectedTask ? m_selectedTask() : PreviewTask();
+    if (!selected.item) return;
+    m_previewItem = selected.item;
     if (m_player.State() == preview::PlayerState::Playing) m_player.StopPlayer();
+    const engine::CMediaRecord* task = selected.record;
+    if (!task) return;  // a row without a task has nothing to play
     m_previewTotalText = QString::fromStdString(task->duration);
 
     preview::PlayerOptions& options = m_player.Options();
@@ -89,6 +92,7 @@ void CPreviewPane::Play() {
     options.audioOutput = m_audioOutput;
     // Still launching from an earlier Play: the new task waits for the next Play.
     m_player.StartPlayer();
+    FollowScreenOwner();
 }
 
 void CPreviewPane::Stop() {
@@ -99,15 +103,14 @@ void CPreviewPane::StopIfPlaying() {
     if (m_player.State() != preview::PlayerState::Stopped) m_player.StopPlayer();
 }
 
-void CPreviewPane::StopIfPreviewing(const engine::CMediaRecord* task) {
-    if (!task || task != m_previewItem) return;
+void CPreviewPane::StopIfPreviewing(const QTreeWidgetItem* row) {
+    if (!row || row != m_previewItem) return;
     StopIfPlaying();
     m_previewItem = nullptr;
 }
 
-void CPreviewPane::SelectionChanged(const engine::CMediaRecord* task) {
-    if (!task) return;
-    m_previewTotalText = QString::fromStdString(task->duration);
+void CPreviewPane::SelectionChanged(const QString& duration) {
+    m_previewTotalText = duration;
     UpdateTimeLabel(0);
 }
 
@@ -150,7 +153,28 @@ void CPreviewPane::ResetPreviewPane() {
 void CPreviewPane::OnPlayerStarted() {
     m_labelTimer.start();
     m_sliderTimer.start();
-    if (m_controls.previewScreen) m_controls.previewScreen->update();
+    FollowScreenOwner();
+}
+
+bool CPreviewPane::ScreenOwnedByPlayer() const {
+    switch (m_player.State()) {
+        case preview::PlayerState::Launching:
+            return true;
+        case preview::PlayerState::Playing:
+            return m_player.MediaInfo().hasVideo;  // sound alone keeps the idle picture
+        case preview::PlayerState::Stopped:
+            return false;
+    }
+    return false;
+}
+
+void CPreviewPane::FollowScreenOwner() {
+    QWidget* screen = m_controls.previewScreen;
+    if (!screen) return;
+    // While the player draws, nothing of ours may paint over its picture.
+    const bool owned = ScreenOwnedByPlayer();
+    screen->setUpdatesEnabled(!owned);
+    if (!owned) screen->update();
 }
 
 void CPreviewPane::OnSliderDragging(int id, int /*position*/) {
@@ -184,9 +208,12 @@ void CPreviewPane::Seek(bool fromDrag) {
 
 bool CPreviewPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_controls.previewScreen && event->type() == QEvent::Paint) {
-        // While a run is on, the player owns the screen's pixels.
-        if (m_player.State() != preview::PlayerState::Stopped) return true;
+        if (ScreenOwnedByPlayer()) return true;
         QWidget* screen = m_controls.previewScreen;
+        // A skin's own idle picture on a label screen is shown by the label.
+        if (auto* label = qobject_cast<QLabel*>(screen); label && !label->pixmap().isNull()) {
+            return false;
+        }
         QPainter painter(screen);
         painter.fillRect(screen->rect(), Qt::black);
         const QPoint corner((screen->width() - m_idlePicture.width()) / 2,

@@ -15,6 +15,7 @@
 class CBitmapSlider;
 class CColorStatic;
 class QAbstractSlider;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace engine {
@@ -27,6 +28,12 @@ struct PreviewControls {
     CBitmapSlider* seekSlider = nullptr;
     QAbstractSlider* trackBar = nullptr;  // hidden; may be absent
     CColorStatic* timeLabel = nullptr;
+};
+
+// The task list's selected row and its task; both null when no row is selected.
+struct PreviewTask {
+    QTreeWidgetItem* item = nullptr;
+    const engine::CMediaRecord* record = nullptr;
 };
 
 // Threads: interface thread only.
@@ -44,8 +51,8 @@ public:
     CPreviewPane(const PreviewControls& controls, QObject* parent = nullptr);
     ~CPreviewPane() override;
 
-    // The selected task of the task list, or null when no row is selected.
-    void SetSelectedTaskSource(std::function<const engine::CMediaRecord*()> source);
+    // Where Play finds the task list's selected row and its task.
+    void SetSelectedTaskSource(std::function<PreviewTask()> source);
     // The video driver setting (4 OpenGL, 5 OpenGL 2, 6 Direct3D; 1 plays no picture).
     void SetVideoDriver(int videoDriver) { m_videoDriver = videoDriver; }
     // The audio output of every preview; 2 (the sound server or card) unless set.
@@ -54,7 +61,8 @@ public:
     CMPlayer& Player() { return m_player; }
     const QString& TimeLabelText() const { return m_timeLabelText; }
     const QString& PreviewTotalText() const { return m_previewTotalText; }
-    const engine::CMediaRecord* PreviewItem() const { return m_previewItem; }
+    // The row last given to Play; null when none (or it was removed).
+    QTreeWidgetItem* PreviewItem() const { return m_previewItem; }
     bool IsPlaying() const { return m_player.State() != preview::PlayerState::Stopped; }
     static QImage IdlePicture();
 
@@ -66,11 +74,11 @@ public slots:
     // Stops any preview, launching or playing, before other work (a batch, the
     // task list cleared, the window closing).
     void StopIfPlaying();
-    // Stops the preview when `task` is the one last given to Play (its row is
-    // about to go) and forgets it.
-    void StopIfPreviewing(const engine::CMediaRecord* task);
+    // Stops the preview when `row` is the one last given to Play (it is about
+    // to go) and forgets it.
+    void StopIfPreviewing(const QTreeWidgetItem* row);
     // A new selection in the task list: its duration becomes the total time.
-    void SelectionChanged(const engine::CMediaRecord* task);
+    void SelectionChanged(const QString& duration);
     void UpdateTimeLabel(int seconds);
     void UpdateSeekSlider();
     void ResetPreviewPane();
@@ -83,13 +91,16 @@ private:
     void OnTrackBarScroll();
     void Seek(bool fromDrag);
     void OnPlayerStarted();
+    // True while the player's picture is on the screen (or about to be).
+    bool ScreenOwnedByPlayer() const;
+    void FollowScreenOwner();
 
     PreviewControls m_controls;
     CMPlayer m_player;
     QTimer m_labelTimer;
     QTimer m_sliderTimer;
-    std::function<const engine::CMediaRecord*()> m_selectedTask;
-    const engine::CMediaRecord* m_previewItem = nullptr;
+    std::function<PreviewTask()> m_selectedTask;
+    QTreeWidgetItem* m_previewItem = nullptr;
     QString m_previewTotalText = QStringLiteral("00:00:00");
     QString m_timeLabelText = QStringLiteral("00:00:00 / 00:00:00");
     int m_videoDriver = 4;

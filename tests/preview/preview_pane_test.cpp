@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidgetItem>
 #include <QWidget>
 #include <memory>
 
@@ -28,6 +29,8 @@ struct PaneWindow {
     CBitmapSlider* slider = new CBitmapSlider(&window, CPreviewPane::kSeekSliderId);
     CColorStatic* label = new CColorStatic(&window);
     std::unique_ptr<CPreviewPane> pane;
+    // The selected row: a row of a list, holding its task.
+    QTreeWidgetItem row;
     const engine::CMediaRecord* selected = nullptr;
 
     PaneWindow() {
@@ -36,7 +39,9 @@ struct PaneWindow {
         slider->move(570, 400);
         label->setGeometry(700, 420, 130, 14);
         pane = std::make_unique<CPreviewPane>(PreviewControls{screen, slider, nullptr, label});
-        pane->SetSelectedTaskSource([this] { return selected; });
+        pane->SetSelectedTaskSource([this] {
+            return selected ? PreviewTask{&row, selected} : PreviewTask{};
+        });
         pane->SetVideoDriver(1);  // -vo null
         pane->SetAudioOutput(1);  // -ao null
         window.show();
@@ -70,7 +75,7 @@ TEST_F(PreviewPane, PlaysMovesTheTimeSeeksToHalfAndStopResets) {
 
     EXPECT_EQ(w.label->Text(), "00:00:00 / 00:00:00");
     w.pane->Play();
-    EXPECT_EQ(w.pane->PreviewItem(), &task);
+    EXPECT_EQ(w.pane->PreviewItem(), &w.row);
     EXPECT_EQ(player.CommandLine().back(), task.sourcePath);
     ASSERT_TRUE(started.wait(10000));
     EXPECT_EQ(player.State(), PlayerState::Playing);
@@ -111,14 +116,15 @@ TEST_F(PreviewPane, RemovingThePlayingRowStopsIt) {
     ASSERT_TRUE(started.wait(10000));
     EXPECT_FALSE(w.pane->Player().MediaInfo().hasVideo);  // audio plays over the idle picture
 
-    w.pane->StopIfPreviewing(&other);
+    QTreeWidgetItem otherRow;
+    w.pane->StopIfPreviewing(&otherRow);
     EXPECT_TRUE(w.pane->IsPlaying());
     // Another selection changes the total at once; the time is still this task's.
-    w.pane->SelectionChanged(&other);
+    w.pane->SelectionChanged(QString::fromStdString(other.duration));
     EXPECT_EQ(w.label->Text(), "00:00:00 / 00:00:05");
 
     const pid_t pid = static_cast<pid_t>(w.pane->Player().PlayerPid());
-    w.pane->StopIfPreviewing(&task);
+    w.pane->StopIfPreviewing(&w.row);
     EXPECT_FALSE(w.pane->IsPlaying());
     EXPECT_EQ(w.pane->PreviewItem(), nullptr);
     EXPECT_FALSE(previewtest::ProcessExists(pid));
