@@ -62,9 +62,8 @@ CPreviewPane::CPreviewPane(const PreviewControls& controls, QObject* parent)
     if (m_controls.timeLabel) m_controls.timeLabel->SetText(m_timeLabelText);
 }
 
-CPreviewPane::~CPreviewPane() {
-    if (m_controls.previewScreen) m_controls.previewScreen->removeEventFilter(this);
-}
+// The event filter goes with this object; the controls may be gone already.
+CPreviewPane::~CPreviewPane() = default;
 
 QImage CPreviewPane::IdlePicture() {
     return PreviewIdlePicture();
@@ -118,6 +117,7 @@ void CPreviewPane::UpdateTimeLabel(int seconds) {
     m_timeLabelText = QString::asprintf("%02d:%02d:%02d / ", seconds / 3600, seconds % 3600 / 60,
                                         seconds % 3600 % 60) +
                       m_previewTotalText;
+    emit timeLabelChanged(m_timeLabelText);
     CColorStatic* label = m_controls.timeLabel;
     if (!label) return;
     label->SetText(m_timeLabelText);

@@ -83,6 +83,10 @@ public slots:
     void UpdateSeekSlider();
     void ResetPreviewPane();
 
+signals:
+    // The time label's new text.
+    void timeLabelChanged(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
