@@ -5,7 +5,9 @@
 #include "converter/preview/cmplayer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -233,4 +235,40 @@ TEST(PlayerDriver, RealPlayerAudioOnlyAndUnreadableFiles) {
     ASSERT_TRUE(log.WaitFor("failed")) << log.Text();
     EXPECT_EQ(log.Text(), "launched failed ");
     EXPECT_EQ(player.State(), PlayerState::Stopped);
+}
+
+// Run only as the program that the next test kills: starts a player and waits.
+TEST(PlayerDriverHelper, StartPlayerAndWaitToBeKilled) {
+    const char* pidFile = std::getenv("QUILLON_PLAYER_PID_FILE");
+    if (!pidFile) GTEST_SKIP() << "started only by KilledProgramLeavesNoPlayer";
+    CMPlayer player;
+    UseMedia(player, std::getenv("QUILLON_PLAYER_PROGRAM"), "/nowhere.avi");
+    player.StartPlayer();
+    WriteFile(pidFile, std::to_string(player.PlayerPid()));
+    for (;;) pause();
+}
+
+TEST(PlayerDriver, KilledProgramLeavesNoPlayer) {
+    TempFolder folder;
+    // A player that would never notice its pipes closing: it reads and writes nothing.
+    const std::string script = folder / "hermit-player";
+    previewtest::WriteScript(script, "trap '' HUP PIPE\nexec sleep 1000\n");
+    const std::string pidFile = folder / "player.pid";
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        setenv("QUILLON_PLAYER_PID_FILE", pidFile.c_str(), 1);
+        setenv("QUILLON_PLAYER_PROGRAM", script.c_str(), 1);
+        execl("/proc/self/exe", "preview_player_test",
+              "--gtest_filter=PlayerDriverHelper.StartPlayerAndWaitToBeKilled", nullptr);
+        _exit(127);
+    }
+    pid_t player = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (player = std::atoi(ReadFile(pidFile).c_str())) > 0; },
+                                10000));
+    EXPECT_TRUE(previewtest::ProcessRunning(player));
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    // The player asked for a signal at its parent's death.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !previewtest::ProcessRunning(player); }, 3000));
 }
