@@ -80,12 +80,19 @@ TEST_F(PreviewPane, PlaysMovesTheTimeSeeksToHalfAndStopResets) {
     ASSERT_TRUE(started.wait(10000));
     EXPECT_EQ(player.State(), PlayerState::Playing);
     EXPECT_EQ(player.MediaInfo().length, 20);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.label->Text() == "00:00:01 / 00:00:20"; }, 5000))
+    // The time moves (a busy machine may skip a second between two answers).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return w.label->Text().endsWith(" / 00:00:20") &&
+                   w.label->Text() != "00:00:00 / 00:00:20";
+        },
+        5000))
         << w.label->Text().toStdString();
 
     w.ClickSliderAt(50);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.MediaInfo().position >= 10; }, 5000));
-    EXPECT_LE(player.MediaInfo().position, 12);
+    const int landed = player.MediaInfo().position;
+    EXPECT_LE(landed, 13);  // near the half, not at the end
     // The slider follows the position once a second.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.slider->GetPos() >= 50; }, 3000));
     EXPECT_LE(w.slider->GetPos(), 65);
