@@ -35,9 +35,11 @@ std::string AudioOutputList(int audioOutput) {
     switch (audioOutput) {
         case 1:
             return "null";
-        case 2:  // DirectSound: the sound server, else the sound card; the trailing
-                 // comma lets the player try any other output after them
-            return "pulse,alsa,";
+        case 2:  // DirectSound: the sound server, else the sound card. Without
+                 // either the player plays on without sound at once; letting it
+                 // try every other output first (JACK, NAS, SDL...) holds the
+                 // start back by seconds.
+            return "pulse,alsa";
         case 3:  // waveOut: the sound card itself
             return "alsa";
         default:

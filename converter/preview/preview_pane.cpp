@@ -89,6 +89,7 @@ void CPreviewPane::Play() {
     options.mediaArgument = task->sourcePath;
     options.videoOutput = m_videoDriver;
     options.audioOutput = m_audioOutput;
+    if (m_player.State() == preview::PlayerState::Stopped) ShowIdlePictureNow();
     // Still launching from an earlier Play: the new task waits for the next Play.
     m_player.StartPlayer();
     FollowScreenOwner();
@@ -166,6 +167,15 @@ bool CPreviewPane::ScreenOwnedByPlayer() const {
             return false;
     }
     return false;
+}
+
+void CPreviewPane::ShowIdlePictureNow() {
+    QWidget* screen = m_controls.previewScreen;
+    if (!screen) return;
+    // The last picture of an earlier run goes before the next run takes the
+    // screen: a sound file shows the idle picture, not a frozen frame.
+    screen->setUpdatesEnabled(true);
+    screen->repaint();
 }
 
 void CPreviewPane::FollowScreenOwner() {

@@ -98,6 +98,7 @@ private:
     // True while the player's picture is on the screen (or about to be).
     bool ScreenOwnedByPlayer() const;
     void FollowScreenOwner();
+    void ShowIdlePictureNow();
 
     PreviewControls m_controls;
     CMPlayer m_player;
