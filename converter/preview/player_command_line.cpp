@@ -35,11 +35,12 @@ std::string AudioOutputList(int audioOutput) {
     switch (audioOutput) {
         case 1:
             return "null";
-        case 2:  // DirectSound: the sound server, else the sound card. Without
-                 // either the player plays on without sound at once; letting it
-                 // try every other output first (JACK, NAS, SDL...) holds the
-                 // start back by seconds.
-            return "pulse,alsa";
+        case 2:  // DirectSound: the sound server, else the sound card, else
+                 // silence, so that a sound file still plays (and its time runs)
+                 // on a machine without either. Letting the player try every
+                 // output it knows (JACK, NAS, SDL...) held the start back by
+                 // seconds there.
+            return "pulse,alsa,null";
         case 3:  // waveOut: the sound card itself
             return "alsa";
         default:

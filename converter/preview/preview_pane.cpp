@@ -184,7 +184,8 @@ void CPreviewPane::FollowScreenOwner() {
     // While the player draws, nothing of ours may paint over its picture.
     const bool owned = ScreenOwnedByPlayer();
     screen->setUpdatesEnabled(!owned);
-    if (!owned) screen->update();
+    // At once: the player's last frame stays on the screen until we paint.
+    if (!owned) screen->repaint();
 }
 
 void CPreviewPane::OnSliderDragging(int id, int /*position*/) {

@@ -46,7 +46,7 @@ TEST(PlayerCommandLine, FilePreviewShape) {
     EXPECT_EQ(BuildCommandLine(options),
               Join({{"-wid", "4194311"},
                     kFixed,
-                    {"-noautosub", "-vo", "gl,xv,x11", "-ao", "pulse,alsa", "--",
+                    {"-noautosub", "-vo", "gl,xv,x11", "-ao", "pulse,alsa,null", "--",
                      "/home/u/My Videos/clip.avi"}}));
 }
 
@@ -79,7 +79,7 @@ TEST(PlayerCommandLine, VideoAndAudioOutputTables) {
     const Case cases[] = {
         {0, {"-novideo"}, {"-nosound"}},
         {1, {"-vo", "null"}, {"-ao", "null"}},
-        {2, {"-vo", "xv,gl,x11"}, {"-ao", "pulse,alsa"}},
+        {2, {"-vo", "xv,gl,x11"}, {"-ao", "pulse,alsa,null"}},
         {3, {"-vo", "xv,gl,x11"}, {"-ao", "alsa"}},
         {4, {"-vo", "gl,xv,x11"}, {"-nosound"}},
         {5, {"-vo", "gl_tiled,gl,xv,x11"}, {"-nosound"}},
