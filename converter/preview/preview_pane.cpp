@@ -30,11 +30,12 @@ CPreviewPane::CPreviewPane(const PreviewControls& controls, QObject* parent)
     // by the output poll before the exit check) leaves the pane idle too, rather
     // than with a frozen time and slider.
     connect(&m_player, &CMPlayer::playerFailed, this, &CPreviewPane::ResetPreviewPane);
-    // Whatever state the screen was left in, it shows the idle picture again.
+    // A run that is over gives the screen back to the idle picture, unless a
+    // newer run already took it (Play while playing stops, then starts again).
     for (auto signal :
          {&CMPlayer::playerEnded, &CMPlayer::playerStopped, &CMPlayer::playerFailed}) {
         connect(&m_player, signal, this, [this] {
-            if (m_controls.previewScreen) m_controls.previewScreen->update();
+            if (m_player.State() == preview::PlayerState::Stopped) ShowVideoSurface(false);
         });
     }
 
@@ -52,12 +53,17 @@ CPreviewPane::CPreviewPane(const PreviewControls& controls, QObject* parent)
                 &CPreviewPane::OnTrackBarScroll);
     }
     if (QWidget* screen = m_controls.previewScreen) {
-        // The player draws into the screen's own X window; its ancestors stay
-        // ordinary widgets.
-        screen->setAttribute(Qt::WA_DontCreateNativeAncestors);
-        screen->setAttribute(Qt::WA_NativeWindow);
-        screen->setAttribute(Qt::WA_OpaquePaintEvent);
         screen->installEventFilter(this);
+        // The player draws into a native window of its own that covers the
+        // screen while it shows a picture. Hidden, it uncovers the idle picture
+        // at once; the screen and its ancestors stay ordinary widgets.
+        m_videoSurface = new QWidget(screen);
+        m_videoSurface->setGeometry(screen->rect());
+        m_videoSurface->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        m_videoSurface->setAttribute(Qt::WA_NativeWindow);
+        m_videoSurface->setAttribute(Qt::WA_OpaquePaintEvent);
+        m_videoSurface->setAttribute(Qt::WA_NoSystemBackground);
+        m_videoSurface->hide();
     }
     if (m_controls.timeLabel) m_controls.timeLabel->SetText(m_timeLabelText);
 }
@@ -84,15 +90,13 @@ void CPreviewPane::Play() {
 
     preview::PlayerOptions& options = m_player.Options();
     options.playerPath = platform::ProgramFolder() + "codecs/player";
-    options.windowId =
-        m_controls.previewScreen ? static_cast<int64_t>(m_controls.previewScreen->winId()) : 0;
+    options.windowId = m_videoSurface ? static_cast<int64_t>(m_videoSurface->winId()) : 0;
     options.mediaArgument = task->sourcePath;
     options.videoOutput = m_videoDriver;
     options.audioOutput = m_audioOutput;
-    if (m_player.State() == preview::PlayerState::Stopped) ShowIdlePictureNow();
     // Still launching from an earlier Play: the new task waits for the next Play.
     m_player.StartPlayer();
-    FollowScreenOwner();
+    if (m_player.State() != preview::PlayerState::Stopped) ShowVideoSurface(true);
 }
 
 void CPreviewPane::Stop() {
@@ -154,38 +158,16 @@ void CPreviewPane::ResetPreviewPane() {
 void CPreviewPane::OnPlayerStarted() {
     m_labelTimer.start();
     m_sliderTimer.start();
-    FollowScreenOwner();
+    // Sound alone plays over the idle picture.
+    if (!m_player.MediaInfo().hasVideo) ShowVideoSurface(false);
 }
 
-bool CPreviewPane::ScreenOwnedByPlayer() const {
-    switch (m_player.State()) {
-        case preview::PlayerState::Launching:
-            return true;
-        case preview::PlayerState::Playing:
-            return m_player.MediaInfo().hasVideo;  // sound alone keeps the idle picture
-        case preview::PlayerState::Stopped:
-            return false;
-    }
-    return false;
-}
-
-void CPreviewPane::ShowIdlePictureNow() {
-    QWidget* screen = m_controls.previewScreen;
-    if (!screen) return;
-    // The last picture of an earlier run goes before the next run takes the
-    // screen: a sound file shows the idle picture, not a frozen frame.
-    screen->setUpdatesEnabled(true);
-    screen->repaint();
-}
-
-void CPreviewPane::FollowScreenOwner() {
-    QWidget* screen = m_controls.previewScreen;
-    if (!screen) return;
-    // While the player draws, nothing of ours may paint over its picture.
-    const bool owned = ScreenOwnedByPlayer();
-    screen->setUpdatesEnabled(!owned);
-    // At once: the player's last frame stays on the screen until we paint.
-    if (!owned) screen->repaint();
+void CPreviewPane::ShowVideoSurface(bool show) {
+    if (!m_videoSurface || m_videoSurface->isVisibleTo(m_controls.previewScreen) == show) return;
+    m_videoSurface->setGeometry(m_controls.previewScreen->rect());
+    // Qt never paints the surface: its pixels are the player's.
+    m_videoSurface->setUpdatesEnabled(!show);
+    m_videoSurface->setVisible(show);
 }
 
 void CPreviewPane::OnSliderDragging(int id, int /*position*/) {
@@ -219,7 +201,6 @@ void CPreviewPane::Seek(bool fromDrag) {
 
 bool CPreviewPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_controls.previewScreen && event->type() == QEvent::Paint) {
-        if (ScreenOwnedByPlayer()) return true;
         QWidget* screen = m_controls.previewScreen;
         // A skin's own idle picture on a label screen is shown by the label.
         if (auto* label = qobject_cast<QLabel*>(screen); label && !label->pixmap().isNull()) {

@@ -24,7 +24,7 @@ class CMediaRecord;
 
 // The controls of the main window that belong to the pane. The window owns them.
 struct PreviewControls {
-    QWidget* previewScreen = nullptr;  // the player draws into its native window
+    QWidget* previewScreen = nullptr;  // the player draws into a native child of it
     CBitmapSlider* seekSlider = nullptr;
     QAbstractSlider* trackBar = nullptr;  // hidden; may be absent
     CColorStatic* timeLabel = nullptr;
@@ -59,6 +59,8 @@ public:
     void SetAudioOutput(int audioOutput) { m_audioOutput = audioOutput; }
 
     CMPlayer& Player() { return m_player; }
+    // The native window inside the screen that the player draws into.
+    QWidget* VideoSurface() const { return m_videoSurface; }
     const QString& TimeLabelText() const { return m_timeLabelText; }
     const QString& PreviewTotalText() const { return m_previewTotalText; }
     // The row last given to Play; null when none (or it was removed).
@@ -95,10 +97,8 @@ private:
     void OnTrackBarScroll();
     void Seek(bool fromDrag);
     void OnPlayerStarted();
-    // True while the player's picture is on the screen (or about to be).
-    bool ScreenOwnedByPlayer() const;
-    void FollowScreenOwner();
-    void ShowIdlePictureNow();
+    // Shows or hides the native window the player draws into.
+    void ShowVideoSurface(bool show);
 
     PreviewControls m_controls;
     CMPlayer m_player;
@@ -111,4 +111,5 @@ private:
     int m_videoDriver = 4;
     int m_audioOutput = 2;
     QImage m_idlePicture;
+    QWidget* m_videoSurface = nullptr;  // a child of the screen
 };

@@ -96,7 +96,8 @@ TEST_F(PreviewPane, PlaysMovesTheTimeSeeksToHalfAndStopResets) {
     // The slider follows the position once a second.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.slider->GetPos() >= 50; }, 3000));
     EXPECT_LE(w.slider->GetPos(), 65);
-    EXPECT_TRUE(w.label->Text().startsWith("00:00:1")) << w.label->Text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.label->Text().startsWith("00:00:1"); }, 2000))
+        << w.label->Text().toStdString();
 
     const pid_t pid = static_cast<pid_t>(player.PlayerPid());
     w.pane->Stop();

@@ -74,9 +74,10 @@ TEST(PreviewWindow, PlayingVideoShowsInsideThePreviewScreen) {
     QWidget* screen = dialog->PreviewScreen();
     CPreviewPane* pane = dialog->PreviewPane();
     ASSERT_TRUE(screen && pane);
-    EXPECT_TRUE(screen->testAttribute(Qt::WA_NativeWindow));
-    EXPECT_FALSE(dialog->testAttribute(Qt::WA_NativeWindow) &&
-                 dialog->windowHandle() != screen->windowHandle()->parent());
+    // Only the surface the player draws into has a native window of its own.
+    ASSERT_NE(pane->VideoSurface(), nullptr);
+    EXPECT_TRUE(pane->VideoSurface()->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_FALSE(screen->testAttribute(Qt::WA_NativeWindow));
     const QImage idle = GrabScreenArea(screen);
     EXPECT_LT(ColouredPixels(idle), 50);
 
@@ -103,7 +104,22 @@ TEST(PreviewWindow, PlayingVideoShowsInsideThePreviewScreen) {
     EXPECT_GT(dialog->SeekSlider()->GetPos(), 0);
     EXPECT_NE(dialog->TimeLabelText(), QStringLiteral("00:00:00 / 00:00:20"));
 
-    const pid_t pid = static_cast<pid_t>(player.PlayerPid());
+    // Stop gives the screen back to the idle picture at once.
+    QSignalSpy stopped(&player, &CMPlayer::playerStopped);
+    CBmpButton* stop = dialog->Button(ControlId::kStop);
+    ASSERT_NE(stop, nullptr);
+    pid_t pid = static_cast<pid_t>(player.PlayerPid());
+    QTest::mouseClick(stop, Qt::LeftButton, {}, stop->rect().center());
+    EXPECT_FALSE(previewtest::ProcessExists(pid));
+    ASSERT_TRUE(stopped.wait(3000));
+    QTest::qWait(300);
+    EXPECT_LT(ColouredPixels(GrabScreenArea(screen)), 50);
+    EXPECT_EQ(dialog->SeekSlider()->GetPos(), 0);
+
+    // Playing again, then closing the window, which stops the player.
+    QTest::mouseClick(play, Qt::LeftButton, {}, play->rect().center());
+    ASSERT_TRUE(started.wait(10000));
+    pid = static_cast<pid_t>(player.PlayerPid());
     ASSERT_TRUE(previewtest::ProcessRunning(pid));
     dialog->close();  // the close path stops the player
     EXPECT_FALSE(previewtest::ProcessExists(pid));
