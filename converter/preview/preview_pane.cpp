@@ -40,12 +40,6 @@ CPreviewPane::CPreviewPane(const PreviewControls& controls, QObject* parent)
     }
 
     if (CBitmapSlider* slider = m_controls.seekSlider) {
-        slider->LoadChannelImages();
-        slider->LoadThumbImages();
-        slider->ShowFocusRect(false);
-        slider->SetMargins(0, 0, 0, 0);
-        slider->SetRange(0, 100);
-        slider->SetPos(0);
         connect(slider, &CBitmapSlider::sliderDragging, this, &CPreviewPane::OnSliderDragging);
     }
     if (m_controls.trackBar) {
@@ -66,6 +60,17 @@ CPreviewPane::CPreviewPane(const PreviewControls& controls, QObject* parent)
         m_videoSurface->hide();
     }
     if (m_controls.timeLabel) m_controls.timeLabel->SetText(m_timeLabelText);
+}
+
+void CPreviewPane::SetUpSeekSlider(CBitmapSlider* slider) {
+    if (!slider) return;
+    slider->LoadChannelImages();
+    slider->LoadThumbImages();
+    slider->ShowFocusRect(false);
+    slider->SetMargins(0, 0, 0, 0);
+    slider->SetRange(0, 100);
+    slider->SetPos(0);
+    slider->update();
 }
 
 // The event filter goes with this object; the controls may be gone already.

@@ -45,10 +45,13 @@ public:
     static constexpr int kLabelPeriodMs = 500;    // pane timer 1
     static constexpr int kSliderPeriodMs = 1000;  // pane timer 2
 
-    // Sets up the seek slider (built-in pictures, no margins, no focus
-    // rectangle, range 0..100 at 0) and gives the screen its idle picture and a
-    // native window of its own.
+    // Gives the screen its idle picture and the native surface the player
+    // draws into. The seek slider must be set up already (SetUpSeekSlider, or
+    // the skin's pictures).
     CPreviewPane(const PreviewControls& controls, QObject* parent = nullptr);
+
+    // The built-in pictures, no margins, no focus rectangle, range 0..100 at 0.
+    static void SetUpSeekSlider(CBitmapSlider* slider);
     ~CPreviewPane() override;
 
     // Where Play finds the task list's selected row and its task.

@@ -38,6 +38,7 @@ struct PaneWindow {
         screen->setGeometry(564, 110, 277, 216);
         slider->move(570, 400);
         label->setGeometry(700, 420, 130, 14);
+        CPreviewPane::SetUpSeekSlider(slider);
         pane = std::make_unique<CPreviewPane>(PreviewControls{screen, slider, nullptr, label});
         pane->SetSelectedTaskSource([this] {
             return selected ? PreviewTask{&row, selected} : PreviewTask{};
