@@ -100,7 +100,8 @@ TEST(PlayerDriver, StopEndsAPlayerThatIgnoresQuitByForceAndLeavesNothing) {
     EXPECT_EQ(player.PlayerPid(), 0);
     EXPECT_FALSE(previewtest::ProcessExists(pid));  // ended and reaped
     const pid_t helper = std::atoi(ReadFile(script + ".helper").c_str());
-    EXPECT_FALSE(previewtest::ProcessRunning(helper));  // what it started, too
+    // What it started goes too (the kill reaches it a moment later).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !previewtest::ProcessRunning(helper); }, 2000));
     int status = 0;
     EXPECT_EQ(waitpid(pid, &status, WNOHANG), -1);  // no zombie left to collect
 
