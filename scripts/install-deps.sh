@@ -7,13 +7,14 @@
 set -eu
 
 # compiler and build tools; Qt Widgets; the XML parser; the test framework; the
-# encoder and the player the program runs; a font that stands in for Verdana.
+# encoder and the player the program runs; a font that stands in for Verdana; a
+# virtual display for the test that watches the preview draw.
 packages="g++ make cmake pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
-ffmpeg mplayer fonts-dejavu-core"
+ffmpeg mplayer fonts-dejavu-core xvfb xauth"
 for arg in "$@"; do
     case "$arg" in
-    # a virtual display, the pointer driven from a script, screen captures
-    --screenshots) packages="$packages xvfb xauth xdotool imagemagick" ;;
+    # the pointer driven from a script, screen captures
+    --screenshots) packages="$packages xdotool imagemagick" ;;
     *) packages="$packages $arg" ;;
     esac
 done

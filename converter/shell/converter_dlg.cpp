@@ -13,11 +13,13 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include "converter/preview/preview_pane.h"
 #include "converter/resources/accelerators.h"
 #include "converter/shell/control_ids.h"
 #include "converter/shell/main_window_skin.h"
 #include "converter/shell/plain_control_style.h"
 #include "converter/shell/preview_screen.h"
+#include "converter/shell/preview_task_source.h"
 #include "converter/shell/session_log.h"
 #include "converter/shell/skin_applier.h"
 #include "converter/shell/version_text.h"
@@ -174,7 +176,27 @@ void CConverterDlg::BuildProfileCatalogue() {}
 
 bool CConverterDlg::CreatePreview() {
     m_previewScreen = CreatePreviewScreen(this, m_skinExtras.previewIdle);
+    WirePreview();
     return true;
+}
+
+void CConverterDlg::WirePreview() {
+    m_previewPane =
+        new CPreviewPane({m_previewScreen, SeekSlider(), TrackBar(), TimeLabel()}, this);
+    CPreviewPane* pane = m_previewPane;
+    pane->SetVideoDriver(m_settings.videoDriver);
+    pane->SetSelectedTaskSource([this] { return SelectedPreviewTask(TaskList()); });
+    if (CBmpButton* play = Button(ControlId::kPlay)) {
+        connect(play, &CBmpButton::clicked, pane, &CPreviewPane::Play);
+    }
+    if (CBmpButton* stop = Button(ControlId::kStop)) {
+        connect(stop, &CBmpButton::clicked, pane, &CPreviewPane::Stop);
+    }
+    if (CColumnTreeCtrl* list = TaskList()) {
+        connect(list, &CColumnTreeCtrl::doubleClicked, pane, &CPreviewPane::Play);
+    }
+    connect(pane, &CPreviewPane::timeLabelChanged, this, &CConverterDlg::SetTimeLabelText);
+    SetPlayerStopHook([pane] { pane->StopIfPlaying(); });
 }
 
 QWidget* CConverterDlg::PreviewScreen() const {

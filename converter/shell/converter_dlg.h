@@ -12,6 +12,7 @@
 #include "converter/shell/skin_extras.h"
 #include "converter/skin/bitmap_ex.h"
 
+class CPreviewPane;
 class QLabel;
 
 // The main window: a captionless, fixed-size, skinned window that creates every
@@ -47,6 +48,8 @@ public:
     QComboBox* ComboBox(int id) const { return m_controls.ComboBox(id); }
     // The area the preview player draws into (no id); null before start-up step 10.
     QWidget* PreviewScreen() const;
+    // The preview pane with its player; null before start-up step 10.
+    CPreviewPane* PreviewPane() const { return m_previewPane; }
 
     // The settings read at start-up and written at close.
     Settings& GetSettings() { return m_settings; }
@@ -114,6 +117,7 @@ private:
     void SetUpTaskList();
     void BuildProfileCatalogue();
     bool CreatePreview();
+    void WirePreview();
     void CreateDefaultOutputFolder();
     void LoadSliderPictures();
 
@@ -122,6 +126,7 @@ private:
 
     CMainControls m_controls;
     QLabel* m_previewScreen = nullptr;
+    CPreviewPane* m_previewPane = nullptr;  // a child of the window
     Settings m_settings;
     CBitmapEx m_skinBackground;
     SkinExtras m_skinExtras;
