@@ -49,13 +49,15 @@ bool IsEnglish(const Language& lang) {
 void SplitMask(std::string mask, std::vector<std::string>& folders, std::string& pattern) {
     std::replace(mask.begin(), mask.end(), '\\', '/');
     auto slash = mask.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : mask.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : mask.substr(0, slash + 1);
     pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
     if (!folder.empty() && folder.front() == '/') {
         folders.push_back(folder);
         return;
     }
-    for (const std::string& dataFolder : platform::DataFolders()) folders.push_back(dataFolder + folder);
+    for (const std::string& dataFolder : platform::DataFolders())
+        folders.push_back(dataFolder + folder);
 }
 
 std::vector<Language> ReadLanguages(const char* fileMask) {

@@ -29,8 +29,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     m_productName->setObjectName(QStringLiteral("productName"));
     m_productName->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
 
-    m_version = new QLabel(QStringLiteral("Version: ") + QString::fromStdString(VersionText()),
-                           this);
+    m_version =
+        new QLabel(QStringLiteral("Version: ") + QString::fromStdString(VersionText()), this);
 
     // The link opens the program's own pages, through the desktop.
     m_link = new QPushButton(QStringLiteral("Quillon Software on the web"), this);
@@ -38,20 +38,18 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     m_link->setFlat(true);
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->setToolTip(QStringLiteral("Visit Quillon Software website!"));
-    m_link->setStyleSheet(QStringLiteral(
-        "QPushButton#link { border: none; background: transparent; padding: 0px; min-width: 0px;"
-        " text-align: left; text-decoration: underline; color: palette(highlight); }"));
-    m_link->setFixedSize(m_link->sizeHint());
     connect(m_link, &QPushButton::clicked, this, [] { OpenHelpPage(WebSitePath()); });
 
-    m_legal = new QLabel(QStringLiteral("Copyright \u00A9 %1 Quillon Software. All rights reserved.")
-                             .arg(QDate::currentDate().year()),
-                         this);
+    m_legal =
+        new QLabel(QStringLiteral("Copyright \u00A9 %1 Quillon Software. All rights reserved.")
+                       .arg(QDate::currentDate().year()),
+                   this);
     m_legal->setObjectName(QStringLiteral("muted"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Ok)->setIcon(QIcon());
     connect(buttons, &QDialogButtonBox::accepted, this, &CAboutDlg::accept);
 
     auto* grid = new QGridLayout(this);
@@ -61,9 +59,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
     grid->addWidget(m_productName, 0, 1);
     grid->addWidget(m_version, 1, 1);
-    grid->addWidget(m_link, 2, 1);
+    grid->addWidget(m_link, 2, 1, Qt::AlignLeft);
     grid->addWidget(m_legal, 3, 1);
     grid->setRowMinimumHeight(4, 8);
     grid->addWidget(buttons, 5, 0, 1, 2);
-    setFixedSize(sizeHint());
+    // Sized by its contents once the skin's look is on it.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 }

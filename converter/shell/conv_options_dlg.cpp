@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,6 +60,7 @@ CConvOptionsDlg::CConvOptionsDlg(int multiThread, int videoDriver, QWidget* pare
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
     connect(buttons, &QDialogButtonBox::accepted, this, &CConvOptionsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CConvOptionsDlg::reject);
 
@@ -68,6 +70,7 @@ CConvOptionsDlg::CConvOptionsDlg(int multiThread, int videoDriver, QWidget* pare
     layout->addWidget(threads);
     layout->addWidget(preview);
     layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     (m_multiThread != 0 ? m_multiThreadRadio : m_singleThread)->setChecked(true);
     if (m_videoDriver == kDriverDirect3D) m_direct3D->setChecked(true);
@@ -77,12 +80,18 @@ CConvOptionsDlg::CConvOptionsDlg(int multiThread, int videoDriver, QWidget* pare
 
 QRadioButton* CConvOptionsDlg::Radio(int id) const {
     switch (id) {
-        case kSingleThreadId: return m_singleThread;
-        case kMultiThreadId: return m_multiThreadRadio;
-        case kDirect3DId: return m_direct3D;
-        case kOpenGLId: return m_openGL;
-        case kOpenGL2Id: return m_openGL2;
-        default: return nullptr;
+        case kSingleThreadId:
+            return m_singleThread;
+        case kMultiThreadId:
+            return m_multiThreadRadio;
+        case kDirect3DId:
+            return m_direct3D;
+        case kOpenGLId:
+            return m_openGL;
+        case kOpenGL2Id:
+            return m_openGL2;
+        default:
+            return nullptr;
     }
 }
 

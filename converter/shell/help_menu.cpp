@@ -36,13 +36,13 @@ CHelpMenu::CHelpMenu(CConverterDlg& window) : QObject(&window), m_window(window)
 void CHelpMenu::ShowMenu(const QPoint& at) {
     QMenu menu(&m_window);
     menu.setPalette(m_window.palette());
+    menu.setStyleSheet(SkinMenuStyleSheet(m_window.palette()));
     const std::pair<const char*, int> entries[] = {{"Help File", HelpCommand::kHelpFile},
                                                    {"Feedback and Support", HelpCommand::kSupport},
                                                    {"Open Log File", HelpCommand::kOpenLog},
                                                    {"About...", HelpCommand::kAbout}};
     for (const auto& [text, command] : entries) {
-        if (command == HelpCommand::kOpenLog || command == HelpCommand::kAbout)
-            menu.addSeparator();
+        if (command == HelpCommand::kOpenLog || command == HelpCommand::kAbout) menu.addSeparator();
         menu.addAction(QString::fromUtf8(text))->setData(command);
     }
     if (QAction* chosen = menu.exec(at)) Run(chosen->data().toInt());

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ COptionDlg::COptionDlg(QWidget* parent) : QDialog(parent) {
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
     connect(buttons, &QDialogButtonBox::accepted, this, &COptionDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &COptionDlg::reject);
 
@@ -39,7 +41,7 @@ COptionDlg::COptionDlg(QWidget* parent) : QDialog(parent) {
     layout->setSpacing(12);
     layout->addWidget(group);
     layout->addWidget(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(336, 124)));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void COptionDlg::InitDialog() {
@@ -56,7 +58,7 @@ void COptionDlg::showEvent(QShowEvent* event) {
 }
 
 void COptionDlg::accept() {
-    m_chosenSkin = m_skinList->currentIndex() < 0 ? std::string()
-                                                  : m_skinList->currentText().toStdString();
+    m_chosenSkin =
+        m_skinList->currentIndex() < 0 ? std::string() : m_skinList->currentText().toStdString();
     QDialog::accept();
 }

@@ -30,8 +30,12 @@ QString SkinDialogStyleSheet(const QPalette& palette) {
     const QColor top = light ? button.lighter(106) : button.lighter(118);
     const QColor bottom = light ? button.darker(104) : button;
     const QColor pressed = button.darker(112);
+    // Links in the accent the skin's buttons use: blue on light, amber on dark.
+    const QColor link = light ? QColor(30, 90, 190) : QColor(240, 150, 70);
     return QStringLiteral(
-               "QDialog { background: %1; }"
+               "QDialog { background: %1; border: 1px solid %5; }"
+               "QPushButton#link { border: none; background: transparent; padding: 0px;"
+               " min-width: 0px; min-height: 0px; text-decoration: underline; color: %14; }"
                "QLabel, QRadioButton, QCheckBox { color: %2; font-family: Verdana;"
                " font-size: 11px; background: transparent; }"
                "QLabel#muted { color: %3; }"
@@ -49,12 +53,26 @@ QString SkinDialogStyleSheet(const QPalette& palette) {
                "QComboBox { font-family: Verdana; font-size: 11px; color: %11; background: %12;"
                " border: 1px solid %5; border-radius: 5px; padding: 2px 8px; min-height: 18px; }"
                "QComboBox:focus { border-color: %9; }"
-               "QComboBox::drop-down { border: none; width: 18px; }"
                "QComboBox QAbstractItemView { color: %11; background: %12; border: 1px solid %5;"
                " selection-background-color: %9; selection-color: %13; outline: 0px; }")
         .arg(Css(window), Css(text), Css(muted), Css(panel), Css(rim), Css(buttonText), Css(top),
              Css(bottom), Css(accent))
         .arg(Css(pressed), Css(palette.color(QPalette::Text)), Css(base),
+             Css(palette.color(QPalette::HighlightedText)), Css(link));
+}
+
+QString SkinMenuStyleSheet(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const QColor rim = IsLight(window) ? window.darker(125) : window.lighter(175);
+    return QStringLiteral(
+               "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px;"
+               " font-family: Verdana; font-size: 11px; }"
+               "QMenu::item { padding: 6px 28px 6px 14px; border-radius: 4px; background: "
+               "transparent; }"
+               "QMenu::item:selected { background: %4; color: %5; }"
+               "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }")
+        .arg(Css(window), Css(palette.color(QPalette::WindowText)), Css(rim),
+             Css(palette.color(QPalette::Highlight)),
              Css(palette.color(QPalette::HighlightedText)));
 }
 

@@ -11,5 +11,8 @@ class QDialog;
 // buttons, group boxes, radio buttons, drop-down lists and links drawn from it.
 QString SkinDialogStyleSheet(const QPalette& palette);
 
+// The same look for a pop-up menu shown over the window.
+QString SkinMenuStyleSheet(const QPalette& palette);
+
 // Gives `dialog` the palette `skinPalette` and the style sheet made from it.
 void StyleSkinDialog(QDialog& dialog, const QPalette& skinPalette);

@@ -1,6 +1,8 @@
 // Where settings, logs and the user's own data go: beside a program the user
 // owns, in the XDG folders for one that belongs to the system.
 
+#include "platform/user_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "common/temp_folder.h"
 #include "platform/program_folder.h"
-#include "platform/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,8 @@ protected:
     }
     void TearDown() override {
         platform::SetProgramFolder("");
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) unsetenv(name);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"})
+            unsetenv(name);
     }
     TempFolder program;
     TempFolder home;

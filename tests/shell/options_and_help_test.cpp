@@ -52,8 +52,8 @@ TEST_P(OptionsDialogTest, ShowsTheValuesAndOkStoresTheChoice) {
     Dlg dialog(c.multiThread, c.driver);
     for (int id : {Dlg::kSingleThreadId, Dlg::kMultiThreadId, Dlg::kDirect3DId, Dlg::kOpenGLId,
                    Dlg::kOpenGL2Id}) {
-        const bool expected =
-            std::find(c.checkedAtStart.begin(), c.checkedAtStart.end(), id) != c.checkedAtStart.end();
+        const bool expected = std::find(c.checkedAtStart.begin(), c.checkedAtStart.end(), id) !=
+                              c.checkedAtStart.end();
         EXPECT_EQ(dialog.Radio(id)->isChecked(), expected) << id;
     }
     for (int id : c.click) dialog.Radio(id)->click();
@@ -67,13 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
     Values, OptionsDialogTest,
     ::testing::Values(
         OptionsCase{"MultiThreadAndOpenGL", 1, 4, {Dlg::kMultiThreadId, Dlg::kOpenGLId}, {}, 1, 4},
-        OptionsCase{"AnyNonZeroFlagIsMultiThread", 7, 5, {Dlg::kMultiThreadId, Dlg::kOpenGL2Id}, {}, 1, 5},
-        OptionsCase{"SingleThreadAndDirect3D", 0, 6, {Dlg::kSingleThreadId, Dlg::kDirect3DId}, {}, 0, 6},
+        OptionsCase{
+            "AnyNonZeroFlagIsMultiThread", 7, 5, {Dlg::kMultiThreadId, Dlg::kOpenGL2Id}, {}, 1, 5},
+        OptionsCase{
+            "SingleThreadAndDirect3D", 0, 6, {Dlg::kSingleThreadId, Dlg::kDirect3DId}, {}, 0, 6},
         OptionsCase{"DriverZeroShowsNoChoiceAndIsKept", 1, 0, {Dlg::kMultiThreadId}, {}, 1, 0},
-        OptionsCase{"UnknownDriverIsKeptUntilOneIsChosen", 0, 9, {Dlg::kSingleThreadId},
-                    {Dlg::kOpenGL2Id, Dlg::kMultiThreadId}, 1, 5},
-        OptionsCase{"ChoosingBothGroups", 1, 4, {Dlg::kMultiThreadId, Dlg::kOpenGLId},
-                    {Dlg::kSingleThreadId, Dlg::kDirect3DId}, 0, 6}),
+        OptionsCase{"UnknownDriverIsKeptUntilOneIsChosen",
+                    0,
+                    9,
+                    {Dlg::kSingleThreadId},
+                    {Dlg::kOpenGL2Id, Dlg::kMultiThreadId},
+                    1,
+                    5},
+        OptionsCase{"ChoosingBothGroups",
+                    1,
+                    4,
+                    {Dlg::kMultiThreadId, Dlg::kOpenGLId},
+                    {Dlg::kSingleThreadId, Dlg::kDirect3DId},
+                    0,
+                    6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionsDialogTest, TheTwoGroupsAreSeparate) {
@@ -98,6 +110,7 @@ protected:
         platform::SetDesktop(&desktop);
         window = std::make_unique<CConverterDlg>();
         window->InitDialog();
+        window->show();
     }
     void TearDown() override {
         window.reset();
@@ -144,12 +157,12 @@ TEST_F(WindowHelpTest, F1AndHelpFileOpenTheGuideAndTheOfferButtonItsNewsPage) {
     CHelpMenu help(*window);
     help.Run(HelpCommand::kHelpFile);
     help.Run(HelpCommand::kSupport);
-    window->Button(Id::kOffer)->click();
+    QTest::mouseClick(window->Button(Id::kOffer), Qt::LeftButton);
     help.Run(HelpCommand::kOpenLog);
-    EXPECT_EQ(desktop.opened,
-              (std::vector<std::string>{program.Path("help/index.html"), program.Path("help/index.html"),
-                                        program.Path("help/support.html"), program.Path("help/news.html"),
-                                        program.Path("Scribe/")}));
+    EXPECT_EQ(desktop.opened, (std::vector<std::string>{
+                                  program.Path("help/index.html"), program.Path("help/index.html"),
+                                  program.Path("help/support.html"), program.Path("help/news.html"),
+                                  program.Path("Scribe/")}));
 }
 
 TEST_F(WindowHelpTest, AMissingGuideShowsNothing) {
@@ -157,7 +170,7 @@ TEST_F(WindowHelpTest, AMissingGuideShowsNothing) {
     CHelpMenu help(*window);
     help.Run(HelpCommand::kHelpFile);
     help.Run(HelpCommand::kSupport);
-    window->Button(Id::kOffer)->click();
+    QTest::mouseClick(window->Button(Id::kOffer), Qt::LeftButton);
     EXPECT_TRUE(desktop.opened.empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -173,8 +186,9 @@ TEST_F(WindowHelpTest, TheHelpButtonShowsFourEntriesInOrder) {
         }
         menu->close();
     });
-    window->Button(Id::kHelp)->click();
-    EXPECT_EQ(entries, (QStringList{"Help File", "Feedback and Support", "Open Log File", "About..."}));
+    QTest::mouseClick(window->Button(Id::kHelp), Qt::LeftButton);
+    EXPECT_EQ(entries,
+              (QStringList{"Help File", "Feedback and Support", "Open Log File", "About..."}));
     EXPECT_TRUE(desktop.opened.empty());
 }
 
@@ -185,7 +199,8 @@ TEST_F(WindowHelpTest, TheAboutBoxNamesTheProductItsVersionAndLinksToTheGuide) {
         shown = true;
         EXPECT_EQ(about.windowTitle(), "About");
         EXPECT_EQ(about.ProductName()->text(), "Quillon Audio Converter");
-        EXPECT_EQ(about.VersionLabel()->text(), QString::fromStdString("Version: " + VersionText()));
+        EXPECT_EQ(about.VersionLabel()->text(),
+                  QString::fromStdString("Version: " + VersionText()));
         EXPECT_EQ(about.Link()->toolTip(), "Visit Quillon Software website!");
         EXPECT_FALSE(about.LegalLine()->text().isEmpty());
         about.Link()->click();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -72,7 +73,8 @@ protected:
 TEST_P(SkinListingTest, ListsSortsAndSelectsByPrefix) {
     const ListingCase& c = GetParam();
     for (const std::string& name : c.skinFolders) program.MakeSkin(name, kMinimalSkin);
-    for (const std::string& name : c.bareFolders) fs::create_directories(program.Path("Skins/" + name));
+    for (const std::string& name : c.bareFolders)
+        fs::create_directories(program.Path("Skins/" + name));
     for (const std::string& name : c.files) {
         fs::create_directories(program.Path("Skins"));
         WriteFile(program.Path("Skins/" + name), kMinimalSkin);
@@ -93,18 +95,42 @@ TEST_P(SkinListingTest, ListsSortsAndSelectsByPrefix) {
 
 INSTANTIATE_TEST_SUITE_P(
     Skins, SkinListingTest,
-    ::testing::Values(
-        ListingCase{"FolderWithoutDefinitionAndFileAreNotListed", {"Default"}, {"Empty"},
-                    {"SkinSetting.xml", "Notes"}, "Default", {"Default"}, 0},
-        ListingCase{"SortedWithoutRegardToCase", {"zeta", "Default", "alpha", "Beta"}, {}, {},
-                    "beta", {"alpha", "Beta", "Default", "zeta"}, 1},
-        ListingCase{"ANameThatBeginsAnotherComesFirstAndIsSelected", {"Default2", "Default"}, {}, {},
-                    "Default", {"Default", "Default2"}, 0},
-        ListingCase{"ABeginningSelectsTheFirstThatBeginsWithIt", {"Dark", "Default2", "Default1"},
-                    {}, {}, "def", {"Dark", "Default1", "Default2"}, 1},
-        ListingCase{"ANameNoEntryBeginsWithSelectsNothing", {"Dark", "Default"}, {}, {}, "Ocean",
-                    {"Dark", "Default"}, -1},
-        ListingCase{"NoSkinsAtAll", {}, {}, {}, "Default", {}, -1}),
+    ::testing::Values(ListingCase{"FolderWithoutDefinitionAndFileAreNotListed",
+                                  {"Default"},
+                                  {"Empty"},
+                                  {"SkinSetting.xml", "Notes"},
+                                  "Default",
+                                  {"Default"},
+                                  0},
+                      ListingCase{"SortedWithoutRegardToCase",
+                                  {"zeta", "Default", "alpha", "Beta"},
+                                  {},
+                                  {},
+                                  "beta",
+                                  {"alpha", "Beta", "Default", "zeta"},
+                                  1},
+                      ListingCase{"ANameThatBeginsAnotherComesFirstAndIsSelected",
+                                  {"Default2", "Default"},
+                                  {},
+                                  {},
+                                  "Default",
+                                  {"Default", "Default2"},
+                                  0},
+                      ListingCase{"ABeginningSelectsTheFirstThatBeginsWithIt",
+                                  {"Dark", "Default2", "Default1"},
+                                  {},
+                                  {},
+                                  "def",
+                                  {"Dark", "Default1", "Default2"},
+                                  1},
+                      ListingCase{"ANameNoEntryBeginsWithSelectsNothing",
+                                  {"Dark", "Default"},
+                                  {},
+                                  {},
+                                  "Ocean",
+                                  {"Dark", "Default"},
+                                  -1},
+                      ListingCase{"NoSkinsAtAll", {}, {}, {}, "Default", {}, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkinCatalogueTest, APathOfTwoHundredCharactersIsNotListed) {
@@ -150,6 +176,7 @@ protected:
         WriteFile(program.Path("Config.ini"), "[System]\nSkin=" + skin + "\n");
         auto window = std::make_unique<CConverterDlg>();
         window->InitDialog();
+        window->show();
         return window;
     }
     void CopyShippedSkins() {
@@ -162,7 +189,8 @@ protected:
         ASSERT_TRUE(ReadSkinDefinition(folder + "SkinSetting.xml", "MainDlgSetting", definition));
         for (const SkinWindowPos& pos : definition.windowPositions) {
             const QRect rect(pos.rect.left, pos.rect.top, pos.rect.length, pos.rect.height);
-            if (QWidget* control = window.Control(pos.id)) EXPECT_EQ(control->geometry(), rect) << pos.id;
+            QWidget* control = window.Control(pos.id);
+            if (control != nullptr) EXPECT_EQ(control->geometry(), rect) << pos.id;
         }
         for (const SkinButtonEntry& button : definition.buttons) {
             QWidget* control = window.Control(button.id);
@@ -266,14 +294,14 @@ TEST_F(SkinSwitchTest, TheSkinButtonSwitchesOnOkOnlyAndTheNameIsSavedAtClose) {
         dialog.SkinList()->setCurrentText(QStringLiteral("Dark"));
         dialog.reject();
     });
-    window->Button(Id::kSkinOptions)->click();
+    QTest::mouseClick(window->Button(Id::kSkinOptions), Qt::LeftButton);
     EXPECT_EQ(window->SkinName(), "Default");
 
     AnswerModal<COptionDlg>([](COptionDlg& dialog) {
         dialog.SkinList()->setCurrentText(QStringLiteral("Dark"));
         dialog.accept();
     });
-    window->Button(Id::kSkinOptions)->click();
+    QTest::mouseClick(window->Button(Id::kSkinOptions), Qt::LeftButton);
     EXPECT_EQ(window->SkinName(), "Dark");
     ExpectSkinRectangles(*window, program.Path("Skins/Dark/"));
 
@@ -285,7 +313,7 @@ TEST_F(SkinSwitchTest, OkWithNoSkinsEmptiesTheNameChangesNothingAndSavesIt) {
     auto window = Start("Default");
     const QRect start = window->Button(Id::kStart)->geometry();
     AnswerModal<COptionDlg>([](COptionDlg& dialog) { dialog.accept(); });
-    window->Button(Id::kSkinOptions)->click();
+    QTest::mouseClick(window->Button(Id::kSkinOptions), Qt::LeftButton);
     EXPECT_EQ(window->SkinName(), "");
     EXPECT_EQ(window->Button(Id::kStart)->geometry(), start);
     window->close();
