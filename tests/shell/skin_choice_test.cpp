@@ -190,7 +190,8 @@ protected:
         for (const SkinWindowPos& pos : definition.windowPositions) {
             const QRect rect(pos.rect.left, pos.rect.top, pos.rect.length, pos.rect.height);
             QWidget* control = window.Control(pos.id);
-            if (control != nullptr) EXPECT_EQ(control->geometry(), rect) << pos.id;
+            if (control == nullptr) continue;
+            EXPECT_EQ(control->geometry(), rect) << pos.id;
         }
         for (const SkinButtonEntry& button : definition.buttons) {
             QWidget* control = window.Control(button.id);
