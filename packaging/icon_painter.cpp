@@ -42,10 +42,10 @@ QImage PaintIcon(int size) {
     }
 
     // A sound wave of five bars on the left, centred vertically.
-    static const qreal kBars[] = {0.16, 0.30, 0.44, 0.26, 0.12};  // half heights, of the size
+    static const qreal kBars[] = {0.09, 0.17, 0.26, 0.15, 0.07};  // half heights, of the size
     const int barCount = s <= 16 ? 3 : 5;
     const qreal barWidth = std::max(1.5, s * 0.055);
-    const qreal step = s * 0.095;
+    const qreal step = s * 0.085;
     const qreal firstX = square.left() + square.width() * 0.20;
     const qreal cy = s / 2.0;
     p.setPen(QPen(Qt::white, barWidth, Qt::SolidLine, Qt::RoundCap));
