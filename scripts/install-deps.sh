@@ -9,8 +9,9 @@ set -eu
 packages="g++ make cmake pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
 ffmpeg mplayer fonts-dejavu-core"
 if [ "${1:-}" = "--screenshots" ]; then
-    # a virtual display, the pointer driven from a script, screen captures
-    packages="$packages xvfb xauth xdotool imagemagick"
+    # a virtual display, the pointer driven from a script, screen captures, and a
+    # browser that pictures the user guide's pages
+    packages="$packages xvfb xauth xdotool imagemagick chromium"
 fi
 
 missing=""
