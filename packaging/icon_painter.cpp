@@ -45,7 +45,7 @@ QImage PaintIcon(int size) {
     static const qreal kBars[] = {0.09, 0.17, 0.26, 0.15, 0.07};  // half heights, of the size
     const int barCount = s <= 16 ? 3 : 5;
     const qreal barWidth = std::max(1.5, s * 0.055);
-    const qreal step = s * 0.085;
+    const qreal step = std::max(s * 0.085, barWidth + 1.5);
     const qreal firstX = square.left() + square.width() * 0.20;
     const qreal cy = s / 2.0;
     p.setPen(QPen(Qt::white, barWidth, Qt::SolidLine, Qt::RoundCap));
