@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run asan fuzz clean display
+.PHONY: all deps configure build test run asan fuzz clean display install package
 
 all: build
 
@@ -49,6 +49,16 @@ fuzz:
 		-DQUILLON_FUZZ=ON -DQUILLON_WITH_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Lays out the installed program under PREFIX (bin/quillon, bin/quillon-convert,
+# lib/quillon/, the menu entry and the icons); DESTDIR is honoured.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -11,7 +11,7 @@
 #include "lingo/language_file.h"
 #include "lingo/text_pool.h"
 #include "platform/directory.h"
-#include "platform/program_folder.h"
+#include "platform/user_folders.h"
 
 namespace {
 
@@ -42,28 +42,44 @@ bool IsEnglish(const Language& lang) {
                                        [](char a, char b) { return (a | 0x20) == b; });
 }
 
-// "Lang/*.xml" or "Lang\*.xml" -> folder (absolute, ending with '/') and pattern.
-void SplitMask(std::string mask, std::string& folder, std::string& pattern) {
+// "Lang/*.xml" or "Lang\\*.xml" -> the folders to read (absolute, ending with '/')
+// and the pattern. A relative folder is read in the program folder and then in
+// the user's data folder, so a user can add a language without touching the
+// program.
+void SplitMask(std::string mask, std::vector<std::string>& folders, std::string& pattern) {
     std::replace(mask.begin(), mask.end(), '\\', '/');
     auto slash = mask.rfind('/');
-    folder = slash == std::string::npos ? std::string() : mask.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : mask.substr(0, slash + 1);
     pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
-    if (folder.empty() || folder.front() != '/') folder = platform::ProgramFolder() + folder;
+    if (!folder.empty() && folder.front() == '/') {
+        folders.push_back(folder);
+        return;
+    }
+    for (const std::string& dataFolder : platform::DataFolders())
+        folders.push_back(dataFolder + folder);
 }
 
 std::vector<Language> ReadLanguages(const char* fileMask) {
     std::vector<Language> found;
     if (fileMask == nullptr) return found;
-    std::string folder, pattern;
-    SplitMask(fileMask, folder, pattern);
+    std::vector<std::string> folders;
+    std::string pattern;
+    SplitMask(fileMask, folders, pattern);
     if (pattern.empty()) return found;
 
     auto intern = [](std::string_view text) { return Pool().Intern(text); };
-    for (const auto& entry : platform::ListDirectory(folder, pattern)) {
-        if (entry.isFolder) continue;
-        // A damaged or foreign file is skipped; the others still load.
-        if (auto lang = lingo::ReadLanguageFile(folder + entry.name, intern)) {
-            found.push_back(std::move(*lang));
+    std::vector<std::string> namesRead;  // a file of the program folder hides the user's copy
+    for (const std::string& folder : folders) {
+        for (const auto& entry : platform::ListDirectory(folder, pattern)) {
+            if (entry.isFolder) continue;
+            if (std::find(namesRead.begin(), namesRead.end(), entry.name) != namesRead.end())
+                continue;
+            namesRead.push_back(entry.name);
+            // A damaged or foreign file is skipped; the others still load.
+            if (auto lang = lingo::ReadLanguageFile(folder + entry.name, intern)) {
+                found.push_back(std::move(*lang));
+            }
         }
     }
     // English is language 0; the rest keep the listing's order (file names

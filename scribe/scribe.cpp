@@ -19,7 +19,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/program_folder.h"
+#include "platform/user_folders.h"
 
 namespace {
 
@@ -41,8 +41,10 @@ std::string TodaysLogName() {
 
 // False when the line is lost (folder or file cannot be made, disk full, ...).
 bool AppendRecord(const std::string& record) {
-    std::string folder = platform::ProgramFolder() + "Scribe/";
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    // Beside the program, or in the user's state folder when the program's own
+    // folder belongs to the system.
+    std::string folder = platform::LogFolder();
+    if (!platform::MakeFolderPath(folder)) return false;
     int fd =
         open((folder + TodaysLogName()).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's log: whole lines appended to a daily file in Scribe/ of the
-// program folder.
+// program folder (in the user's state folder when the program folder is the
+// system's).
 
 #define SCRIBE_API extern "C" __attribute__((visibility("default")))
 

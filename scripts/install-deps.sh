@@ -13,8 +13,9 @@ packages="g++ make cmake pkg-config qt6-base-dev libpugixml-dev libgtest-dev lib
 ffmpeg mplayer fonts-dejavu-core xvfb xauth"
 for arg in "$@"; do
     case "$arg" in
-    # the pointer driven from a script, screen captures
-    --screenshots) packages="$packages xdotool imagemagick" ;;
+    # the pointer driven from a script, screen captures, a browser that
+    # pictures the user guide's pages
+    --screenshots) packages="$packages xdotool imagemagick chromium" ;;
     *) packages="$packages $arg" ;;
     esac
 done

@@ -1,6 +1,7 @@
 #include "converter/shell/converter_dlg.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
@@ -16,12 +17,15 @@
 #include "converter/preview/preview_pane.h"
 #include "converter/resources/accelerators.h"
 #include "converter/shell/control_ids.h"
+#include "converter/shell/conv_options_dlg.h"
+#include "converter/shell/help_menu.h"
 #include "converter/shell/main_window_skin.h"
 #include "converter/shell/plain_control_style.h"
 #include "converter/shell/preview_screen.h"
 #include "converter/shell/preview_task_source.h"
 #include "converter/shell/session_log.h"
 #include "converter/shell/skin_applier.h"
+#include "converter/shell/skin_switch.h"
 #include "converter/shell/version_text.h"
 #include "converter/shell/window_geometry.h"
 #include "converter/skin/bitmap_slider.h"
@@ -62,6 +66,9 @@ CConverterDlg::CConverterDlg(QWidget* parent)
     // any control of the window sees them.
     qApp->installEventFilter(this);
     ConnectButtons();
+    WireSkinOptions();
+    WireOptions();
+    WireHelp();
 }
 
 CConverterDlg::~CConverterDlg() = default;
@@ -256,6 +263,27 @@ void CConverterDlg::OnButton(int id) {
         close();
     }
     emit buttonClicked(id);
+}
+
+void CConverterDlg::WireSkinOptions() {
+    connect(this, &CConverterDlg::buttonClicked, this, [this](int id) {
+        if (id == ControlId::kSkinOptions) RunSkinOptions(*this);
+    });
+}
+
+void CConverterDlg::WireOptions() {
+    connect(this, &CConverterDlg::buttonClicked, this, [this](int id) {
+        if (id == ControlId::kOptions) RunConvOptions(*this);
+    });
+}
+
+void CConverterDlg::WireHelp() {
+    auto* help = new CHelpMenu(*this);
+    connect(this, &CConverterDlg::helpCommand, help, [help] { help->Run(HelpCommand::kHelpFile); });
+    connect(this, &CConverterDlg::buttonClicked, help, [help](int id) {
+        if (id == ControlId::kHelp) help->ShowMenu(QCursor::pos());
+        if (id == ControlId::kOffer) help->OpenOfferPage();
+    });
 }
 
 void CConverterDlg::done(int /*result*/) {

@@ -123,6 +123,9 @@ private:
 
     void ConnectButtons();
     void OnButton(int id);
+    void WireSkinOptions();
+    void WireOptions();
+    void WireHelp();
 
     CMainControls m_controls;
     QLabel* m_previewScreen = nullptr;

@@ -1,6 +1,6 @@
 #include "converter/shell/settings.h"
 
-#include "platform/program_folder.h"
+#include "platform/user_folders.h"
 
 namespace {
 const std::string kSystem = "System";
@@ -8,7 +8,7 @@ const std::string kGeneral = "General";
 }  // namespace
 
 std::string ConfigFilePath() {
-    return platform::ProgramFolder() + "Config.ini";
+    return platform::ConfigFolder() + "Config.ini";
 }
 
 Settings LoadSettings(const CIni& ini) {

@@ -1,11 +1,11 @@
 #include "converter/shell/skin_applier.h"
 
+#include "converter/shell/skin_catalogue.h"
 #include "converter/shell/skin_definition.h"
 #include "converter/skin/bitmap_ex.h"
 #include "converter/skin/bmp_button.h"
 #include "converter/skin/bmp_static.h"
 #include "converter/skin/image_file.h"
-#include "platform/program_folder.h"
 
 namespace {
 
@@ -50,8 +50,7 @@ void ApplyStatic(const std::string& skinFolder, const SkinStaticEntry& entry, QW
 }  // namespace
 
 std::string SkinFolder(const std::string& skinName) {
-    const std::string name = skinName.empty() ? std::string("Default") : skinName;
-    return platform::ProgramFolder() + "Skins/" + name + "/";
+    return InstalledSkinFolder(skinName.empty() ? std::string("Default") : skinName);
 }
 
 void ApplySkinControls(const std::string& skinFolder, const ControlFinder& find,

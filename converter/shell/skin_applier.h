@@ -9,8 +9,8 @@ class CBitmapEx;
 // Finds a window's control by its id; null when the window has none.
 using ControlFinder = std::function<QWidget*(int id)>;
 
-// The skin folder of `skinName` under Skins/ of the program folder, ending with
-// '/'; an empty name gives the "Default" folder.
+// The skin folder of `skinName` under Skins/ of the program folder (or of the
+// user's data folder), ending with '/'; an empty name gives the "Default" folder.
 std::string SkinFolder(const std::string& skinName);
 
 // Applies the bitmap buttons, bitmap statics and window positions of `section`

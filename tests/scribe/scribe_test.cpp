@@ -22,8 +22,15 @@ namespace {
 
 class ScribeTest : public testing::Test {
 protected:
-    void SetUp() override { platform::SetProgramFolder(root_.string()); }
-    void TearDown() override { platform::SetProgramFolder(""); }
+    void SetUp() override {
+        platform::SetProgramFolder(root_.string());
+        // Where the log goes when the program folder is not the user's.
+        setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        platform::SetProgramFolder("");
+        unsetenv("XDG_STATE_HOME");
+    }
 
     // Everything logged, over every daily file (a test may run across midnight).
     std::string LogText() const {
@@ -120,10 +127,12 @@ TEST_F(ScribeTest, AnUnwritableLogFolderLosesTheLineOnly) {
     std::ifstream in(root_ / "Scribe");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "in the way");
 
-    // A program folder that does not exist at all.
+    // A program folder that does not exist at all is not the user's: the line goes
+    // to the user's state folder, and no program folder is made.
     platform::SetProgramFolder((root_ / "missing/deeper").string());
-    WriteLogLine("lost too");
+    WriteLogLine("kept elsewhere");
     EXPECT_FALSE(fs::exists(root_ / "missing"));
+    EXPECT_TRUE(fs::exists(root_ / "state/quillon/Scribe"));
 
     // The log works again once the way is clear.
     platform::SetProgramFolder(root_.string());

@@ -216,10 +216,20 @@ TEST_F(SettingsTest, FailedWritesAreResultsNotCrashes) {
     EXPECT_FALSE(ini.WriteInt("System", "", 1));
 }
 
-TEST(SettingsPath, ConfigIniSitsInTheProgramFolder) {
-    platform::SetProgramFolder("/opt/quillon");
-    EXPECT_EQ(ConfigFilePath(), "/opt/quillon/Config.ini");
+TEST(SettingsPath, ConfigIniSitsInTheProgramFolderTheUserOwns) {
+    TempFolder program;
+    platform::SetProgramFolder(program.Path());
+    EXPECT_EQ(ConfigFilePath(), program / "Config.ini");
     platform::SetProgramFolder("");
+}
+
+TEST(SettingsPath, ConfigIniOfAProgramFolderThatCannotBeWrittenIsTheUsers) {
+    TempFolder config;
+    setenv("XDG_CONFIG_HOME", config.PathWithoutSlash().c_str(), 1);
+    platform::SetProgramFolder("/nonexistent/quillon");
+    EXPECT_EQ(ConfigFilePath(), config / "quillon/Config.ini");
+    platform::SetProgramFolder("");
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ ProgramFolderFixture::ProgramFolderFixture() {
     std::filesystem::create_directories(m_folder / "home");
     setenv("HOME", (m_folder / "home").c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_STATE_HOME");
     unsetenv("XDG_DOCUMENTS_DIR");
 }
 

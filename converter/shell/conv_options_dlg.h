@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+
+class QRadioButton;
+
+// The options dialog: conversion with one thread or several, and the preview
+// player's video output. It edits copies of the main window's two values; the
+// caller copies them back only after OK.
+class CConvOptionsDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // Radio button ids and the stored driver values.
+    static constexpr int kSingleThreadId = 1049;
+    static constexpr int kMultiThreadId = 1050;
+    static constexpr int kDirect3DId = 1051;
+    static constexpr int kOpenGL2Id = 1052;
+    static constexpr int kOpenGLId = 1053;
+    static constexpr int kDriverOpenGL = 4;
+    static constexpr int kDriverOpenGL2 = 5;
+    static constexpr int kDriverDirect3D = 6;
+
+    CConvOptionsDlg(int multiThread, int videoDriver, QWidget* parent = nullptr);
+
+    int MultiThread() const { return m_multiThread; }
+    int VideoDriver() const { return m_videoDriver; }
+    QRadioButton* Radio(int id) const;
+
+public slots:
+    void accept() override;
+
+private:
+    int m_multiThread;
+    int m_videoDriver;
+    QRadioButton* m_singleThread = nullptr;
+    QRadioButton* m_multiThreadRadio = nullptr;
+    QRadioButton* m_direct3D = nullptr;
+    QRadioButton* m_openGL = nullptr;
+    QRadioButton* m_openGL2 = nullptr;
+};
+
+class CConverterDlg;
+
+// The Options button: the dialog with the window's two values; after OK both are
+// copied back (they reach the settings file when the window closes).
+void RunConvOptions(CConverterDlg& window);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <string>
+
+class CConverterDlg;
+
+// Help: the Help button's menu (help file, support page, log folder, about box),
+// F1 and the offer button. Pages and folders are handed to the desktop through
+// the platform layer; the support, offer and web-site pages are the user guide's
+// own pages in help/ of the program folder.
+namespace HelpCommand {
+inline constexpr int kHelpFile = 32778;
+inline constexpr int kSupport = 32781;
+inline constexpr int kAbout = 32783;
+inline constexpr int kOpenLog = 32786;
+}  // namespace HelpCommand
+
+// The user guide's pages, in help/ of the program folder.
+std::string HelpFilePath();
+std::string SupportPagePath();
+std::string OfferPagePath();
+std::string WebSitePath();
+
+// Opens `page` with the desktop when it exists; a missing page shows nothing.
+void OpenHelpPage(const std::string& page);
+
+class CHelpMenu : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CHelpMenu(CConverterDlg& window);
+
+    // Shows the menu at `at` (screen coordinates) and carries out the entry chosen.
+    void ShowMenu(const QPoint& at);
+    // Carries out one of the menu's commands.
+    void Run(int command);
+    void OpenOfferPage();
+
+private:
+    CConverterDlg& m_window;
+};

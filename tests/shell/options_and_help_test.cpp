@@ -1,0 +1,228 @@
+// The options dialog's value rules, the help menu, F1, the offer button, the
+// about box and the user guide the build lays out beside the program.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "converter/shell/about_dlg.h"
+#include "converter/shell/control_ids.h"
+#include "converter/shell/conv_options_dlg.h"
+#include "converter/shell/converter_dlg.h"
+#include "converter/shell/help_menu.h"
+#include "converter/shell/version_text.h"
+#include "converter/skin/bmp_button.h"
+#include "platform/desktop.h"
+#include "shell_test_support.h"
+
+namespace fs = std::filesystem;
+namespace Id = ControlId;
+using shelltest::ProgramFolderFixture;
+
+namespace {
+
+using Dlg = CConvOptionsDlg;
+
+struct OptionsCase {
+    const char* name;
+    int multiThread;
+    int driver;
+    std::vector<int> checkedAtStart;
+    std::vector<int> click;  // radio ids clicked before OK
+    int multiThreadAfter;
+    int driverAfter;
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OptionsDialogTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(OptionsDialogTest, ShowsTheValuesAndOkStoresTheChoice) {
+    const OptionsCase& c = GetParam();
+    Dlg dialog(c.multiThread, c.driver);
+    for (int id : {Dlg::kSingleThreadId, Dlg::kMultiThreadId, Dlg::kDirect3DId, Dlg::kOpenGLId,
+                   Dlg::kOpenGL2Id}) {
+        const bool expected = std::find(c.checkedAtStart.begin(), c.checkedAtStart.end(), id) !=
+                              c.checkedAtStart.end();
+        EXPECT_EQ(dialog.Radio(id)->isChecked(), expected) << id;
+    }
+    for (int id : c.click) dialog.Radio(id)->click();
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.MultiThread(), c.multiThreadAfter);
+    EXPECT_EQ(dialog.VideoDriver(), c.driverAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OptionsDialogTest,
+    ::testing::Values(
+        OptionsCase{"MultiThreadAndOpenGL", 1, 4, {Dlg::kMultiThreadId, Dlg::kOpenGLId}, {}, 1, 4},
+        OptionsCase{
+            "AnyNonZeroFlagIsMultiThread", 7, 5, {Dlg::kMultiThreadId, Dlg::kOpenGL2Id}, {}, 1, 5},
+        OptionsCase{
+            "SingleThreadAndDirect3D", 0, 6, {Dlg::kSingleThreadId, Dlg::kDirect3DId}, {}, 0, 6},
+        OptionsCase{"DriverZeroShowsNoChoiceAndIsKept", 1, 0, {Dlg::kMultiThreadId}, {}, 1, 0},
+        OptionsCase{"UnknownDriverIsKeptUntilOneIsChosen",
+                    0,
+                    9,
+                    {Dlg::kSingleThreadId},
+                    {Dlg::kOpenGL2Id, Dlg::kMultiThreadId},
+                    1,
+                    5},
+        OptionsCase{"ChoosingBothGroups",
+                    1,
+                    4,
+                    {Dlg::kMultiThreadId, Dlg::kOpenGLId},
+                    {Dlg::kSingleThreadId, Dlg::kDirect3DId},
+                    0,
+                    6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OptionsDialogTest, TheTwoGroupsAreSeparate) {
+    Dlg dialog(1, 4);
+    dialog.Radio(Dlg::kDirect3DId)->click();
+    EXPECT_TRUE(dialog.Radio(Dlg::kMultiThreadId)->isChecked());
+    EXPECT_FALSE(dialog.Radio(Dlg::kOpenGLId)->isChecked());
+}
+
+template <typename Widget, typename Answer>
+void AnswerModal(Answer answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
+        ASSERT_NE(widget, nullptr);
+        answer(*widget);
+    });
+}
+
+class WindowHelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetDesktop(&desktop);
+        window = std::make_unique<CConverterDlg>();
+        window->InitDialog();
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        platform::SetDesktop(nullptr);
+    }
+    void WriteGuide() {
+        fs::create_directories(program.Path("help"));
+        for (const char* page : {"index.html", "support.html", "news.html"})
+            WriteFile(program.Path("help/") + page, "<html></html>");
+    }
+
+    ProgramFolderFixture program;
+    platform::DesktopRecorder desktop;
+    std::unique_ptr<CConverterDlg> window;
+};
+
+TEST_F(WindowHelpTest, TheOptionsButtonStaysHiddenAndDisabledAndCancelKeepsBothValues) {
+    EXPECT_TRUE(window->Control(Id::kOptions)->isHidden());
+    EXPECT_FALSE(window->Control(Id::kOptions)->isEnabled());
+    window->GetSettings().multiThread = true;
+    window->GetSettings().videoDriver = 4;
+    AnswerModal<Dlg>([](Dlg& dialog) {
+        dialog.Radio(Dlg::kSingleThreadId)->click();
+        dialog.Radio(Dlg::kDirect3DId)->click();
+        dialog.reject();
+    });
+    RunConvOptions(*window);
+    EXPECT_TRUE(window->GetSettings().multiThread);
+    EXPECT_EQ(window->GetSettings().videoDriver, 4);
+
+    AnswerModal<Dlg>([](Dlg& dialog) {
+        dialog.Radio(Dlg::kSingleThreadId)->click();
+        dialog.Radio(Dlg::kDirect3DId)->click();
+        dialog.accept();
+    });
+    RunConvOptions(*window);
+    EXPECT_FALSE(window->GetSettings().multiThread);
+    EXPECT_EQ(window->GetSettings().videoDriver, 6);
+}
+
+TEST_F(WindowHelpTest, F1AndHelpFileOpenTheGuideAndTheOfferButtonItsNewsPage) {
+    WriteGuide();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    CHelpMenu help(*window);
+    help.Run(HelpCommand::kHelpFile);
+    help.Run(HelpCommand::kSupport);
+    QTest::mouseClick(window->Button(Id::kOffer), Qt::LeftButton);
+    help.Run(HelpCommand::kOpenLog);
+    EXPECT_EQ(desktop.opened, (std::vector<std::string>{
+                                  program.Path("help/index.html"), program.Path("help/index.html"),
+                                  program.Path("help/support.html"), program.Path("help/news.html"),
+                                  program.Path("Scribe/")}));
+}
+
+TEST_F(WindowHelpTest, AMissingGuideShowsNothing) {
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    CHelpMenu help(*window);
+    help.Run(HelpCommand::kHelpFile);
+    help.Run(HelpCommand::kSupport);
+    QTest::mouseClick(window->Button(Id::kOffer), Qt::LeftButton);
+    EXPECT_TRUE(desktop.opened.empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(WindowHelpTest, TheHelpButtonShowsFourEntriesInOrder) {
+    window->show();
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) entries << action->text();
+        }
+        menu->close();
+    });
+    QTest::mouseClick(window->Button(Id::kHelp), Qt::LeftButton);
+    EXPECT_EQ(entries,
+              (QStringList{"Help File", "Feedback and Support", "Open Log File", "About..."}));
+    EXPECT_TRUE(desktop.opened.empty());
+}
+
+TEST_F(WindowHelpTest, TheAboutBoxNamesTheProductItsVersionAndLinksToTheGuide) {
+    WriteGuide();
+    bool shown = false;
+    AnswerModal<CAboutDlg>([&shown](CAboutDlg& about) {
+        shown = true;
+        EXPECT_EQ(about.windowTitle(), "About");
+        EXPECT_EQ(about.ProductName()->text(), "Quillon Audio Converter");
+        EXPECT_EQ(about.VersionLabel()->text(),
+                  QString::fromStdString("Version: " + VersionText()));
+        EXPECT_EQ(about.Link()->toolTip(), "Visit Quillon Software website!");
+        EXPECT_FALSE(about.LegalLine()->text().isEmpty());
+        about.Link()->click();
+        about.accept();
+    });
+    CHelpMenu(*window).Run(HelpCommand::kAbout);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{program.Path("help/index.html")});
+}
+
+// The guide the build lays out: its pages, and every page or picture they link to.
+TEST(UserGuideTest, EveryPageTheProgramOpensIsThereAndEveryLocalLinkResolves) {
+    const std::string help = QUILLON_BUILD_DIR "/help/";
+    for (const char* page : {"index.html", "support.html", "news.html"}) {
+        ASSERT_TRUE(fs::exists(help + page)) << page;
+        const QString html = QString::fromStdString(ReadFile(help + page));
+        const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#:]+)[^\"]*\""));
+        for (auto match = link.globalMatch(html); match.hasNext();) {
+            const std::string target = match.next().captured(1).toStdString();
+            EXPECT_TRUE(fs::exists(help + target)) << page << " links to " << target;
+        }
+    }
+}
+
+}  // namespace
