@@ -1,0 +1,290 @@
+#include "converter/shell/converter_dlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWindow>
+
+#include "converter/resources/accelerators.h"
+#include "converter/shell/control_ids.h"
+#include "converter/shell/main_window_skin.h"
+#include "converter/shell/plain_control_style.h"
+#include "converter/shell/preview_screen.h"
+#include "converter/shell/session_log.h"
+#include "converter/shell/skin_applier.h"
+#include "converter/shell/version_text.h"
+#include "converter/shell/window_geometry.h"
+#include "converter/skin/bitmap_slider.h"
+#include "converter/skin/bmp_button.h"
+#include "converter/skin/color_static.h"
+#include "converter/skin/column_tree_ctrl.h"
+#include "converter/skin/skin_drawing.h"
+#include "lingo/lingo.h"
+
+// The program's resources live in this static library: they are registered
+// explicitly (outside any namespace, as the resource macro requires).
+static void InitConverterResources() {
+    Q_INIT_RESOURCE(converter);
+}
+
+namespace {
+
+QString LanguageText(const char* section, const char* key) {
+    return QString::fromUtf8(GetLanguageText(section, key));
+}
+
+// Where the window is painted without a skin background.
+const QColor kNoSkinColour(46, 49, 56);
+
+}  // namespace
+
+CConverterDlg::CConverterDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint),
+      m_controls(this),
+      m_currentProfileName([this] { return m_settings.defProfile; }) {
+    InitConverterResources();
+    setWindowIcon(QIcon(QStringLiteral(":/converter/icon.png")));
+    setAcceptDrops(true);
+    // The window paints all of its surface itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Keys are offered to the accelerators, and Escape and Enter swallowed, before
+    // any control of the window sees them.
+    qApp->installEventFilter(this);
+    ConnectButtons();
+}
+
+CConverterDlg::~CConverterDlg() = default;
+
+void CConverterDlg::InitDialog() {
+    ReadSettings();
+    ApplyLanguageTexts();
+    PlaceOnScreen();
+    ApplySkinAndLook();
+    SetUpSeekSlider();
+    SetUpTaskList();
+    BuildProfileCatalogue();
+    if (CreatePreview()) {
+        if (CBitmapSlider* slider = SeekSlider()) slider->SetRange(0, 100);
+        CreateDefaultOutputFolder();
+        for (int id : {ControlId::kSubtitleBox, ControlId::kAudioTrackBox}) {
+            if (QWidget* box = Control(id)) box->setEnabled(false);
+        }
+        if (CColumnTreeCtrl* list = TaskList()) {
+            const bool hasRows = list->GetTree() && list->GetTree()->topLevelItemCount() > 0;
+            list->setVisible(hasRows);
+        }
+        WriteStartLogLine(VersionText());
+        FillControls();
+    }
+}
+
+void CConverterDlg::ReadSettings() {
+    m_settings = LoadSettings(CIni(ConfigFilePath()));
+}
+
+void CConverterDlg::ApplyLanguageTexts() {
+    InitLanguages("Lang/*.xml");
+    if (GetLanguageCount() <= 0) return;
+    SelectLanguage(0);
+    namespace Id = ControlId;
+    setWindowTitle(QString::fromUtf8(kProductTitle));
+    if (QWidget* title = Control(Id::kTitle))
+        title->setAccessibleName(QString::fromUtf8(kProductTitle));
+    const std::pair<int, const char*> labels[] = {{Id::kSubtitleLabel, "stSubTitle"},
+                                                  {Id::kAudioTrackLabel, "stAudioTrack"},
+                                                  {Id::kProfileLabel, "stProfile"},
+                                                  {Id::kOutputLabel, "stOutput"}};
+    // The labels paint their own fixed text; the language text is their window
+    // text, which assistive tools read.
+    for (const auto& [id, key] : labels) {
+        if (QWidget* label = Control(id)) label->setAccessibleName(LanguageText("MainUI", key));
+    }
+    const std::pair<int, const char*> buttons[] = {
+        {Id::kBrowse, "btnBrowse"}, {Id::kSettings, "btnSetting"}, {Id::kOpen, "btnOpen"}};
+    for (const auto& [id, key] : buttons) {
+        if (QPushButton* button = PlainButton(id)) button->setText(LanguageText("MainUI", key));
+    }
+}
+
+void CConverterDlg::PlaceOnScreen() {
+    setFixedSize(kMainWindowSize);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(CentredTopLeft(screen->geometry().size(), kMainWindowSize));
+    }
+    setMask(RoundedWindowRegion(kMainWindowSize, kMainWindowCornerEllipse));
+}
+
+void CConverterDlg::ApplySkinAndLook() {
+    ApplyStartupSkin(m_settings.skin, m_controls, m_skinBackground);
+    ApplyFixedLook(m_controls);
+    RestylePlainControls();
+}
+
+void CConverterDlg::RestylePlainControls() {
+    StylePlainControls(m_controls, m_skinBackground);
+}
+
+void CConverterDlg::SetUpSeekSlider() {
+    CBitmapSlider* slider = SeekSlider();
+    if (slider == nullptr) return;
+    slider->LoadChannelImages();
+    slider->LoadThumbImages();
+    slider->SetMargins(0, 0, 0, 0);
+    slider->ShowFocusRect(false);
+    slider->SetRange(0, 100);
+    slider->SetPos(0);
+    slider->update();
+}
+
+void CConverterDlg::SetUpTaskList() {
+    if (CColumnTreeCtrl* list = TaskList()) list->CreateChildren();
+}
+
+void CConverterDlg::BuildProfileCatalogue() {}
+
+bool CConverterDlg::CreatePreview() {
+    m_previewScreen = CreatePreviewScreen(this, SkinFolder(m_settings.skin));
+    return true;
+}
+
+QWidget* CConverterDlg::PreviewScreen() const {
+    return m_previewScreen;
+}
+
+void CConverterDlg::CreateDefaultOutputFolder() {
+    if (!m_settings.defOutput.empty()) return;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = documents + QStringLiteral("/Quillon Audio Outputs/");
+    QDir().mkpath(folder);  // an existing folder is no error; a failure shows when a batch starts
+    m_settings.defOutput = folder.toStdString();
+}
+
+CColorStatic* CConverterDlg::TitleLabel() const {
+    return m_controls.Label(ControlId::kTitle);
+}
+
+CColorStatic* CConverterDlg::TimeLabel() const {
+    return m_controls.Label(ControlId::kTimeLabel);
+}
+
+void CConverterDlg::FillControls() {
+    if (QLineEdit* edit = OutputEdit()) edit->setText(QString::fromStdString(m_settings.defOutput));
+    if (CColorStatic* label = TimeLabel()) label->setAccessibleName(m_timeLabelText);
+}
+
+void CConverterDlg::ReadControls() {
+    if (QLineEdit* edit = OutputEdit()) m_settings.defOutput = edit->text().toStdString();
+}
+
+void CConverterDlg::SetPlayerStopHook(std::function<void()> stopIfPlaying) {
+    m_stopPlayer = std::move(stopIfPlaying);
+}
+
+void CConverterDlg::SetCurrentProfileNameHook(std::function<std::string()> currentProfileName) {
+    m_currentProfileName = std::move(currentProfileName);
+}
+
+void CConverterDlg::ConnectButtons() {
+    for (const auto& [id, control] : m_controls.All()) {
+        if (auto* bitmapButton = qobject_cast<CBmpButton*>(control)) {
+            connect(bitmapButton, &CBmpButton::clicked, this, &CConverterDlg::OnButton);
+        } else if (auto* plainButton = qobject_cast<QPushButton*>(control)) {
+            connect(plainButton, &QPushButton::clicked, this, [this, id = id] { OnButton(id); });
+        }
+    }
+}
+
+void CConverterDlg::OnButton(int id) {
+    if (id == ControlId::kMinimise) {
+        showMinimized();
+    } else if (id == ControlId::kClose) {
+        close();
+    }
+    emit buttonClicked(id);
+}
+
+void CConverterDlg::done(int /*result*/) {
+    if (!m_closed) {
+        m_closed = true;
+        if (m_currentProfileName) m_settings.defProfile = m_currentProfileName();
+        CIni ini(ConfigFilePath());
+        SaveSettings(ini, m_settings);  // a failed write loses this run's changes, quietly
+        if (m_stopPlayer) m_stopPlayer();
+        WriteQuitLogLines();
+    }
+    QDialog::done(QDialog::Rejected);
+}
+
+bool CConverterDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    if (static_cast<QWidget*>(watched)->window() != this) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (AcceleratorCommand(key) == CommandId::kHelpKey) {
+        emit helpCommand();
+        return true;
+    }
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void CConverterDlg::keyPressEvent(QKeyEvent* event) {
+    // Neither Escape nor Enter ends this window.
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(event);
+}
+
+void CConverterDlg::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    if (m_skinBackground.IsNull()) {
+        painter.fillRect(rect(), kNoSkinColour);
+        return;
+    }
+    // The background is copied 1:1 from its top-left corner, never scaled.
+    if (m_skinBackground.Width() < width() || m_skinBackground.Height() < height()) {
+        painter.fillRect(rect(), kNoSkinColour);
+    }
+    DrawAt(rect(), m_skinBackground, painter);
+}
+
+void CConverterDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
+    // A press on the window's own surface moves the window.
+    if (QWindow* window = windowHandle(); window != nullptr && window->startSystemMove()) return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CConverterDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CConverterDlg::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CConverterDlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool minimised = isMinimized();
+        // Restored from the task bar while a batch runs: its progress window comes too.
+        if (m_wasMinimised && !minimised && m_progressWindow != nullptr) {
+            m_progressWindow->showNormal();
+            m_progressWindow->raise();
+        }
+        m_wasMinimised = minimised;
+    }
+    QDialog::changeEvent(event);
+}

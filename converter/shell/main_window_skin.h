@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class CBitmapEx;
+class CMainControls;
+
+// The main window's section of a skin definition file.
+inline constexpr const char* kMainSkinSection = "MainDlgSetting";
+
+// The skin step of the main window's start-up: applies the skin `skinName`
+// ("Default" when empty) to the controls and loads its background into
+// `background`, then makes the fixed layout adjustments (Options and Add DVD
+// hidden and disabled, the subtitle and audio track row hidden, the profile row
+// 10 and the output row 5 pixels up).
+void ApplyStartupSkin(const std::string& skinName, const CMainControls& controls,
+                      CBitmapEx& background);
+
+// The fixed look of the title and the labels: the product title in bold near-white
+// at (32, 6), the labels and the time label in regular near-black.
+void ApplyFixedLook(const CMainControls& controls);
+
+// The product title the title static paints and the text pass gives the caption.
+inline constexpr const char* kProductTitle = "Quillon Audio Converter";
