@@ -20,7 +20,7 @@ CBusyLine::CBusyLine(QWidget* parent) : QLabel(parent) {
 
 void CBusyLine::ShowProgress(int done, int total) {
     QString text = UiText("MainUI", "stReadingFiles");
-    text.replace(QStringLiteral("%1"), QString::number(done + 1 > total ? total : done + 1));
+    text.replace(QStringLiteral("%1"), QString::number(done));
     text.replace(QStringLiteral("%2"), QString::number(total));
     setText(text);
     Place();

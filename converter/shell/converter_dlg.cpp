@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 
 #include "converter/resources/accelerators.h"
@@ -18,8 +19,11 @@
 #include "converter/shell/main_window_skin.h"
 #include "converter/shell/plain_control_style.h"
 #include "converter/shell/preview_screen.h"
+#include "converter/shell/profile_catalogue.h"
+#include "converter/shell/profile_fields.h"
 #include "converter/shell/session_log.h"
 #include "converter/shell/skin_applier.h"
+#include "converter/shell/task_list_pane.h"
 #include "converter/shell/version_text.h"
 #include "converter/shell/window_geometry.h"
 #include "converter/skin/bitmap_slider.h"
@@ -28,6 +32,7 @@
 #include "converter/skin/column_tree_ctrl.h"
 #include "converter/skin/skin_drawing.h"
 #include "lingo/lingo.h"
+#include "platform/program_folder.h"
 
 // The program's resources live in this static library: they are registered
 // explicitly (outside any namespace, as the resource macro requires).
@@ -147,9 +152,47 @@ void CConverterDlg::SetUpSeekSlider() {
 
 void CConverterDlg::SetUpTaskList() {
     if (CColumnTreeCtrl* list = TaskList()) list->CreateChildren();
+    WireTaskList();
 }
 
-void CConverterDlg::BuildProfileCatalogue() {}
+void CConverterDlg::BuildProfileCatalogue() {
+    WireProfiles();
+}
+
+void CConverterDlg::WireTaskList() {
+    if (TaskList() == nullptr) return;
+    m_taskListPane = new CTaskListPane(TaskList(), this, nullptr, EngineProbe(),
+                                       ProbeWorkers::DefaultParallel(), this);
+    m_taskListPane->SetUp();
+    m_taskListPane->TakeDropsOn(this);
+    connect(this, &CConverterDlg::buttonClicked, m_taskListPane, [this](int id) {
+        if (id == ControlId::kAdd) m_taskListPane->AddWithDialog();
+        if (id == ControlId::kRemove) m_taskListPane->RemoveSelected();
+    });
+    connect(m_taskListPane, &CTaskListPane::selectedDurationChanged, this,
+            [this](const QString& duration) {
+                m_timeLabelText = QStringLiteral("00:00:00 / ") + duration;
+                if (CColorStatic* label = TimeLabel()) {
+                    label->SetText(m_timeLabelText);
+                    label->update();
+                }
+            });
+    // Files named on the command line ("Open with") come in as a drop does.
+    QTimer::singleShot(0, m_taskListPane, [pane = m_taskListPane] {
+        pane->AddFiles(CTaskListPane::FilesFromArguments(QCoreApplication::arguments()));
+    });
+    connect(this, &QDialog::finished, m_taskListPane, &CTaskListPane::Shutdown);
+}
+
+void CConverterDlg::WireProfiles() {
+    if (ProfilePicker() == nullptr) return;
+    m_profiles = new CProfileCatalogue(ProfilePicker(), this, this);
+    m_profiles->Build(platform::ProgramFolder(), m_settings.defProfile);
+    SetCurrentProfileNameHook([this] { return FieldText(m_profiles->Current().name); });
+    connect(this, &CConverterDlg::buttonClicked, m_profiles, [this](int id) {
+        if (id == ControlId::kSettings) m_profiles->OpenSettings();
+    });
+}
 
 bool CConverterDlg::CreatePreview() {
     m_previewScreen = CreatePreviewScreen(this, SkinFolder(m_settings.skin));

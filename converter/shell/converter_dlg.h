@@ -12,6 +12,8 @@
 #include "converter/skin/bitmap_ex.h"
 
 class QLabel;
+class CTaskListPane;
+class CProfileCatalogue;
 
 // The main window: a captionless, fixed-size, skinned window that creates every
 // control of its template by id, starts up in a fixed order, and on close writes
@@ -77,6 +79,10 @@ public:
     void SetRunningProgressWindow(QWidget* window) { m_progressWindow = window; }
     QWidget* RunningProgressWindow() const { return m_progressWindow; }
 
+    // The parts of the window.
+    CTaskListPane* TaskListPane() const { return m_taskListPane; }
+    CProfileCatalogue* Profiles() const { return m_profiles; }
+
     // True once the close path has run (the settings were written).
     bool IsClosed() const { return m_closed; }
 
@@ -112,6 +118,9 @@ private:
     bool CreatePreview();
     void CreateDefaultOutputFolder();
 
+    void WireTaskList();
+    void WireProfiles();
+
     void ConnectButtons();
     void OnButton(int id);
 
@@ -121,6 +130,8 @@ private:
     CBitmapEx m_skinBackground;
     QString m_timeLabelText;
     QWidget* m_progressWindow = nullptr;
+    CTaskListPane* m_taskListPane = nullptr;
+    CProfileCatalogue* m_profiles = nullptr;
     std::function<void()> m_stopPlayer;
     std::function<std::string()> m_currentProfileName;
     bool m_closed = false;

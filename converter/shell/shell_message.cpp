@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "converter/shell/dialog_look.h"
 #include "lingo/lingo.h"
 
 namespace {
@@ -22,6 +23,7 @@ void ShowMessage(QWidget* parent, const ShellMessage& message) {
         message.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
         message.caption, message.text, QMessageBox::Ok, parent);
     if (!message.details.isEmpty()) box.setDetailedText(message.details);
+    ApplyDialogLook(&box);
     box.exec();
 }
 

@@ -56,6 +56,9 @@ void CTaskAdder::OnProbed(uint64_t ticket, const QString& result) {
 
 void CTaskAdder::HandOverReady() {
     bool changed = false;
+    // The boxes of completed adds wait until the list is up to date: a box is
+    // modal, and the rows before it should already be there when it shows.
+    std::vector<QStringList> rejectedAdds;
     while (!entries_.empty() && entries_.front().result) {
         const Entry entry = std::move(entries_.front());
         entries_.pop_front();
@@ -67,18 +70,18 @@ void CTaskAdder::HandOverReady() {
         } else {
             appendRow_(entry.path, *entry.result);
         }
-        if (shutDown_) return;  // the row's owner closed meanwhile
         const bool addComplete = entries_.empty() || entries_.front().add != entry.add;
-        if (addComplete && rejectedAdd_ == entry.add && !rejected_.isEmpty()) {
-            const QStringList paths = std::exchange(rejected_, {});
-            emit filesRejected(paths);
-            if (shutDown_) return;
-        }
+        if (addComplete && rejectedAdd_ == entry.add && !rejected_.isEmpty())
+            rejectedAdds.push_back(std::exchange(rejected_, {}));
     }
     if (!changed) return;
     emit progressChanged(doneInRun_, totalInRun_);
-    if (IsBusy()) return;
-    emit busyChanged(false);
+    if (!IsBusy()) emit busyChanged(false);
+    for (const QStringList& paths : rejectedAdds) {
+        if (shutDown_) return;  // the window closed while a box was open
+        emit filesRejected(paths);
+    }
+    if (IsBusy() || shutDown_) return;
     auto actions = std::exchange(whenIdle_, {});
     for (auto& action : actions) action();
 }

@@ -1,9 +1,11 @@
 #include "converter/shell/task_list_pane.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
@@ -76,6 +78,32 @@ void CTaskListPane::DropPath(const std::string& path) {
         QTimer::singleShot(0, this, [this] { AddFiles(std::exchange(droppedPaths_, {})); });
     }
     droppedPaths_ << QString::fromStdString(path);
+}
+
+void CTaskListPane::TakeDropsOn(QWidget* window) {
+    if (dropWindow_) dropWindow_->removeEventFilter(this);
+    dropWindow_ = window;
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != dropWindow_) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    QStringList paths;
+    if (const QMimeData* data = drop->mimeData(); data && data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
+    }
+    if (paths.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop) DropFiles(paths);
+    return true;
 }
 
 void CTaskListPane::AddFiles(const QStringList& paths) {
@@ -195,6 +223,9 @@ void CTaskListPane::TrimRow(QTreeWidgetItem* row) {
     if (dialog.exec() != QDialog::Accepted) return;
     list_->SetCellText(row, 2, QString::fromStdString(record->trimStart));
     list_->SetCellText(row, 3, QString::fromStdString(record->trimEnd));
+    // The list reports a changed row text for its first cell only; the other
+    // cells are painted from that text too.
+    list_->GetTree()->viewport()->update();
 }
 
 void CTaskListPane::RunCommand(int command, const QPoint& viewportPos) {

@@ -59,6 +59,9 @@ public:
     void AddWithDialog();
     // Files dropped on the window (not on the list): the same as a drop on the list.
     void DropFiles(const QStringList& paths) { AddFiles(paths); }
+    // Takes the local files dropped anywhere on `window` (which accepts drops)
+    // as one add each; the empty list is hidden, so drops then land there.
+    void TakeDropsOn(QWidget* window);
 
     void RemoveSelected();
     void RemoveRow(QTreeWidgetItem* row);
@@ -94,6 +97,9 @@ public:
     // ("file://" addresses included); options before a "--" are skipped.
     static QStringList FilesFromArguments(const QStringList& arguments);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The selected row's task length changed (the time label shows it).
     void selectedDurationChanged(const QString& duration);
@@ -109,6 +115,7 @@ private:
 
     CColumnTreeCtrl* list_;
     QPointer<QWidget> dialogParent_;
+    QPointer<QWidget> dropWindow_;
     IPreviewState* preview_;
     CTaskAdder* adder_ = nullptr;
     CBusyLine* busyLine_ = nullptr;

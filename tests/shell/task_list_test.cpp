@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include "converter/shell/busy_line.h"
 #include "converter/shell/preview_state.h"
 #include "converter/shell/task_list_pane.h"
+#include "converter/shell/trim_setting_dlg.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "platform/program_folder.h"
 #include "shell_test_support.h"
@@ -319,6 +322,25 @@ TEST_F(TaskListTest, ARightClickOnEmptySpaceRemovesNothingButChecksEveryRow) {
     CTaskListPane::SetMenuChooser([](QMenu& menu) { return menu.actions().at(2); });  // Remove
     QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, onSecond);
     EXPECT_EQ(Names(), std::vector<QString>{"one second.wav"});
+}
+
+TEST_F(TaskListTest, ATrimFromTheMenuShowsInTheRowsStartAndEndCells) {
+    AddAndWait({Q(media_->oneSecond), Q(media_->threeSeconds)});
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CTrimSettingDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->StartBox()->setText("00:00:01");
+        dialog->EndBox()->setText("00:00:02");
+        dialog->accept();
+    });
+    CTaskListPane::SetMenuChooser([](QMenu& menu) { return menu.actions().last(); });  // End Time
+    QWidget* viewport = list_->GetTree()->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier,
+                      list_->GetTree()->visualItemRect(Row(1)).center());
+    EXPECT_EQ(Cell(1, 2), "00:00:01");
+    EXPECT_EQ(Cell(1, 3), "00:00:02");
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(1))->trimEnd, "00:00:02");
+    EXPECT_EQ(Cell(0, 2), "00:00:00");
 }
 
 TEST_F(TaskListTest, TheSelectedRowTellsItsLength) {
