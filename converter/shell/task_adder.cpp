@@ -58,7 +58,7 @@ void CTaskAdder::HandOverReady() {
     bool changed = false;
     // The boxes of completed adds wait until the list is up to date: a box is
     // modal, and the rows before it should already be there when it shows.
-    std::vector<QStringList> rejectedAdds;
+    std::vector<std::pair<QStringList, QStringList>> rejectedAdds;
     while (!entries_.empty() && entries_.front().result) {
         const Entry entry = std::move(entries_.front());
         entries_.pop_front();
@@ -67,19 +67,20 @@ void CTaskAdder::HandOverReady() {
         if (engine::IsProbeError(entry.result->toStdString())) {
             rejectedAdd_ = entry.add;
             rejected_ << entry.path;
+            reasons_ << *entry.result;
         } else {
             appendRow_(entry.path, *entry.result);
         }
         const bool addComplete = entries_.empty() || entries_.front().add != entry.add;
         if (addComplete && rejectedAdd_ == entry.add && !rejected_.isEmpty())
-            rejectedAdds.push_back(std::exchange(rejected_, {}));
+            rejectedAdds.emplace_back(std::exchange(rejected_, {}), std::exchange(reasons_, {}));
     }
     if (!changed) return;
     emit progressChanged(doneInRun_, totalInRun_);
     if (!IsBusy()) emit busyChanged(false);
-    for (const QStringList& paths : rejectedAdds) {
+    for (const auto& [paths, reasons] : rejectedAdds) {
         if (shutDown_) return;  // the window closed while a box was open
-        emit filesRejected(paths);
+        emit filesRejected(paths, reasons);
     }
     if (IsBusy() || shutDown_) return;
     auto actions = std::exchange(whenIdle_, {});
@@ -103,5 +104,6 @@ void CTaskAdder::Shutdown() {
     entries_.clear();
     whenIdle_.clear();
     rejected_.clear();
+    reasons_.clear();
     if (wasBusy) emit busyChanged(false);
 }

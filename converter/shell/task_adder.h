@@ -52,9 +52,9 @@ signals:
     void busyChanged(bool busy);
     // Progress of the current run of adds (for a status line).
     void progressChanged(int done, int total);
-    // The files of one add that the probe rejected, in adding order; at most
-    // once per add and only when there is at least one.
-    void filesRejected(const QStringList& paths);
+    // The files of one add that the probe rejected, in adding order, with the
+    // probe's text for each; at most once per add and only when there is one.
+    void filesRejected(const QStringList& paths, const QStringList& reasons);
 
 private:
     struct Entry {
@@ -73,6 +73,7 @@ private:
     int nextAdd_ = 1;
     int rejectedAdd_ = 0;
     QStringList rejected_;
+    QStringList reasons_;
     int doneInRun_ = 0;
     int totalInRun_ = 0;
     std::vector<std::function<void()>> whenIdle_;

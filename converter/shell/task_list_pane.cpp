@@ -10,6 +10,7 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+#include "converter/engine/media_probe.h"
 #include "converter/shell/busy_line.h"
 #include "converter/shell/preview_state.h"
 #include "converter/shell/shell_message.h"
@@ -26,6 +27,13 @@ constexpr int kNamesInRejectionText = 12;
 CTaskListPane::MenuChooser& TestMenuChooser() {
     static CTaskListPane::MenuChooser chooser;
     return chooser;
+}
+
+// The encoder's three texts for a file it cannot use.
+bool IsEncoderRejection(const QString& result) {
+    const std::string text = result.toStdString();
+    return text == engine::kProbeUnknownFormat || text == engine::kProbeNoCodecParameters ||
+           text == engine::kProbeNoSuchFile;
 }
 
 QString FileNameOf(const QString& path) {
@@ -52,7 +60,11 @@ CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPrev
 }
 
 CTaskListPane::~CTaskListPane() {
-    Shutdown();
+    // The list may be gone already (it goes with the window): nothing may reach it.
+    disconnect(adder_, nullptr, this, nullptr);
+    disconnect(adder_, nullptr, busyLine_, nullptr);
+    adder_->Shutdown();
+    if (!list_) return;
     // Rows that outlive the pane must not point at freed records.
     for (auto& [row, record] : records_)
         const_cast<QTreeWidgetItem*>(row)->setData(0, kRecordRole, QVariant());
@@ -132,23 +144,26 @@ void CTaskListPane::AppendRow(const QString& path, const QString& probeText) {
     ShowOrHide();
 }
 
-void CTaskListPane::OnRejected(const QStringList& paths) {
+void CTaskListPane::OnRejected(const QStringList& paths, const QStringList& reasons) {
+    // One line per file: its name, and the probe's own words when they are not
+    // the encoder's texts that the message itself stands for.
+    QStringList lines;
+    for (int i = 0; i < paths.size(); ++i) {
+        QString line = FileNameOf(paths.at(i));
+        const QString reason = reasons.value(i);
+        if (!IsEncoderRejection(reason)) line += QStringLiteral(" (%1)").arg(reason);
+        lines << line;
+    }
     ShellMessage message{MessageIcon::Warning, InfoCaption(), UiText("MsgBox", "UnknownFormat"),
                          QString()};
-    if (paths.size() > 1) {
-        QStringList names;
-        for (int i = 0; i < paths.size() && i < kNamesInRejectionText; ++i)
-            names << FileNameOf(paths.at(i));
-        if (paths.size() > kNamesInRejectionText) {
-            names << UiText("MsgBox", "AndMoreFiles")
-                         .replace(QStringLiteral("%1"),
-                                  QString::number(paths.size() - kNamesInRejectionText));
-        }
-        message.text += QStringLiteral("\n\n") + names.join(QLatin1Char('\n'));
-        message.details = paths.join(QLatin1Char('\n'));
-    } else {
-        message.text += QStringLiteral("\n\n") + FileNameOf(paths.value(0));
+    QStringList shown = lines.mid(0, kNamesInRejectionText);
+    if (lines.size() > kNamesInRejectionText) {
+        shown << UiText("MsgBox", "AndMoreFiles")
+                     .replace(QStringLiteral("%1"),
+                              QString::number(lines.size() - kNamesInRejectionText));
     }
+    message.text += QStringLiteral("\n\n") + shown.join(QLatin1Char('\n'));
+    if (paths.size() > 1) message.details = paths.join(QLatin1Char('\n'));
     ShowMessage(dialogParent_, message);
 }
 

@@ -11,9 +11,10 @@
 #include "converter/engine/media_record.h"
 #include "converter/shell/media_file_dialog.h"
 #include "converter/shell/probe_workers.h"
+#include "converter/skin/column_tree_ctrl.h"
 
 class CBusyLine;
-class CColumnTreeCtrl;
+
 class CTaskAdder;
 class IPreviewState;
 class QMenu;
@@ -86,7 +87,7 @@ public:
     void Shutdown();
 
     static engine::CMediaRecord* RecordOf(const QTreeWidgetItem* row);
-    CColumnTreeCtrl* List() const { return list_; }
+    CColumnTreeCtrl* List() const { return list_.data(); }
     CBusyLine* BusyLine() const { return busyLine_; }
 
     // Picks the entry of the context menu (tests); empty: the menu is shown.
@@ -106,14 +107,14 @@ signals:
 
 private:
     void AppendRow(const QString& path, const QString& probeText);
-    void OnRejected(const QStringList& paths);
+    void OnRejected(const QStringList& paths, const QStringList& reasons);
     void OnBusyChanged(bool busy);
     void OnSelectionChanged(QTreeWidgetItem* current);
     void OnItemDeleted(QTreeWidgetItem* row);
     void OnKeyDown(int key);
     void DropPath(const std::string& path);
 
-    CColumnTreeCtrl* list_;
+    QPointer<CColumnTreeCtrl> list_;
     QPointer<QWidget> dialogParent_;
     QPointer<QWidget> dropWindow_;
     IPreviewState* preview_;
