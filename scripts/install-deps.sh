@@ -1,30 +1,42 @@
-#!/usr/bin/env bash
-# Installs, with apt-get, every Debian package that the build, the program and
-# the tests need. Quick and silent when everything is there already.
-set -euo pipefail
+#!/bin/sh
+# Installs, with apt-get, the Debian packages that building, running and testing
+# need; with --screenshots also those of scripts/take-screenshots.sh. Silent when
+# everything is there already. Needs only sh (and root or sudo to install).
+set -eu
 
-packages=(
-    g++ cmake make pkg-config
-    qt6-base-dev libgl-dev
-    libpugixml-dev
-    libgtest-dev libgmock-dev
-    ffmpeg mplayer
-    xvfb xauth imagemagick x11-utils xdotool fonts-dejavu-core
-)
-
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "Run as root or install sudo to install: ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
+# compiler and build tools; Qt Widgets; the XML parser; the test framework; the
+# encoder and the player the program runs; a font that stands in for Verdana.
+packages="g++ make cmake pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
+ffmpeg mplayer fonts-dejavu-core"
+if [ "${1:-}" = "--screenshots" ]; then
+    # a virtual display, the pointer driven from a script, screen captures
+    packages="$packages xvfb xauth xdotool imagemagick"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+missing=""
+for p in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "Run as root or install sudo to install:$missing" >&2
+    exit 1
+fi
+# apt-get's own chatter goes to a log that is shown only when something fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# sudo resets the environment, so the setting is passed on the command line.
+# shellcheck disable=SC2086 # one word per package
+if ! { $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "Installing the packages failed." >&2
+    exit 1
+fi

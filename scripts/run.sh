@@ -1,28 +1,14 @@
-#!/usr/bin/env bash
-# Until the main window exists: converts a generated 10-second tone with the
-# command-line converter and the default profile, and says where the output went.
-# Usage: scripts/run.sh BUILD_FOLDER
-set -euo pipefail
+#!/bin/sh
+# Starts the main window of the program folder BUILD (default: build) and waits
+# until it closes. Usage: scripts/run.sh [BUILD]
+set -eu
 build=${1:-build}
-converter="$build/quillon-convert"
-coder="$build/codecs/coder"
-if [[ ! -x "$converter" || ! -x "$coder" ]]; then
-    echo "No converter in $build: run 'make build' first." >&2
+if [ ! -x "$build/Converter" ]; then
+    echo "No program in $build: run 'make build' first." >&2
     exit 1
 fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-sample="$work/Quillon sample tone.wav"
-"$coder" -v error -nostdin -f lavfi -i "sine=frequency=440:duration=10" -ac 2 -y "$sample"
-
-echo "Converting a 10-second tone with the default profile:"
-status=0
-"$converter" "$sample" | tee "$work/summary" || status=$?
-if [[ $status -ne 0 ]]; then
-    echo "The conversion did not succeed (exit code $status)." >&2
-    exit "$status"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display is available (DISPLAY is not set), so the window cannot be shown." >&2
+    exit 1
 fi
-output=$(sed -n 's/^  converted: .* -> //p' "$work/summary" | tail -n 1)
-echo
-echo "Output: $output"
+exec "$build/Converter"

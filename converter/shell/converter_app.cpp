@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "converter/shell/converter_dlg.h"
-#include "converter/shell/main_window_skin.h"
 
 CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // The window system's title falls back to this name while the caption is
+    // empty (no language files); the product title comes with the texts.
     setApplicationName(QStringLiteral("Converter"));
-    setApplicationDisplayName(QString::fromUtf8(kProductTitle));
     // The window closes through its own close path, never because it was hidden.
     setQuitOnLastWindowClosed(false);
 }

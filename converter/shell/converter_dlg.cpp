@@ -131,18 +131,39 @@ void CConverterDlg::PlaceOnScreen() {
 void CConverterDlg::ApplySkinAndLook() {
     ApplyStartupSkin(m_settings.skin, m_controls, m_skinBackground);
     ApplyFixedLook(m_controls);
-    RestylePlainControls();
+    ApplySkinExtras(m_settings.skin);
 }
 
-void CConverterDlg::RestylePlainControls() {
-    StylePlainControls(m_controls, m_skinBackground);
+void CConverterDlg::ApplySkinExtras(const std::string& skinName) {
+    m_skinExtras = LoadSkinExtras(SkinFolder(skinName));
+    // The skin's colours reach every control that draws from the palette (lists,
+    // drop-downs, scroll bars), so none shows the toolkit's own grey.
+    setPalette(m_skinExtras.hasPalette ? m_skinExtras.palette : QPalette());
+    StylePlainControls(m_controls, m_skinBackground, m_skinExtras);
+    if (m_previewScreen != nullptr)
+        ShowPreviewIdlePicture(m_previewScreen, m_skinExtras.previewIdle);
+    if (m_sliderReady) LoadSliderPictures();
+}
+
+void CConverterDlg::LoadSliderPictures() {
+    CBitmapSlider* slider = SeekSlider();
+    if (slider == nullptr) return;
+    // The skin's pictures, else the slider's own.
+    if (!m_skinExtras.HasSliderChannel() ||
+        !slider->LoadChannelImages(m_skinExtras.sliderChannel, m_skinExtras.sliderFilled)) {
+        slider->LoadChannelImages();
+    }
+    if (!m_skinExtras.HasSliderThumb() ||
+        !slider->LoadThumbImages(m_skinExtras.sliderThumb, m_skinExtras.sliderPressedThumb)) {
+        slider->LoadThumbImages();
+    }
 }
 
 void CConverterDlg::SetUpSeekSlider() {
     CBitmapSlider* slider = SeekSlider();
     if (slider == nullptr) return;
-    slider->LoadChannelImages();
-    slider->LoadThumbImages();
+    m_sliderReady = true;
+    LoadSliderPictures();
     slider->SetMargins(0, 0, 0, 0);
     slider->ShowFocusRect(false);
     slider->SetRange(0, 100);
@@ -195,7 +216,7 @@ void CConverterDlg::WireProfiles() {
 }
 
 bool CConverterDlg::CreatePreview() {
-    m_previewScreen = CreatePreviewScreen(this, SkinFolder(m_settings.skin));
+    m_previewScreen = CreatePreviewScreen(this, m_skinExtras.previewIdle);
     return true;
 }
 
@@ -220,7 +241,10 @@ CColorStatic* CConverterDlg::TimeLabel() const {
 }
 
 void CConverterDlg::FillControls() {
-    if (QLineEdit* edit = OutputEdit()) edit->setText(QString::fromStdString(m_settings.defOutput));
+    if (QLineEdit* edit = OutputEdit()) {
+        edit->setText(QString::fromStdString(m_settings.defOutput));
+        edit->setCursorPosition(0);  // a long path shows its beginning
+    }
     if (CColorStatic* label = TimeLabel()) label->setAccessibleName(m_timeLabelText);
 }
 

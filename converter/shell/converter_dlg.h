@@ -9,6 +9,7 @@
 
 #include "converter/shell/main_controls.h"
 #include "converter/shell/settings.h"
+#include "converter/shell/skin_extras.h"
 #include "converter/skin/bitmap_ex.h"
 
 class QLabel;
@@ -67,8 +68,11 @@ public:
     const std::string& SkinName() const { return m_settings.skin; }
     void SetSkinName(const std::string& name) { m_settings.skin = name; }
     CBitmapEx& SkinBackground() { return m_skinBackground; }
-    // Restyles the plain controls after the background changed.
-    void RestylePlainControls();
+    // Reads what the skin `skinName` gives beyond its controls (preview idle
+    // picture, seek slider pictures, colours) and applies it: at start-up, and
+    // again after another skin was chosen.
+    void ApplySkinExtras(const std::string& skinName);
+    const SkinExtras& GetSkinExtras() const { return m_skinExtras; }
 
     // Hooks of the parts: stop a playing preview (close and batch start), the name
     // of the current profile (written as DefProfile at close).
@@ -117,6 +121,7 @@ private:
     void BuildProfileCatalogue();
     bool CreatePreview();
     void CreateDefaultOutputFolder();
+    void LoadSliderPictures();
 
     void WireTaskList();
     void WireProfiles();
@@ -128,12 +133,14 @@ private:
     QLabel* m_previewScreen = nullptr;
     Settings m_settings;
     CBitmapEx m_skinBackground;
+    SkinExtras m_skinExtras;
     QString m_timeLabelText;
     QWidget* m_progressWindow = nullptr;
     CTaskListPane* m_taskListPane = nullptr;
     CProfileCatalogue* m_profiles = nullptr;
     std::function<void()> m_stopPlayer;
     std::function<std::string()> m_currentProfileName;
+    bool m_sliderReady = false;
     bool m_closed = false;
     bool m_wasMinimised = false;
     // Moving by mouse deltas where the window system offers no system move.

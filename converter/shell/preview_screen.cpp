@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "converter/skin/image_file.h"
+#include "converter/skin/bitmap_ex.h"
 
-QLabel* CreatePreviewScreen(QWidget* window, const std::string& skinFolder) {
+QLabel* CreatePreviewScreen(QWidget* window, const CBitmapEx& idlePicture) {
     auto* screen = new QLabel(window);
     screen->setObjectName(QStringLiteral("previewScreen"));
     screen->setGeometry(kPreviewScreenLeft, kPreviewScreenTop, kPreviewScreenWidth,
@@ -15,14 +15,11 @@ QLabel* CreatePreviewScreen(QWidget* window, const std::string& skinFolder) {
     QPalette palette = screen->palette();
     palette.setColor(QPalette::Window, Qt::black);
     screen->setPalette(palette);
-    ShowPreviewIdlePicture(screen, skinFolder);
+    ShowPreviewIdlePicture(screen, idlePicture);
     screen->show();
     return screen;
 }
 
-void ShowPreviewIdlePicture(QLabel* screen, const std::string& skinFolder) {
-    const CBitmapEx picture =
-        LoadImageFile(QString::fromStdString(skinFolder + kPreviewIdlePicture));
-    // A larger picture is cut evenly on every side: the centre shows.
-    screen->setPixmap(picture.IsNull() ? QPixmap() : QPixmap::fromImage(picture.Image()));
+void ShowPreviewIdlePicture(QLabel* screen, const CBitmapEx& idlePicture) {
+    screen->setPixmap(idlePicture.IsNull() ? QPixmap() : QPixmap::fromImage(idlePicture.Image()));
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <string>
-
+class CBitmapEx;
 class QLabel;
 class QWidget;
 
@@ -14,12 +12,10 @@ inline constexpr int kPreviewScreenTop = 110;
 inline constexpr int kPreviewScreenWidth = 277;
 inline constexpr int kPreviewScreenHeight = 216;
 
-// The idle picture's file in a skin folder.
-inline constexpr const char* kPreviewIdlePicture = "PreviewIdle.bmp";
+// Creates the preview screen as a visible child of `window` showing `idlePicture`
+// (a black screen when it is null).
+QLabel* CreatePreviewScreen(QWidget* window, const CBitmapEx& idlePicture);
 
-// Creates the preview screen as a visible child of `window`, with the idle
-// picture of `skinFolder` (a dark screen when the skin has none).
-QLabel* CreatePreviewScreen(QWidget* window, const std::string& skinFolder);
-
-// Shows the idle picture of `skinFolder` on `screen`.
-void ShowPreviewIdlePicture(QLabel* screen, const std::string& skinFolder);
+// Shows `idlePicture` centred on `screen`; a larger picture is cut evenly on
+// every side.
+void ShowPreviewIdlePicture(QLabel* screen, const CBitmapEx& idlePicture);

@@ -81,5 +81,28 @@ bool ReadSkinDefinition(const std::string& file, const std::string& section,
     });
     const XMLNode background = xml.SelectNode(window, "BackGround", 0);
     if (background) definition.backgroundPath = Text(xml, background, "szFilePath");
+
+    if (const XMLNode preview = xml.SelectNode(window, "PreviewScreen", 0)) {
+        definition.previewIdlePath = Text(xml, preview, "szFilePath");
+    }
+    if (const XMLNode slider = xml.SelectNode(window, "SeekSlider", 0)) {
+        definition.sliderChannelPath = Text(xml, slider, "szChannel");
+        definition.sliderFilledPath = Text(xml, slider, "szFilledChannel");
+        definition.sliderThumbPath = Text(xml, slider, "szThumb");
+        definition.sliderPressedThumbPath = Text(xml, slider, "szPressedThumb");
+    }
+    if (const XMLNode palette = xml.SelectNode(window, "Palette", 0)) {
+        for (XMLNode colour = palette.first_child(); colour; colour = colour.next_sibling()) {
+            if (colour.type() != pugi::node_element) continue;
+            const std::string text = Text(xml, palette, colour.name());
+            const size_t first = text.find_first_not_of(" \t\r\n");
+            if (first == std::string::npos ||
+                !std::isdigit(static_cast<unsigned char>(text[first]))) {
+                continue;  // a colour that is not a number is left to the window
+            }
+            definition.palette.push_back(
+                {colour.name(), static_cast<unsigned>(ReadSkinNumber(text)) & 0xFFFFFFu});
+        }
+    }
     return true;
 }

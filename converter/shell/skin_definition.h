@@ -36,11 +36,27 @@ struct SkinWindowPos {
     SkinRect rect;
 };
 
+// One colour of the skin's "Palette": its element name and its value in the
+// 0x00BBGGRR form of "CtlBkColor".
+struct SkinColour {
+    std::string role;  // Base, Text, Highlight, HighlightedText, Button, ...
+    unsigned value = 0;
+};
+
 struct SkinDefinition {
     std::vector<SkinButtonEntry> buttons;
     std::vector<SkinStaticEntry> statics;
     std::vector<SkinWindowPos> windowPositions;
     std::string backgroundPath;  // "BackGround"/"szFilePath"; empty when missing
+
+    // Pictures and colours for the parts the window otherwise draws itself; empty
+    // when the skin does not give them.
+    std::string previewIdlePath;         // "PreviewScreen"/"szFilePath"
+    std::string sliderChannelPath;       // "SeekSlider"/"szChannel"
+    std::string sliderFilledPath;        // "SeekSlider"/"szFilledChannel"
+    std::string sliderThumbPath;         // "SeekSlider"/"szThumb"
+    std::string sliderPressedThumbPath;  // "SeekSlider"/"szPressedThumb"
+    std::vector<SkinColour> palette;     // only the colours that are numbers
 };
 
 // At most this many entries of each list are read.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +62,29 @@ RunResult RunConverter(const std::vector<std::string>& args, int timeoutMs) {
     return RunProgram(ConverterPath(), args, timeoutMs);
 }
 
+// The encoder of the program folder; the prober beside the program it links to,
+// else the first one on PATH. No fixed system path.
+std::string EncoderPath() {
+    return std::string(QUILLON_BUILD_DIR) + "/codecs/coder";
+}
+
+std::string ProberPath() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path encoder = fs::canonical(EncoderPath(), error);
+    if (!error && fs::exists(encoder.parent_path() / "ffprobe", error)) {
+        return (encoder.parent_path() / "ffprobe").string();
+    }
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / "ffprobe";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return "ffprobe";
+}
+
 void MakeMedia(const std::string& path, const std::vector<std::string>& sources,
                const std::vector<std::string>& outputArgs) {
     std::vector<std::string> args{"-v", "error", "-nostdin"};
@@ -69,7 +93,7 @@ void MakeMedia(const std::string& path, const std::vector<std::string>& sources,
     }
     args.insert(args.end(), outputArgs.begin(), outputArgs.end());
     args.insert(args.end(), {"-y", path});
-    const RunResult made = RunProgram("/usr/bin/ffmpeg", args);
+    const RunResult made = RunProgram(EncoderPath(), args);
     ASSERT_EQ(made.exitCode, 0) << "making " << path << ": " << made.output;
 }
 
@@ -82,9 +106,9 @@ void MakeTone(const std::string& path, double seconds, int frequency) {
 MediaInfo Probe(const std::string& path) {
     MediaInfo info;
     const RunResult probed = RunProgram(
-        "/usr/bin/ffprobe", {"-v", "error", "-show_entries",
-                             "stream=codec_type,codec_name,sample_rate,channels:format=duration",
-                             "-of", "default=noprint_wrappers=1", path});
+        ProberPath(), {"-v", "error", "-show_entries",
+                       "stream=codec_type,codec_name,sample_rate,channels:format=duration", "-of",
+                       "default=noprint_wrappers=1", path});
     if (probed.exitCode != 0) return info;
     std::istringstream lines(probed.output);
     std::string line;
@@ -111,7 +135,7 @@ MediaInfo Probe(const std::string& path) {
 
 double MeanVolume(const std::string& path) {
     const RunResult measured = RunProgram(
-        "/usr/bin/ffmpeg",
+        EncoderPath(),
         {"-v", "info", "-nostdin", "-i", path, "-af", "volumedetect", "-f", "null", "-"});
     const auto at = measured.output.find("mean_volume:");
     if (at == std::string::npos) return -1000;

@@ -9,7 +9,7 @@
 #include "converter/shell/audio_profile_setting_dlg.h"
 #include "converter/shell/profile_fields.h"
 #include "converter/shell/trim_setting_dlg.h"
-#include "shell_test_support.h"
+#include "window_parts_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "converter/shell/audio_profile_setting_dlg.h"
 #include "converter/shell/settings.h"
 #include "converter/skin/tree_combo_box.h"
-#include "shell_test_support.h"
+#include "window_parts_support.h"
 
 namespace {
 

@@ -1,51 +1,67 @@
 #include "shell_test_support.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <filesystem>
 
-#include "lingo/lingo.h"
 #include "platform/program_folder.h"
 
 namespace shelltest {
 
-void UseBuildProgramFolder() {
-    platform::SetProgramFolder(QUILLON_BUILD_DIR);
-    static const bool languages = [] {
-        InitLanguages(QUILLON_BUILD_DIR "/Lang/*.xml");
-        return SelectLanguage(0) == 1;
-    }();
-    (void)languages;
+void WriteBitmap(const std::string& path, const QSize& size, const QColor& colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(path), "BMP");
 }
 
-bool MakeTone(const std::string& path, double seconds) {
-    QProcess coder;
-    coder.start(QStringLiteral(QUILLON_BUILD_DIR "/codecs/coder"),
-                {"-v", "error", "-y", "-f", "lavfi", "-i",
-                 QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-ac", "1",
-                 QString::fromStdString(path)});
-    return coder.waitForFinished(60000) && coder.exitCode() == 0;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
+void WriteButtonStrip(const std::string& path, const QSize& frameSize) {
+    QImage image(frameSize.width() * 4, frameSize.height(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QColor shades[] = {QColor(60, 90, 160), QColor(80, 120, 200), QColor(40, 60, 120),
+                             QColor(120, 120, 120)};
+    for (int frame = 0; frame < 4; ++frame) {
+        painter.fillRect(frame * frameSize.width(), 0, frameSize.width(), frameSize.height(),
+                         shades[frame]);
     }
-    return true;
+    painter.end();
+    image.save(QString::fromStdString(path), "BMP");
 }
 
-MessageRecorder::MessageRecorder() {
-    SetMessageHandler(
-        [this](QWidget*, const ShellMessage& message) { messages_.push_back(message); });
+ProgramFolderFixture::ProgramFolderFixture() {
+    platform::SetProgramFolder(m_folder.Path());
+    const char* home = std::getenv("HOME");
+    m_oldHome = home != nullptr ? home : "";
+    std::filesystem::create_directories(m_folder / "home");
+    setenv("HOME", (m_folder / "home").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
 }
 
-MessageRecorder::~MessageRecorder() {
-    SetMessageHandler({});
+ProgramFolderFixture::~ProgramFolderFixture() {
+    platform::SetProgramFolder("");
+    setenv("HOME", m_oldHome.c_str(), 1);
+}
+
+void ProgramFolderFixture::CopyLanguages() const {
+    std::filesystem::copy(QUILLON_SOURCE_DIR "/data/Lang", m_folder / "Lang",
+                          std::filesystem::copy_options::recursive);
+}
+
+std::string ProgramFolderFixture::MakeSkin(const std::string& name, const std::string& xml) const {
+    const std::string folder = m_folder / ("Skins/" + name);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "/SkinSetting.xml", xml);
+    return folder + "/";
+}
+
+std::string ProgramFolderFixture::Log() const {
+    std::string all;
+    if (!std::filesystem::exists(m_folder / "Scribe")) return all;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder / "Scribe")) {
+        all += ReadFile(entry.path().string());
+    }
+    return all;
 }
 
 }  // namespace shelltest

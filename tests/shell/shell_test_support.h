@@ -1,38 +1,42 @@
 #pragma once
 
-// Helpers of the window-part tests: media made by the real encoder, recorded
-// message boxes, and waiting for the event loop.
+// A program folder of its own for main-window tests, with skins drawn on the spot.
 
-#include <QString>
-#include <QStringList>
-#include <functional>
+#include <QColor>
+#include <QSize>
 #include <string>
-#include <vector>
 
 #include "common/temp_folder.h"
-#include "converter/shell/shell_message.h"
 
 namespace shelltest {
 
-// The build folder as the program folder (the encoder, Lang/, Profiles/), with
-// the English texts selected. Call once per test.
-void UseBuildProgramFolder();
+// A one-colour picture saved as a Windows bitmap.
+void WriteBitmap(const std::string& path, const QSize& size, const QColor& colour);
 
-// A sine tone of `seconds` at `path`, made by the real encoder; true on success.
-bool MakeTone(const std::string& path, double seconds);
+// A four-frame button strip (each frame a different shade) of `frameSize` frames.
+void WriteButtonStrip(const std::string& path, const QSize& frameSize);
 
-// Processes events until `done` says yes or `timeoutMs` passes; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
-
-// Records every message box instead of showing it, for its lifetime.
-class MessageRecorder {
+// Makes the program folder point at a fresh temporary folder, sends the user's
+// documents folder into it, and puts the folder back afterwards.
+class ProgramFolderFixture {
 public:
-    MessageRecorder();
-    ~MessageRecorder();
-    const std::vector<ShellMessage>& Messages() const { return messages_; }
+    ProgramFolderFixture();
+    ~ProgramFolderFixture();
+
+    const TempFolder& Folder() const { return m_folder; }
+    std::string Path(const std::string& name) const { return m_folder / name; }
+    // The language files of the source tree, copied into Lang/.
+    void CopyLanguages() const;
+    // Skins/<name>/ with `xml` as its SkinSetting.xml; returns the folder ('/').
+    std::string MakeSkin(const std::string& name, const std::string& xml) const;
+    // The documents folder the window sees.
+    std::string Documents() const { return m_folder / "home/Documents"; }
+    // Today's log, whole.
+    std::string Log() const;
 
 private:
-    std::vector<ShellMessage> messages_;
+    TempFolder m_folder;
+    std::string m_oldHome;
 };
 
 }  // namespace shelltest

@@ -28,7 +28,7 @@
 #include "converter/shell/trim_setting_dlg.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "platform/program_folder.h"
-#include "shell_test_support.h"
+#include "window_parts_support.h"
 
 namespace {
 
