@@ -36,6 +36,10 @@ ProgramFolderFixture::ProgramFolderFixture() {
     setenv("HOME", (m_folder / "home").c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DOCUMENTS_DIR");
+    // An icon catalogue without profiles: the profile picker stays empty and
+    // start-up shows no "Initial Profiles failed!" box.
+    std::filesystem::create_directories(m_folder / "Profiles/icon");
+    WriteFile(m_folder / "Profiles/icon/Config.xml", "<IconList/>");
 }
 
 ProgramFolderFixture::~ProgramFolderFixture() {
