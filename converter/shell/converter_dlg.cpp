@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 
 #include "converter/preview/preview_pane.h"
@@ -23,9 +24,12 @@
 #include "converter/shell/plain_control_style.h"
 #include "converter/shell/preview_screen.h"
 #include "converter/shell/preview_task_source.h"
+#include "converter/shell/profile_catalogue.h"
+#include "converter/shell/profile_fields.h"
 #include "converter/shell/session_log.h"
 #include "converter/shell/skin_applier.h"
 #include "converter/shell/skin_switch.h"
+#include "converter/shell/task_list_pane.h"
 #include "converter/shell/version_text.h"
 #include "converter/shell/window_geometry.h"
 #include "converter/skin/bitmap_slider.h"
@@ -34,6 +38,7 @@
 #include "converter/skin/column_tree_ctrl.h"
 #include "converter/skin/skin_drawing.h"
 #include "lingo/lingo.h"
+#include "platform/program_folder.h"
 
 // The program's resources live in this static library: they are registered
 // explicitly (outside any namespace, as the resource macro requires).
@@ -177,9 +182,39 @@ void CConverterDlg::SetUpSeekSlider() {
 
 void CConverterDlg::SetUpTaskList() {
     if (CColumnTreeCtrl* list = TaskList()) list->CreateChildren();
+    WireTaskList();
 }
 
-void CConverterDlg::BuildProfileCatalogue() {}
+void CConverterDlg::BuildProfileCatalogue() {
+    WireProfiles();
+}
+
+void CConverterDlg::WireTaskList() {
+    if (TaskList() == nullptr) return;
+    m_taskListPane = new CTaskListPane(TaskList(), this, &m_previewState, EngineProbe(),
+                                       ProbeWorkers::DefaultParallel(), this);
+    m_taskListPane->SetUp();
+    m_taskListPane->TakeDropsOn(this);
+    connect(this, &CConverterDlg::buttonClicked, m_taskListPane, [this](int id) {
+        if (id == ControlId::kAdd) m_taskListPane->AddWithDialog();
+        if (id == ControlId::kRemove) m_taskListPane->RemoveSelected();
+    });
+    // Files named on the command line ("Open with") come in as a drop does.
+    QTimer::singleShot(0, m_taskListPane, [pane = m_taskListPane] {
+        pane->AddFiles(CTaskListPane::FilesFromArguments(QCoreApplication::arguments()));
+    });
+    connect(this, &QDialog::finished, m_taskListPane, &CTaskListPane::Shutdown);
+}
+
+void CConverterDlg::WireProfiles() {
+    if (ProfilePicker() == nullptr) return;
+    m_profiles = new CProfileCatalogue(ProfilePicker(), this, this);
+    m_profiles->Build(platform::ProgramFolder(), m_settings.defProfile);
+    SetCurrentProfileNameHook([this] { return FieldText(m_profiles->Current().name); });
+    connect(this, &CConverterDlg::buttonClicked, m_profiles, [this](int id) {
+        if (id == ControlId::kSettings) m_profiles->OpenSettings();
+    });
+}
 
 bool CConverterDlg::CreatePreview() {
     m_previewScreen = CreatePreviewScreen(this, m_skinExtras.previewIdle);
@@ -191,6 +226,11 @@ void CConverterDlg::WirePreview() {
     m_previewPane =
         new CPreviewPane({m_previewScreen, SeekSlider(), TrackBar(), TimeLabel()}, this);
     CPreviewPane* pane = m_previewPane;
+    m_previewState.SetPane(pane);
+    if (m_taskListPane != nullptr) {
+        connect(m_taskListPane, &CTaskListPane::selectedDurationChanged, pane,
+                &CPreviewPane::SelectionChanged);
+    }
     pane->SetVideoDriver(m_settings.videoDriver);
     pane->SetSelectedTaskSource([this] { return SelectedPreviewTask(TaskList()); });
     if (CBmpButton* play = Button(ControlId::kPlay)) {

@@ -8,12 +8,15 @@
 #include <string>
 
 #include "converter/shell/main_controls.h"
+#include "converter/shell/preview_state_of_pane.h"
 #include "converter/shell/settings.h"
 #include "converter/shell/skin_extras.h"
 #include "converter/skin/bitmap_ex.h"
 
 class CPreviewPane;
 class QLabel;
+class CTaskListPane;
+class CProfileCatalogue;
 
 // The main window: a captionless, fixed-size, skinned window that creates every
 // control of its template by id, starts up in a fixed order, and on close writes
@@ -84,6 +87,10 @@ public:
     void SetRunningProgressWindow(QWidget* window) { m_progressWindow = window; }
     QWidget* RunningProgressWindow() const { return m_progressWindow; }
 
+    // The parts of the window.
+    CTaskListPane* TaskListPane() const { return m_taskListPane; }
+    CProfileCatalogue* Profiles() const { return m_profiles; }
+
     // True once the close path has run (the settings were written).
     bool IsClosed() const { return m_closed; }
 
@@ -121,6 +128,9 @@ private:
     void CreateDefaultOutputFolder();
     void LoadSliderPictures();
 
+    void WireTaskList();
+    void WireProfiles();
+
     void ConnectButtons();
     void OnButton(int id);
     void WireSkinOptions();
@@ -135,6 +145,10 @@ private:
     SkinExtras m_skinExtras;
     QString m_timeLabelText;
     QWidget* m_progressWindow = nullptr;
+    CTaskListPane* m_taskListPane = nullptr;
+    // The task list asks the preview whether a row plays, before the pane exists too.
+    CPreviewStateOfPane m_previewState;
+    CProfileCatalogue* m_profiles = nullptr;
     std::function<void()> m_stopPlayer;
     std::function<std::string()> m_currentProfileName;
     bool m_sliderReady = false;

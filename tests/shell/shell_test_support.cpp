@@ -38,6 +38,10 @@ ProgramFolderFixture::ProgramFolderFixture() {
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_STATE_HOME");
     unsetenv("XDG_DOCUMENTS_DIR");
+    // An icon catalogue without profiles: the profile picker stays empty and
+    // start-up shows no "Initial Profiles failed!" box.
+    std::filesystem::create_directories(m_folder / "Profiles/icon");
+    WriteFile(m_folder / "Profiles/icon/Config.xml", "<IconList/>");
 }
 
 ProgramFolderFixture::~ProgramFolderFixture() {

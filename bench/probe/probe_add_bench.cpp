@@ -1,0 +1,174 @@
+// Usage: probe_add_bench [FILES] [ROUNDS] [PROBES_AT_ONCE]
+// Adds FILES short media files to the task list, ROUNDS times each way, in turn:
+//   parallel: the window's way, probes on probe threads (one per core), rows in
+//             adding order;
+//   serial:   every file probed on the interface thread, one after the other.
+// For each run: the wall time until the last row is in, and the longest stall
+// of the interface thread (the longest gap between two ticks of a 5 ms timer,
+// or between the add and the first tick). Prints every run and the medians.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include "converter/engine/media_probe.h"
+#include "converter/shell/task_list_pane.h"
+#include "converter/skin/column_tree_ctrl.h"
+#include "platform/program_folder.h"
+
+namespace {
+
+struct Figures {
+    qint64 wallMs = 0;
+    qint64 stallMs = 0;
+    qint64 probeMs = 0;  // the probes' own durations, summed
+};
+
+// The engine's probe, timed.
+std::atomic<qint64> probeNs{0};
+std::string TimedProbe(const std::string& path) {
+    QElapsedTimer clock;
+    clock.start();
+    std::string result = engine::ProbeMedia(path);
+    probeNs += clock.nsecsElapsed();
+    return result;
+}
+
+// Ticks every 5 ms and keeps the longest gap between ticks.
+class StallMeter {
+public:
+    StallMeter() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start() {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        timer_.start(5);
+    }
+    qint64 Stop() {
+        Tick();
+        timer_.stop();
+        return longest_;
+    }
+
+private:
+    void Tick() {
+        const qint64 now = clock_.elapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+int parallel = ProbeWorkers::DefaultParallel();
+
+Figures RunParallel(const QStringList& paths) {
+    CColumnTreeCtrl list;
+    CTaskListPane pane(
+        &list, nullptr, nullptr,
+        [](const std::string& path, const std::atomic<bool>&) { return TimedProbe(path); },
+        parallel);
+    pane.SetUp();
+    StallMeter meter;
+    QElapsedTimer wall;
+    probeNs = 0;
+    meter.Start();
+    wall.start();
+    pane.AddFiles(paths);
+    // The window's own event loop, left when the last row is in (as Start waits).
+    if (pane.IsProbing()) {
+        QEventLoop loop;
+        pane.WhenIdle([&loop] { loop.quit(); });
+        loop.exec();
+    }
+    Figures figures{wall.elapsed(), meter.Stop(), probeNs / 1000000};
+    if (pane.RowCount() != paths.size()) std::fprintf(stderr, "parallel: rows missing\n");
+    return figures;
+}
+
+Figures RunSerial(const QStringList& paths) {
+    CColumnTreeCtrl list;
+    CTaskListPane pane(&list, nullptr, nullptr);
+    pane.SetUp();
+    StallMeter meter;
+    QElapsedTimer wall;
+    probeNs = 0;
+    meter.Start();
+    wall.start();
+    QCoreApplication::processEvents();
+    // The whole add on the interface thread: nothing else runs meanwhile.
+    for (const QString& path : paths) {
+        const std::string text = TimedProbe(QFile::encodeName(path).toStdString());
+        auto* row = new QTreeWidgetItem(list.GetTree());
+        list.SetCellText(row, 0, path);
+        list.SetCellText(row, 1, QString::fromStdString(text));
+    }
+    QCoreApplication::processEvents();
+    return {wall.elapsed(), meter.Stop(), probeNs / 1000000};
+}
+
+qint64 Median(std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int files = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    if (argc > 3) parallel = std::max(1, atoi(argv[3]));
+    const QString coder = QCoreApplication::applicationDirPath() + "/codecs/coder";
+    platform::SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+
+    QTemporaryDir folder;
+    const QString first = folder.filePath("tone 0.wav");
+    QProcess make;
+    make.start(coder, {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=2", first});
+    if (!make.waitForFinished(60000) || make.exitCode() != 0) {
+        std::fprintf(stderr, "the encoder made no test file\n");
+        return 1;
+    }
+    QStringList paths{first};
+    for (int i = 1; i < files; ++i) {
+        const QString copy = folder.filePath(QStringLiteral("tone %1.wav").arg(i));
+        QFile::copy(first, copy);
+        paths << copy;
+    }
+
+    std::printf("%d files of 2 s, %d rounds, %d probes at once\n", files, rounds, parallel);
+    std::vector<qint64> wallP, stallP, wallS, stallS;
+    for (int round = 1; round <= rounds; ++round) {
+        // In turn, so that a drift of the machine's speed touches both.
+        const Figures p = RunParallel(paths);
+        const Figures s = RunSerial(paths);
+        std::printf(
+            "round %d: parallel %6lld ms wall, %5lld ms longest stall, %6lld ms in probes "
+            "| serial %6lld ms wall, %6lld ms longest stall, %6lld ms in probes\n",
+            round, p.wallMs, p.stallMs, p.probeMs, s.wallMs, s.stallMs, s.probeMs);
+        std::fflush(stdout);
+        wallP.push_back(p.wallMs);
+        stallP.push_back(p.stallMs);
+        wallS.push_back(s.wallMs);
+        stallS.push_back(s.stallMs);
+    }
+    std::printf(
+        "median: parallel %lld ms wall, %lld ms longest stall; serial %lld ms wall, %lld "
+        "ms longest stall; wall serial/parallel %.2fx\n",
+        Median(wallP), Median(stallP), Median(wallS), Median(stallS),
+        static_cast<double>(Median(wallS)) / std::max<qint64>(1, Median(wallP)));
+    return 0;
+}

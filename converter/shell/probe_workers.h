@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Runs media probes on threads of their own, at most `maxParallel` at once, in
+// the order they were queued. Threads start when there is work and end when the
+// queue is empty, so an idle list holds no thread.
+//
+// Threads: Enqueue(), Pending() and Shutdown() on the owner's thread; the probe
+// and `done` run on a probe thread. Shutdown() (also run by the destructor)
+// drops the queued paths, raises the stop flag that every running probe is
+// given, and returns at once: a probe still running finishes on its own thread
+// and its result is dropped. Once Shutdown() has returned, `done` is never
+// called again.
+class ProbeWorkers {
+public:
+    // Probes one path. `stop` rises when the owner shuts down; a probe that can
+    // give up early should then return at once (its result is not used).
+    using ProbeFn =
+        std::function<std::string(const std::string& path, const std::atomic<bool>& stop)>;
+    // Told of one finished probe: the ticket Enqueue() gave and the result text.
+    using DoneFn = std::function<void(uint64_t ticket, const std::string& result)>;
+
+    ProbeWorkers(ProbeFn probe, DoneFn done, int maxParallel);
+    ~ProbeWorkers();
+    ProbeWorkers(const ProbeWorkers&) = delete;
+    ProbeWorkers& operator=(const ProbeWorkers&) = delete;
+
+    // Queues one path; returns its ticket (1, 2, 3 ... in queueing order).
+    uint64_t Enqueue(std::string path);
+    // Paths queued or being probed whose result has not been handed to `done`.
+    int Pending() const;
+    void Shutdown();
+
+    // The number of probes run at once on this machine: one per core, at least 2.
+    static int DefaultParallel();
+
+private:
+    struct State;
+    static void Run(std::shared_ptr<State> state);
+
+    std::shared_ptr<State> state_;
+};
+
+// The probe the window uses: the engine's ProbeMedia on the path.
+ProbeWorkers::ProbeFn EngineProbe();

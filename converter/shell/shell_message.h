@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Message boxes of the main window and its dialogs, and their texts.
+// Interface thread only.
+
+enum class MessageIcon { None, Warning };
+
+struct ShellMessage {
+    MessageIcon icon = MessageIcon::None;
+    QString caption;
+    QString text;
+    QString details;  // shown on request below the text; empty: none
+};
+
+// Shows a modal box with an OK button (or hands it to the handler below).
+void ShowMessage(QWidget* parent, const ShellMessage& message);
+
+// Replaces the boxes, e.g. by a recorder in tests; an empty handler restores them.
+using MessageHandler = std::function<void(QWidget* parent, const ShellMessage& message)>;
+void SetMessageHandler(MessageHandler handler);
+
+// The interface text of `key` in `section` of the selected language.
+QString UiText(const char* section, const char* key);
+
+// The caption of every message box: "MsgBox"/"Info".
+QString InfoCaption();

@@ -1,0 +1,224 @@
+// The audio settings dialog and the trim dialog, as tables of cases.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <cstring>
+
+#include "converter/shell/audio_profile_setting_dlg.h"
+#include "converter/shell/profile_fields.h"
+#include "converter/shell/trim_setting_dlg.h"
+#include "window_parts_support.h"
+
+namespace {
+
+QStringList Entries(const QComboBox* list) {
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+    return entries;
+}
+
+ProfileRecord MakeProfile() {
+    ProfileRecord p{};
+    SetFieldText(p.name, "Test");
+    SetFieldText(p.sampleRateChoices, "22050,44100,48000");
+    SetFieldText(p.channelChoices, "1,2");
+    SetFieldText(p.audioBitrateChoices, "64,128,192");
+    SetFieldText(p.audioCodecs[0].name, "MP3");
+    SetFieldText(p.audioCodecs[1].name, "mp3 (fixed)");
+    p.audioCodecCount = 2;
+    SetFieldText(p.audioCodec, "MP3");
+    p.sampleRate = 44100;
+    p.channels = 2;
+    p.audioBitrate = 128;
+    p.volume = 100;
+    return p;
+}
+
+struct AudioCase {
+    const char* what;
+    std::function<void(ProfileRecord&)> profile;
+    // What the lists show when the dialog opens: entries and selected text ("" none).
+    std::function<void(CAudioProfileSettingDlg&)> check;
+    std::function<void(CAudioProfileSettingDlg&)> change;  // before OK
+    std::function<void(const ProfileRecord&)> stored;
+};
+
+TEST(AudioProfileSettingDlgTest, OpensAtTheProfileValuesAndStoresTheChoices) {
+    const AudioCase cases[] = {
+        {"unchanged profile", [](ProfileRecord&) {},
+         [](CAudioProfileSettingDlg& d) {
+             EXPECT_EQ(Entries(d.SampleRateList()), (QStringList{"22050", "44100", "48000"}));
+             EXPECT_EQ(d.SampleRateList()->currentIndex(), 1);
+             EXPECT_EQ(d.ChannelList()->currentText(), "2");
+             EXPECT_EQ(d.BitrateList()->currentText(), "128");
+             EXPECT_EQ(d.CodecList()->currentText(), "MP3");
+             EXPECT_EQ(Entries(d.VolumeList()), (QStringList{"25%", "50%", "75%", "100%", "150%",
+                                                             "200%", "250%", "300%", "400%"}));
+             EXPECT_EQ(d.VolumeList()->currentText(), "100%");
+         },
+         [](CAudioProfileSettingDlg&) {},
+         [](const ProfileRecord& r) {
+             const ProfileRecord original = MakeProfile();
+             EXPECT_EQ(std::memcmp(&r, &original, sizeof r), 0);
+         }},
+        {"volume 150 opens at 150%, 200% stores 200", [](ProfileRecord& p) { p.volume = 150; },
+         [](CAudioProfileSettingDlg& d) { EXPECT_EQ(d.VolumeList()->currentText(), "150%"); },
+         [](CAudioProfileSettingDlg& d) { d.VolumeList()->setCurrentText("200%"); },
+         [](const ProfileRecord& r) { EXPECT_EQ(r.volume, 200); }},
+        {"100% stores 100: a changed volume can be undone",
+         [](ProfileRecord& p) { p.volume = 150; }, [](CAudioProfileSettingDlg&) {},
+         [](CAudioProfileSettingDlg& d) { d.VolumeList()->setCurrentText("100%"); },
+         [](const ProfileRecord& r) { EXPECT_EQ(r.volume, 100); }},
+        {"a volume off the list is shown in its place and kept",
+         [](ProfileRecord& p) { p.volume = 120; },
+         [](CAudioProfileSettingDlg& d) {
+             EXPECT_EQ(d.VolumeList()->currentText(), "120%");
+             EXPECT_EQ(d.VolumeList()->itemText(4), "120%");
+         },
+         [](CAudioProfileSettingDlg&) {}, [](const ProfileRecord& r) { EXPECT_EQ(r.volume, 120); }},
+        {"a codec name that matches no entry: no selection, unchanged",
+         [](ProfileRecord& p) { SetFieldText(p.audioCodec, "AAC"); },
+         [](CAudioProfileSettingDlg& d) { EXPECT_EQ(d.CodecList()->currentIndex(), -1); },
+         [](CAudioProfileSettingDlg&) {},
+         [](const ProfileRecord& r) { EXPECT_STREQ(r.audioCodec, "AAC"); }},
+        {"the codec is a prefix match without case",
+         [](ProfileRecord& p) { SetFieldText(p.audioCodec, "mp3 (F"); },
+         [](CAudioProfileSettingDlg& d) { EXPECT_EQ(d.CodecList()->currentIndex(), 1); },
+         [](CAudioProfileSettingDlg& d) { d.CodecList()->setCurrentIndex(0); },
+         [](const ProfileRecord& r) { EXPECT_STREQ(r.audioCodec, "MP3"); }},
+        {"no codec entries: an empty list", [](ProfileRecord& p) { p.audioCodecCount = 0; },
+         [](CAudioProfileSettingDlg& d) { EXPECT_EQ(d.CodecList()->count(), 0); },
+         [](CAudioProfileSettingDlg&) {}, [](const ProfileRecord&) {}},
+        {"empty pieces give no entries; blanks stay",
+         [](ProfileRecord& p) {
+             SetFieldText(p.sampleRateChoices, ",44100,,48000,");
+             SetFieldText(p.channelChoices, " 1, 2");
+             p.channels = 1;
+         },
+         [](CAudioProfileSettingDlg& d) {
+             EXPECT_EQ(Entries(d.SampleRateList()), (QStringList{"44100", "48000"}));
+             EXPECT_EQ(Entries(d.ChannelList()), (QStringList{" 1", " 2"}));
+             EXPECT_EQ(d.ChannelList()->currentIndex(), -1) << "the blank is part of the entry";
+         },
+         [](CAudioProfileSettingDlg& d) {
+             d.SampleRateList()->setCurrentIndex(1);
+             d.ChannelList()->setCurrentIndex(1);
+         },
+         [](const ProfileRecord& r) {
+             EXPECT_EQ(r.sampleRate, 48000);
+             EXPECT_EQ(r.channels, 2);
+         }},
+        {"a choice list that fills its whole field is read to its end",
+         [](ProfileRecord& p) {
+             std::string list;
+             while (list.size() < 246) list += "11025,";
+             list += "0,0,96000";  // 255 bytes, the most the field holds
+             ASSERT_EQ(list.size(), 255u);
+             SetFieldText(p.sampleRateChoices, list);
+             p.sampleRate = 96000;
+         },
+         [](CAudioProfileSettingDlg& d) { EXPECT_EQ(d.SampleRateList()->currentText(), "96000"); },
+         [](CAudioProfileSettingDlg&) {},
+         [](const ProfileRecord& r) { EXPECT_EQ(r.sampleRate, 96000); }},
+    };
+    for (const AudioCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileRecord profile = MakeProfile();
+        c.profile(profile);
+        CAudioProfileSettingDlg dialog(profile);
+        c.check(dialog);
+        c.change(dialog);
+        dialog.accept();
+        c.stored(dialog.Record());
+    }
+}
+
+TEST(AudioProfileSettingDlgTest, CancelStoresNothing) {
+    CAudioProfileSettingDlg dialog(MakeProfile());
+    dialog.SampleRateList()->setCurrentIndex(0);
+    dialog.VolumeList()->setCurrentIndex(0);
+    dialog.reject();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(ProfileFieldsTest, TextsAreCutAtACharacterBoundaryInsideTheField) {
+    char field[8];
+    SetFieldText(field, "abcdef\xC3\xA9");  // "abcdefé": 8 bytes, 7 fit
+    EXPECT_STREQ(field, "abcdef");
+    SetFieldText(field, "ab");
+    EXPECT_EQ(std::string(field, 8), std::string("ab\0\0\0\0\0\0", 8));
+    char full[4] = {'1', '2', '3', '4'};  // no terminator: read to the field's end
+    EXPECT_EQ(FieldText(full), "1234");
+    EXPECT_EQ(ReadDecimal("  -42x"), -42);
+    EXPECT_EQ(ReadDecimal("kbps"), 0);
+    EXPECT_EQ(ReadDecimal("99999999999"), 2147483647);
+}
+
+struct TrimCase {
+    const char* start;
+    const char* end;
+    const char* duration;
+    const char* message;  // key of the message; "" accepted
+};
+
+TEST(TrimSettingDlgTest, ChecksTheStartThenTheEndThenTheRange) {
+    shelltest::UseBuildProgramFolder();
+    const TrimCase cases[] = {
+        {"00:00:00", "00:03:25", "00:03:25", ""},
+        {"00:01:00", "00:01:00", "00:03:25", "GreaterEndTime"},
+        {"00:01:00", "00:01:01", "00:03:25", ""},
+        {"00:00:00", "00:03:26", "00:03:25", "GreaterTotalTime"},
+        {"00:00:00", "00:60:00", "02:00:00", ""},  // 60 minutes pass the format
+        {"00:00:00", "00:61:00", "02:00:00", "ErrTimeFormat"},
+        {"00:00:00", "00:00:61", "02:00:00", "ErrTimeFormat"},
+        {"00:00:60", "00:01:30", "02:00:00", ""},
+        {"00:00:00", "99:00:00", "99:59:59", ""},  // 99 hours
+        {"00:00:00", "00:00:01", "", "GreaterTotalTime"},
+        {"00:61:00", "00:00:00", "02:00:00", "ErrTimeFormat"},  // the start first
+    };
+    for (const TrimCase& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " - " + c.end + " of " + c.duration);
+        engine::CMediaRecord task("/music/song.mp3", c.duration);
+        shelltest::MessageRecorder boxes;
+        CTrimSettingDlg dialog(task);
+        dialog.StartBox()->setText(c.start);
+        dialog.EndBox()->setText(c.end);
+        dialog.accept();
+        if (*c.message) {
+            ASSERT_EQ(boxes.Messages().size(), 1u);
+            EXPECT_EQ(boxes.Messages()[0].text, UiText("MsgBox", c.message));
+            EXPECT_EQ(boxes.Messages()[0].caption, "Information");
+            EXPECT_EQ(boxes.Messages()[0].icon, MessageIcon::None);
+            EXPECT_EQ(dialog.result(), QDialog::Rejected) << "the dialog stays open";
+            EXPECT_EQ(task.trimStart, "00:00:00");
+            EXPECT_EQ(task.trimEnd, c.duration);
+        } else {
+            EXPECT_TRUE(boxes.Messages().empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(task.trimStart, c.start);
+            EXPECT_EQ(task.trimEnd, c.end);
+        }
+    }
+}
+
+TEST(TrimSettingDlgTest, TheBoxesTakeDigitsOnlyAndReadEmptyPlacesAsZero) {
+    engine::CMediaRecord task("/music/a b.mp3", "00:10:00");
+    CTrimSettingDlg dialog(task);
+    EXPECT_EQ(dialog.MediaText(), "Media File: /music/a b.mp3");
+    EXPECT_EQ(dialog.TotalBox()->text(), "00:10:00");
+    EXPECT_TRUE(dialog.TotalBox()->isReadOnly());
+    EXPECT_EQ(CTrimSettingDlg::BoxText(dialog.StartBox()), "00:00:00");
+    EXPECT_EQ(CTrimSettingDlg::BoxText(dialog.EndBox()), "00:10:00");
+
+    QLineEdit* box = dialog.StartBox();
+    box->clear();
+    EXPECT_EQ(CTrimSettingDlg::BoxText(box), "00:00:00");
+    box->setFocus();
+    box->home(false);
+    QTest::keyClicks(box, "1a2:3b");
+    EXPECT_EQ(CTrimSettingDlg::BoxText(box), "12:30:00");
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+// The task list with the real encoder probing real media: adding by every road,
+// rows in adding order, the rejections, removal, checks, and an interface
+// thread that keeps turning while files are probed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include "converter/shell/busy_line.h"
+#include "converter/shell/preview_state.h"
+#include "converter/shell/task_list_pane.h"
+#include "converter/shell/trim_setting_dlg.h"
+#include "converter/skin/column_tree_ctrl.h"
+#include "platform/program_folder.h"
+#include "window_parts_support.h"
+
+namespace {
+
+using shelltest::MessageRecorder;
+using shelltest::WaitUntil;
+
+// Media shared by the tests of this file, made once.
+struct Media {
+    TempFolder folder;
+    std::string oneSecond, twoSeconds, threeSeconds, noise, missing;
+    Media() {
+        oneSecond = folder / "one second.wav";
+        twoSeconds = folder / "two.wav";
+        threeSeconds = folder / "three.flac";
+        noise = folder / "noise.mp3";
+        missing = folder / "missing.ogg";
+        shelltest::UseBuildProgramFolder();
+        if (!shelltest::MakeTone(oneSecond, 1) || !shelltest::MakeTone(twoSeconds, 2) ||
+            !shelltest::MakeTone(threeSeconds, 3))
+            throw std::runtime_error("the encoder made no test media");
+        WriteFile(noise, std::string(4096, 'x'));
+    }
+};
+
+Media& SharedMedia() {
+    static Media media;
+    return media;
+}
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The preview as the list sees it; records what happens in order.
+struct FakePreview : IPreviewState {
+    bool playing = false;
+    QTreeWidgetItem* item = nullptr;
+    std::vector<std::string>* events = nullptr;
+    int stops = 0;
+    bool IsPlaying() const override { return playing; }
+    QTreeWidgetItem* PreviewItem() const override { return item; }
+    void StopPlayer() override {
+        ++stops;
+        playing = false;
+        if (events) events->push_back("stop");
+    }
+};
+
+class TaskListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        media_ = &SharedMedia();
+        shelltest::UseBuildProgramFolder();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(600, 400);
+        list_ = new CColumnTreeCtrl(window_.get());
+        list_->setGeometry(0, 0, 600, 400);
+        MakePane(EngineProbe());
+        window_->show();
+    }
+    void TearDown() override {
+        pane_.reset();
+        CMediaFileDialog::SetChooser({});
+        CTaskListPane::SetMenuChooser({});
+        platform::SetProgramFolder(QUILLON_BUILD_DIR);
+    }
+
+    void MakePane(ProbeWorkers::ProbeFn probe, int parallel = 2) {
+        pane_.reset();
+        list_->GetTree()->clear();
+        pane_ = std::make_unique<CTaskListPane>(list_, window_.get(), &preview_, std::move(probe),
+                                                parallel);
+        pane_->SetUp();
+    }
+
+    void AddAndWait(const QStringList& paths) {
+        pane_->AddFiles(paths);
+        ASSERT_TRUE(WaitUntil([this] { return !pane_->IsProbing(); }));
+    }
+
+    QTreeWidgetItem* Row(int i) const { return list_->GetTree()->topLevelItem(i); }
+    QString Cell(int row, int column) const { return CColumnTreeCtrl::CellText(Row(row), column); }
+    std::vector<QString> Names() const {
+        std::vector<QString> names;
+        for (int i = 0; i < pane_->RowCount(); ++i) names.push_back(Cell(i, 0));
+        return names;
+    }
+
+    Media* media_ = nullptr;
+    std::unique_ptr<QWidget> window_;
+    CColumnTreeCtrl* list_ = nullptr;
+    FakePreview preview_;
+    std::unique_ptr<CTaskListPane> pane_;
+};
+
+TEST_F(TaskListTest, AddedFilesBecomeCheckedRowsInAddingOrderWithTheirProbedLengths) {
+    EXPECT_TRUE(list_->isHidden()) << "an empty list is hidden";
+    AddAndWait({Q(media_->threeSeconds), Q(media_->oneSecond), Q(media_->twoSeconds),
+                Q(media_->oneSecond)});
+    ASSERT_EQ(pane_->RowCount(), 4);
+    EXPECT_EQ(Names(),
+              (std::vector<QString>{"three.flac", "one second.wav", "two.wav", "one second.wav"}));
+    const char* lengths[] = {"00:00:03", "00:00:01", "00:00:02", "00:00:01"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Cell(i, 1), lengths[i]);
+        EXPECT_EQ(Cell(i, 2), "00:00:00");
+        EXPECT_EQ(Cell(i, 3), lengths[i]);
+        EXPECT_EQ(Row(i)->checkState(0), Qt::Checked);
+        const engine::CMediaRecord* record = CTaskListPane::RecordOf(Row(i));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->duration, lengths[i]);
+        EXPECT_EQ(record->trimStart, "00:00:00");
+        EXPECT_EQ(record->trimEnd, lengths[i]);
+        EXPECT_EQ(record->kind, 1);
+    }
+    // The same file twice: two rows with records of their own.
+    EXPECT_NE(CTaskListPane::RecordOf(Row(1)), CTaskListPane::RecordOf(Row(3)));
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(1))->sourcePath, media_->oneSecond);
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(1))->title, "one second");
+    EXPECT_FALSE(list_->isHidden());
+}
+
+TEST_F(TaskListTest, RowsKeepTheAddingOrderWhenLaterProbesFinishFirst) {
+    // The first file's probe is the slowest: its row must still come first.
+    MakePane(
+        [](const std::string& path, const std::atomic<bool>&) {
+            const int rank = path.back() - '0';
+            QThread::msleep(static_cast<unsigned long>(40 * (4 - rank)));
+            return std::string("00:00:0") + path.back();
+        },
+        4);
+    AddAndWait({"/a/f1", "/a/f2", "/a/f3"});
+    EXPECT_EQ(Names(), (std::vector<QString>{"f1", "f2", "f3"}));
+    EXPECT_EQ(Cell(2, 1), "00:00:03");
+}
+
+TEST_F(TaskListTest, TheAddButtonAddsWhatTheDialogReturnsAndReopensInItsFolder) {
+    QStringList folders;
+    CMediaFileDialog::SetChooser([&](QWidget*, const QString& folder) {
+        folders << folder;
+        return QStringList{Q(media_->twoSeconds), Q(media_->oneSecond)};
+    });
+    pane_->AddWithDialog();
+    ASSERT_TRUE(WaitUntil([this] { return !pane_->IsProbing(); }));
+    EXPECT_EQ(Names(), (std::vector<QString>{"two.wav", "one second.wav"}));
+    pane_->RunCommand(CTaskListPane::kAddMediaFiles, QPoint(1, 1));  // the menu's entry
+    ASSERT_TRUE(WaitUntil([this] { return !pane_->IsProbing(); }));
+    EXPECT_EQ(pane_->RowCount(), 4);
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders[1], Q(media_->folder.PathWithoutSlash()));
+
+    CMediaFileDialog::SetChooser([](QWidget*, const QString&) { return QStringList(); });
+    pane_->AddWithDialog();  // cancelled
+    EXPECT_FALSE(pane_->IsProbing());
+    EXPECT_EQ(pane_->RowCount(), 4);
+}
+
+TEST_F(TaskListTest, ADropIsOneAddAndItsRejectedFilesShareOneBox) {
+    AddAndWait({Q(media_->twoSeconds)});  // an empty list is hidden: drops then reach the window
+    MessageRecorder boxes;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(media_->noise)), QUrl::fromLocalFile(Q(media_->oneSecond)),
+                  QUrl::fromLocalFile(Q(media_->missing))});
+    QWidget* rows = list_->GetTree()->viewport();
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(WaitUntil([&] { return pane_->RowCount() == 2 && !pane_->IsProbing(); }));
+    EXPECT_EQ(Names(), (std::vector<QString>{"two.wav", "one second.wav"}));
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    const ShellMessage& box = boxes.Messages()[0];
+    EXPECT_EQ(box.icon, MessageIcon::Warning);
+    EXPECT_EQ(box.caption, "Information");
+    EXPECT_TRUE(box.text.startsWith(UiText("MsgBox", "UnknownFormat")));
+    EXPECT_TRUE(box.text.contains("noise.mp3")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("missing.ogg")) << box.text.toStdString();
+}
+
+TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
+    // What the encoder says for each file: the three error texts and a length.
+    MakePane([](const std::string& path, const std::atomic<bool>&) -> std::string {
+        if (path.ends_with("unknown")) return "Unknown format";
+        if (path.ends_with("codec")) return "could not find codec parameters";
+        if (path.ends_with("gone")) return "no such file or directory";
+        if (path.ends_with("similar")) return "Unknown format.";  // not one of the three
+        return "00:01:00";
+    });
+    MessageRecorder boxes;
+    AddAndWait({"/m/unknown"});
+    AddAndWait({"/m/codec", "/m/good", "/m/gone", "/m/similar"});
+    AddAndWait({"/m/good2"});
+    EXPECT_EQ(Names(), (std::vector<QString>{"good", "similar", "good2"}));
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_TRUE(boxes.Messages()[0].text.contains("unknown"));
+    EXPECT_TRUE(boxes.Messages()[1].text.contains("codec"));
+    EXPECT_TRUE(boxes.Messages()[1].text.contains("gone"));
+    EXPECT_FALSE(boxes.Messages()[1].text.contains("good"));
+}
+
+TEST_F(TaskListTest, AFileWhoseProbeGivesNothingIsAddedWithEmptyTimes) {
+    // A program folder without the encoder: the probe cannot run.
+    TempFolder empty;
+    platform::SetProgramFolder(empty.Path());
+    AddAndWait({Q(media_->oneSecond)});
+    ASSERT_EQ(pane_->RowCount(), 1);
+    EXPECT_EQ(Cell(0, 1), "");
+    EXPECT_EQ(Cell(0, 2), "00:00:00");
+    EXPECT_EQ(Cell(0, 3), "");
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(0))->duration, "");
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(0))->trimEnd, "");
+}
+
+TEST_F(TaskListTest, CommandLineArgumentsBecomeAbsolutePaths) {
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(CTaskListPane::FilesFromArguments({"Converter", "a.mp3", "/m/b c.mkv",
+                                                 "file:///m/d%20e.ogg", "-x", "--", "-f.wav"}),
+              (QStringList{here + "/a.mp3", "/m/b c.mkv", "/m/d e.ogg", here + "/-f.wav"}));
+    EXPECT_TRUE(CTaskListPane::FilesFromArguments({"Converter"}).isEmpty());
+    pane_->AddFiles(CTaskListPane::FilesFromArguments({"Converter", Q(media_->twoSeconds)}));
+    ASSERT_TRUE(WaitUntil([this] { return !pane_->IsProbing(); }));
+    EXPECT_EQ(Names(), std::vector<QString>{"two.wav"});
+}
+
+TEST_F(TaskListTest, RemovalStopsThePreviewOnlyForThePlayingRowAndHidesTheEmptyList) {
+    AddAndWait({Q(media_->oneSecond), Q(media_->twoSeconds), Q(media_->threeSeconds)});
+    preview_.playing = true;
+    preview_.item = Row(0);
+
+    list_->GetTree()->setCurrentItem(Row(1));
+    pane_->RemoveSelected();  // the Remove button
+    EXPECT_EQ(preview_.stops, 0);
+    EXPECT_EQ(Names(), (std::vector<QString>{"one second.wav", "three.flac"}));
+
+    list_->GetTree()->setCurrentItem(Row(0));
+    list_->GetTree()->setFocus();
+    QTest::keyClick(list_->GetTree(), Qt::Key_Delete);  // the Delete key
+    EXPECT_EQ(preview_.stops, 1);
+    EXPECT_EQ(Names(), std::vector<QString>{"three.flac"});
+
+    pane_->RemoveRow(Row(0));
+    EXPECT_EQ(pane_->RowCount(), 0);
+    EXPECT_TRUE(list_->isHidden());
+}
+
+TEST_F(TaskListTest, ClearAllStopsThePlayingPreviewBeforeAnyRowGoes) {
+    AddAndWait({Q(media_->oneSecond), Q(media_->twoSeconds)});
+    std::vector<std::string> events;
+    preview_.events = &events;
+    preview_.playing = true;
+    preview_.item = Row(1);
+    QObject guard;
+    QObject::connect(list_, &CColumnTreeCtrl::itemDeleted, &guard,
+                     [&events](QTreeWidgetItem*) { events.push_back("row"); });
+    pane_->RunCommand(CTaskListPane::kClearAll, QPoint(-5, -5));
+    EXPECT_EQ(events, (std::vector<std::string>{"stop", "row", "row"}));
+    EXPECT_EQ(pane_->RowCount(), 0);
+    EXPECT_TRUE(list_->isHidden());
+}
+
+TEST_F(TaskListTest, ARightClickOnEmptySpaceRemovesNothingButChecksEveryRow) {
+    AddAndWait({Q(media_->oneSecond), Q(media_->twoSeconds)});
+    Row(0)->setCheckState(0, Qt::Unchecked);
+    list_->GetTree()->setCurrentItem(Row(0));
+    QWidget* viewport = list_->GetTree()->viewport();
+    const QPoint empty(viewport->width() / 2, viewport->height() - 5);
+    ASSERT_EQ(list_->GetTree()->itemAt(empty), nullptr);
+
+    auto rightClickChoosing = [&](const char* entry) {
+        CTaskListPane::SetMenuChooser([entry](QMenu& menu) -> QAction* {
+            for (QAction* action : menu.actions())
+                if (action->text() == QLatin1String(entry)) return action;
+            return nullptr;
+        });
+        QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, empty);
+    };
+    rightClickChoosing("Remove");
+    EXPECT_EQ(pane_->RowCount(), 2);
+    rightClickChoosing("Check All");
+    EXPECT_EQ(Row(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Row(1)->checkState(0), Qt::Checked);
+    rightClickChoosing("Uncheck All");
+    EXPECT_EQ(Row(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Row(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(list_->GetTree()->currentItem(), Row(0)) << "a right click does not select";
+
+    // On a row, Remove takes that row, not the selected one.
+    const QPoint onSecond = list_->GetTree()->visualItemRect(Row(1)).center();
+    CTaskListPane::SetMenuChooser([](QMenu& menu) { return menu.actions().at(2); });  // Remove
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, onSecond);
+    EXPECT_EQ(Names(), std::vector<QString>{"one second.wav"});
+}
+
+TEST_F(TaskListTest, ATrimFromTheMenuShowsInTheRowsStartAndEndCells) {
+    AddAndWait({Q(media_->oneSecond), Q(media_->threeSeconds)});
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CTrimSettingDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->StartBox()->setText("00:00:01");
+        dialog->EndBox()->setText("00:00:02");
+        dialog->accept();
+    });
+    CTaskListPane::SetMenuChooser([](QMenu& menu) { return menu.actions().last(); });  // End Time
+    QWidget* viewport = list_->GetTree()->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier,
+                      list_->GetTree()->visualItemRect(Row(1)).center());
+    EXPECT_EQ(Cell(1, 2), "00:00:01");
+    EXPECT_EQ(Cell(1, 3), "00:00:02");
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(1))->trimEnd, "00:00:02");
+    EXPECT_EQ(Cell(0, 2), "00:00:00");
+}
+
+TEST_F(TaskListTest, TheSelectedRowTellsItsLength) {
+    AddAndWait({Q(media_->threeSeconds), Q(media_->twoSeconds)});
+    QStringList told;
+    QObject guard;
+    QObject::connect(pane_.get(), &CTaskListPane::selectedDurationChanged, &guard,
+                     [&told](const QString& duration) { told << duration; });
+    list_->GetTree()->setCurrentItem(Row(1));
+    list_->GetTree()->setCurrentItem(Row(0));
+    EXPECT_EQ(told, (QStringList{"00:00:02", "00:00:03"}));
+}
+
+TEST_F(TaskListTest, StartWaitsForTheFilesBeingProbedAndCloseDropsThemAtOnce) {
+    std::atomic<int> started{0};
+    MakePane([&started](const std::string&, const std::atomic<bool>& stop) {
+        ++started;
+        for (int i = 0; i < 100 && !stop; ++i) QThread::msleep(5);
+        return std::string("00:00:05");
+    });
+    pane_->AddFiles({"/m/a", "/m/b", "/m/c"});
+    EXPECT_TRUE(pane_->IsProbing());
+    EXPECT_FALSE(list_->isHidden()) << "the list shows that it is working";
+    EXPECT_FALSE(pane_->BusyLine()->isHidden());
+    int rowsWhenStarted = -1;
+    pane_->WhenIdle([&] { rowsWhenStarted = pane_->RowCount(); });
+    ASSERT_TRUE(WaitUntil([&] { return rowsWhenStarted >= 0; }));
+    EXPECT_EQ(rowsWhenStarted, 3);
+    EXPECT_TRUE(pane_->BusyLine()->isHidden());
+
+    pane_->AddFiles({"/m/d", "/m/e", "/m/f", "/m/g"});
+    ASSERT_TRUE(WaitUntil([&] { return started >= 5; }));
+    pane_->Shutdown();  // the window closes
+    EXPECT_FALSE(pane_->IsProbing());
+    QTest::qWait(700);  // longer than any probe here
+    EXPECT_EQ(pane_->RowCount(), 3) << "no row appears after the close";
+    EXPECT_LE(started.load(), 5) << "waiting files never start";
+}
+
+TEST_F(TaskListTest, TheInterfaceKeepsTurningWhileFiftyFilesAreProbed) {
+    QStringList paths;
+    for (int i = 0; i < 50; ++i) {
+        const std::string copy = media_->folder / ("copy " + std::to_string(i) + ".wav");
+        std::filesystem::copy_file(media_->oneSecond, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        paths << Q(copy);
+    }
+    QElapsedTimer clock;
+    qint64 last = 0, longestGap = 0;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+        ++ticks;
+    });
+    clock.start();
+    timer.start(10);
+    pane_->AddFiles(paths);
+    const qint64 addReturnedAfter = clock.elapsed();
+    ASSERT_TRUE(WaitUntil([this] { return !pane_->IsProbing(); }, 120000));
+    const qint64 total = clock.elapsed();
+    timer.stop();
+    EXPECT_EQ(pane_->RowCount(), 50);
+    EXPECT_EQ(Cell(49, 0), "copy 49.wav");
+    EXPECT_EQ(Cell(49, 1), "00:00:01");
+    // Probed on the interface thread the whole add would be one long gap;
+    // here the loop turns throughout (generous bounds for a loaded machine).
+    EXPECT_LT(addReturnedAfter, 1000);
+    EXPECT_GE(ticks, 10) << "in " << total << " ms";
+    EXPECT_LT(longestGap, std::max<qint64>(1500, total / 3)) << "of " << total << " ms";
+}
+
+}  // namespace
