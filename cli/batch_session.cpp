@@ -61,6 +61,7 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
 }
 
 std::string FailureDetail(const engine::TaskResult& result) {
+    if (!result.cause.empty()) return Printable(result.cause);
     if (result.status == engine::TaskStatus::kFailedToStart) {
         std::string detail = GetLanguageText("MsgBox", "ConvertFailed");
         if (!result.lastEncoderLine.empty()) detail += " " + Printable(result.lastEncoderLine);

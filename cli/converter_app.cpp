@@ -88,17 +88,44 @@ OutputFolder ChooseOutputFolder(const CliOptions& options, const Settings& setti
     return {folder, ""};
 }
 
+// Why the probe turned a file away, in the user's words: a missing file is not
+// a damaged one.
+std::string ProbeRejection(const std::string& probed) {
+    if (probed == engine::kProbeNoSuchFile) return "the file does not exist";
+    if (probed == engine::kProbeNotRegularFile) return std::string(engine::kProbeNotRegularFile);
+    if (probed == engine::kProbeTimedOut) {
+        return "reading the file took longer than the time limit of " +
+               std::to_string(engine::kProbeTimeoutMs / 1000) + " seconds";
+    }
+    return MsgText("UnknownFormat") + " (" + probed + ")";
+}
+
 // Why a probed file cannot become a task with the asked trim; empty when it
 // can, and then the task has its duration and trim times.
-std::string Judge(CliTask& task, const std::string& probed, const CliOptions& options) {
-    if (engine::IsProbeError(probed)) return MsgText("UnknownFormat") + " (" + probed + ")";
+std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOptions& options) {
+    const std::string& probed = probe.result;
+    if (engine::IsProbeError(probed)) return ProbeRejection(probed);
     task.duration = probed;
     task.trimStart = "00:00:00";
     task.trimEnd = probed;
+    task.lengthUnknown = probe.lengthUnknown;
     if (!options.trimStart && !options.trimEnd) return "";
 
     const std::string start = options.trimStart.value_or("00:00:00");
     const std::string end = options.trimEnd.value_or(probed);
+    if (probe.lengthUnknown) {
+        // "00:05:00" stands for a length the encoder did not know: only the
+        // user's own times can be checked, and without an end the file runs to
+        // its real end.
+        if (options.trimEnd) {
+            if (const TrimCheck check = CheckTrimTimes(start, end, end); check != TrimCheck::kOk) {
+                return MsgText(MessageKey(check)) + " (length unknown)";
+            }
+        }
+        task.trimStart = start;
+        task.trimEnd = end;
+        return "";
+    }
     if (!options.trimEnd && !IsTrimTextFormat(probed)) {
         return MsgText("GreaterTotalTime") + " (its length is unknown)";
     }
@@ -136,8 +163,12 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
             std::printf("Stopped.\n");
         } else if (step == engine::BatchStep::kFailedToStart) {
             std::printf("%s\n", MsgText("ConvertFailed").c_str());
-        } else if (converted + failed > 0) {
+        } else if (converted == static_cast<std::ptrdiff_t>(tasks.size())) {
             std::printf("%s\n", MsgText("ConvertFinished").c_str());
+        } else {
+            // "complete" only when every file converted.
+            std::printf("%td of %zu files could not be converted.\n",
+                        static_cast<std::ptrdiff_t>(tasks.size()) - converted, tasks.size());
         }
         std::printf("Converted %td, failed %td, rejected %td", converted, failed,
                     count(CliTask::State::kRejected));

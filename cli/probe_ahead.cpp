@@ -13,7 +13,7 @@ ProbeAhead::~ProbeAhead() {
     thread_.join();
 }
 
-std::optional<std::string> ProbeAhead::Result(std::size_t index) {
+std::optional<engine::ProbeOutcome> ProbeAhead::Result(std::size_t index) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return index < results_.size() || finished_; });
     if (index < results_.size()) return results_[index];
@@ -23,7 +23,8 @@ std::optional<std::string> ProbeAhead::Result(std::size_t index) {
 void ProbeAhead::Run() {
     for (const auto& path : paths_) {
         if (stopped_()) break;
-        std::string result = engine::ProbeMedia(path);
+        engine::ProbeOutcome result = engine::ProbeMediaFully(path, stopped_);
+        if (result.stopped) break;
         std::lock_guard lock(mutex_);
         results_.push_back(std::move(result));
         changed_.notify_all();

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "converter/engine/media_probe.h"
+
 namespace cli {
 
 // Probes the files in order (ProbeMedia, one at a time) on a thread of its
@@ -17,15 +19,16 @@ namespace cli {
 // with Result(), which waits for the file's probe.
 class ProbeAhead {
 public:
-    // `stopped` is asked before each probe; once it says yes, probing ends.
+    // `stopped` is asked before and during each probe; once it says yes, the
+    // running probe ends at once and no other starts.
     ProbeAhead(std::vector<std::string> paths, std::function<bool()> stopped);
     ~ProbeAhead();
     ProbeAhead(const ProbeAhead&) = delete;
     ProbeAhead& operator=(const ProbeAhead&) = delete;
 
-    // The probe result of file `index`, waiting for it; nothing when probing
-    // ended (a stop) before that file.
-    std::optional<std::string> Result(std::size_t index);
+    // The probe outcome of file `index`, waiting for it; nothing when a stop
+    // ended probing before that file was done.
+    std::optional<engine::ProbeOutcome> Result(std::size_t index);
 
 private:
     void Run();
@@ -34,7 +37,7 @@ private:
     const std::function<bool()> stopped_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::string> results_;  // results_[i] for i < results_.size()
+    std::vector<engine::ProbeOutcome> results_;  // results_[i] for i < results_.size()
     bool finished_ = false;
     std::thread thread_;
 };

@@ -15,9 +15,10 @@ int gReadFd = -1;
 
 constexpr char kQuitByte = 0;  // written by the destructor to end the watcher
 
-// Ctrl+C, a polite kill, and the terminal going away: each would otherwise end
-// us while the encoder, in a process group of its own, went on writing.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl+C, Ctrl+\, a polite kill, and the terminal going away: each would
+// otherwise end us (SIGQUIT with a core dump) while the encoder, in a process
+// group of its own, went on writing.
+constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 void OnSignal(int number) {
     const int savedErrno = errno;

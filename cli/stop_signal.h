@@ -6,7 +6,7 @@
 
 namespace cli {
 
-// Turns SIGINT, SIGTERM and SIGHUP into a Stop request. The signal handler only writes
+// Turns SIGINT, SIGQUIT, SIGTERM and SIGHUP into a Stop request. The signal handler only writes
 // one byte into a pipe (safe in a handler); a watcher thread reads it, marks the
 // run as interrupted and calls `onStop`, which sets the job's stop flag.
 //

@@ -3,18 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
-
-#include "platform/spawn_attributes.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -96,6 +94,63 @@ private:
     bool wasPending_ = false;
 };
 
+// The program as exec finds it: a name with a '/' as it stands, a bare name
+// looked up in PATH (the first executable file). Empty when there is none.
+std::string ResolveProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* pathVariable = std::getenv("PATH");
+    std::string folders = pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = folders.find(':', begin);
+        std::string folder = folders.substr(begin, end - begin);
+        if (folder.empty()) folder = ".";
+        const std::string candidate = folder + "/" + program;
+        struct stat info;
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        if (end == std::string::npos) return {};
+        begin = end + 1;
+    }
+}
+
+// The child's side of Start(), between fork and exec: only async-signal-safe
+// calls. Never returns.
+[[noreturn]] void RunChild(pid_t parent, const char* path, char* const* argv, int input, int output,
+                           int execReport) {
+    // The encoder must not outlive us, not even when we are killed outright.
+    // The signal follows the end of the thread that started the child. Should
+    // the parent already be gone, the child was adopted before it could ask.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    setpgid(0, 0);  // a group of its own, led by the child
+    if (dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+        dup2(output, STDERR_FILENO) < 0) {
+        const int error = errno;
+        [[maybe_unused]] ssize_t written = write(execReport, &error, sizeof error);
+        _exit(127);
+    }
+    // Whatever else is open here (other threads' files, sockets) stays with us;
+    // the report pipe is close-on-exec and so goes with a good exec.
+    const bool closed = (execReport == 3 || close_range(3, execReport - 1, 0) == 0) &&
+                        close_range(execReport + 1, ~0U, 0) == 0;
+    if (!closed) {
+        for (int fd = 3; fd < 65536; ++fd) {
+            if (fd != execReport) close(fd);
+        }
+    }
+    // No signal blocked, SIGPIPE at its default (an ignored one would pass exec).
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(path, argv);
+    const int error = errno;
+    [[maybe_unused]] ssize_t written = write(execReport, &error, sizeof error);
+    _exit(127);
+}
+
 }  // namespace
 
 ChildProcess::~ChildProcess() {
@@ -115,40 +170,42 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     };
     if (pid_ > 0) return fail("a program was already started with this object");
     if (program.empty()) return fail("no program to run");
+    // Everything the child needs is made here: between fork and exec it may
+    // only call what is safe in a copy of a threaded process (no allocation).
+    const std::string path = ResolveProgram(program);
+    if (path.empty()) return fail("cannot run " + program + ": " + ErrorText(ENOENT));
 
     Pipe input;
     Pipe output;
-    if (!MakePipe(input) || !MakePipe(output)) {
+    Pipe execReport;  // carries the errno of a failed exec; closed by a good one
+    if (!MakePipe(input) || !MakePipe(output) || !MakePipe(execReport)) {
         return fail("cannot create pipes: " + ErrorText(errno));
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output.write, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output.write, STDERR_FILENO);
-    // Whatever else is open here (other threads' files, sockets) stays with us.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-    posix_spawnattr_t attributes;
-    InitSpawnAttributes(attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own, led by the child
-
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    pid_t pid = -1;
-    // A bare name is looked up in PATH; anything with a '/' is taken as the path.
-    const bool bareName = program.find('/') == std::string::npos;
-    int result =
-        bareName ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-                 : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) return fail("cannot run " + program + ": " + ErrorText(result));
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) return fail("cannot run " + program + ": " + ErrorText(errno));
+    if (pid == 0) {
+        RunChild(parent, path.c_str(), argv.data(), input.read, output.write, execReport.write);
+    }
+    setpgid(pid, pid);  // also done by the child; whichever comes first makes the group
+    CloseFd(execReport.write);
+    int execError = 0;
+    ssize_t got;
+    do {
+        got = read(execReport.read, &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof execError)) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return fail("cannot run " + program + ": " + ErrorText(execError));
+    }
 
     pid_ = pid;
     outputFd_ = output.read;
@@ -234,6 +291,13 @@ void ChildProcess::Reap(bool block) {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (exitCode_) return;
+    // Until the exited child is reaped its id still names its group: what it
+    // left running there (a helper, a stray encoder) ends with it.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid_) {
+        kill(-pid_, SIGKILL);
+    }
     int status = 0;
     pid_t reaped;
     do {

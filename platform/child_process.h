@@ -14,9 +14,15 @@ namespace platform {
 
 // One child program with its standard input from a pipe and its standard output
 // and standard error merged into one pipe. The child runs in a process group of
-// its own, so Terminate() ends it and everything it started. No shell is
-// involved: arguments reach the program exactly as given. No descriptor of ours
-// leaks into the child. The destructor terminates and reaps a child still there.
+// its own, so Terminate() ends it and everything it started; when the child
+// exits by itself, what it left running in its group is ended before the child
+// is reaped. No shell is involved: arguments reach the program exactly as
+// given. No descriptor of ours leaks into the child. The destructor terminates
+// and reaps a child still there.
+//
+// On Linux the child never outlives us: it receives SIGKILL when our process
+// ends in any way (even by SIGKILL), and also when the thread that called
+// Start() ends, so that thread must live as long as the child is wanted.
 //
 // Threads: one thread reads and writes; Terminate(), Wait() and TryWait() may be
 // called from another at the same time (a thread blocked in Wait() does not hold

@@ -1,6 +1,9 @@
 #include "converter/engine/batch_road.h"
 
 #include "converter/engine/conversion_worker.h"
+#include "converter/engine/encoder_command.h"
+#include "converter/engine/unfinished_output.h"
+#include "scribe/scribe.h"
 
 namespace engine {
 
@@ -12,6 +15,11 @@ bool BeginBatch(ConversionJob& job) {
         return false;
     }
     job.current = 1;
+    // Unfinished files of runs that died (killed, power cut) go; those of
+    // batches still running stay.
+    for (const std::string& path : RemoveAbandonedUnfinished(OutputFolderPath(job))) {
+        WriteLogLine(("Removed the unfinished file of an ended run: [" + path + "]").c_str());
+    }
     return true;
 }
 

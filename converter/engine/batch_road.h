@@ -19,7 +19,9 @@ enum class BatchStep {
     kStopped,        // the user stopped the batch; the stopped task's output is already deleted
 };
 
-// Starts the batch: current 1, stop cleared, no failures. False when there are no tasks.
+// Starts the batch: current 1, stop cleared, no failures; removes the
+// unfinished files that ended runs left in the output folder. False when there
+// are no tasks.
 bool BeginBatch(ConversionJob& job);
 
 // What comes after task job.current ended with `status`. kDone and

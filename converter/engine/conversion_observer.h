@@ -26,7 +26,9 @@ public:
     // batch's percentage (finished tasks count whole).
     virtual void ShowProgress(const std::string& timeText, int filePercent, int batchPercent) = 0;
 
-    // The task is done: set the file bar to 100.
+    // The task is done: set the file bar to 100. The task's outputPath now
+    // names the file as it finally is (the next "(n)" name when the planned
+    // one was taken while it converted).
     virtual void FileDone() = 0;
 
     // The encoder found no stream to convert. Show `text` with `caption`

@@ -1,7 +1,6 @@
 #include "converter/engine/conversion_worker.h"
 
-#include <fcntl.h>
-#include <stdio.h>  // renameat2
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,8 @@
 #include "converter/engine/clock_text.h"
 #include "converter/engine/encoder_command.h"
 #include "converter/engine/encoder_output.h"
+#include "converter/engine/media_probe.h"
+#include "converter/engine/unfinished_output.h"
 #include "lingo/lingo.h"
 #include "platform/child_process.h"
 #include "platform/directory.h"
@@ -37,33 +38,27 @@ void Log(const std::string& text) {
     WriteLogLine(text.c_str());
 }
 
-// Moves `from` to `to` without ever replacing a file at `to`.
-bool MoveWithoutOverwrite(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno == EEXIST) return false;
-    // File systems without the no-replace rename: a hard link fails on an existing name too.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
-    return true;
+// The encoder's words for the user: without the "file:" form in which it was
+// handed the source, and naming the output by the name it is meant to get, not
+// by the unfinished file.
+std::string UserWords(std::string line, const std::string& sourcePath,
+                      const std::string& encoderOutputPath, const std::string& outputPath) {
+    auto replaceAll = [&line](const std::string& from, const std::string& to) {
+        if (from.empty() || from == to) return;
+        for (std::size_t at = line.find(from); at != std::string::npos;
+             at = line.find(from, at + to.size())) {
+            line.replace(at, from.size(), to);
+        }
+    };
+    replaceAll(EncoderPathArgument(sourcePath), sourcePath);
+    replaceAll(EncoderPathArgument(encoderOutputPath), outputPath);
+    replaceAll(encoderOutputPath, outputPath);
+    return line;
 }
 
-// The encoder writes .m4a for an "m4r" profile; the finished file takes its .m4r
-// name. Should that name have been taken meanwhile, the next free one is used;
-// should the move fail altogether, the task keeps the .m4a name so the record
-// names the file that exists.
-void GiveM4rName(CMediaRecord& task, const std::string& encoderOutputPath) {
-    int error = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        if (MoveWithoutOverwrite(encoderOutputPath, task.outputPath)) return;
-        error = errno;
-        if (error != EEXIST) break;
-        task.outputPath = MakeUniquePath(task.outputPath);
-    }
-    Log("Cannot rename [" + encoderOutputPath + "] to [" + task.outputPath +
-        "]: " + std::strerror(error));
-    task.outputPath = encoderOutputPath;
+bool HasContent(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
 // Reads the encoder's lines: progress, the no-stream notice, the last message.
@@ -147,9 +142,12 @@ ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t e
         remaining = std::clamp(std::trunc(remaining), 0.0, 4294967295.0);
         figures.remainingMs = static_cast<int64_t>(remaining);
         remainingText = FormatClock(static_cast<uint32_t>(figures.remainingMs));
-        const double percent = std::clamp(std::trunc(position / clipSeconds * 100), 0.0, 100000.0);
+        // Multiplied first: 29 / 100 * 100 would be 28.999...
+        const double percent = std::clamp(std::trunc(position * 100 / clipSeconds), 0.0, 100000.0);
         figures.filePercent = static_cast<int>(percent);
-        filePart = figures.filePercent;
+        // A file longer than its probed length (VBR without a header, a wrong
+        // container length) counts no more than its own whole share.
+        filePart = std::min(figures.filePercent, 100);
     }
     figures.timeText =
         "Elapsed time: " + FormatClock(elapsedMs) + " / Remaining time: " + remainingText;
@@ -166,8 +164,9 @@ void ReportProgress(const ConversionJob& job, double position, uint32_t elapsedM
                     ConversionObserver& observer) {
     const CMediaRecord* task = job.CurrentTask();
     if (!task) return;
-    const ProgressFigures figures = ComputeProgress(
-        ClipSeconds(*task), position, elapsedMs, job.current, static_cast<int>(job.tasks.size()));
+    const ProgressFigures figures =
+        ComputeProgress(KnownClipSeconds(*task), position, elapsedMs, job.current,
+                        static_cast<int>(job.tasks.size()));
     observer.ShowProgress(figures.timeText, figures.filePercent, figures.batchPercent);
 }
 
@@ -180,8 +179,31 @@ TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer) {
         return Finish(observer, result);
     }
     Log("Start converting file: [" + task->sourcePath + "]");
+    // A failure found before the encoder runs: logged, and told in the user's words.
+    auto failEarly = [&](TaskStatus status, const std::string& cause) {
+        result.status = status;
+        result.cause = cause;
+        Log(cause);
+        Log(CompleteLine(*task, result.status, startMs));
+        return Finish(observer, result);
+    };
 
-    const EncoderCommand command = BuildEncoderCommand(job, *task);
+    // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
+    if (IsNonRegularFile(task->sourcePath)) {
+        BuildEncoderCommand(job, *task);  // names the output for the label
+        observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
+                               platform::FileNameOf(task->outputPath));
+        return failEarly(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
+    }
+
+    std::string unfinished;
+    std::string createError;
+    if (IsAudioProfile(job.profile)) {
+        unfinished = CreateUnfinishedFile(OutputFolderPath(job), task->title,
+                                          EncoderOutputExtension(job.profile), &createError);
+    }
+    const EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
+                                                      : BuildEncoderCommand(job, *task, unfinished);
     Log("\n\nRun FFmpeg\n");
     Log(command.text);
     observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
@@ -189,21 +211,28 @@ TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer) {
 
     if (command.text.empty()) {
         // Only audio profiles give a command: there is nothing to run and no output.
-        Log("The profile is not an audio profile: nothing was converted");
-        result.status = TaskStatus::kEncoderFailed;
-        Log(CompleteLine(*task, result.status, startMs));
-        return Finish(observer, result);
+        return failEarly(TaskStatus::kEncoderFailed,
+                         "the profile is not an audio profile: nothing was converted");
     }
+    if (unfinished.empty()) {
+        return failEarly(TaskStatus::kEncoderFailed,
+                         "cannot create a file in the output folder: " + createError);
+    }
+    // Removes the unfinished file: the only path this task ever deletes.
+    auto removeUnfinished = [&] {
+        if (unlink(unfinished.c_str()) != 0 && errno != ENOENT) {
+            Log("Cannot delete the unfinished output [" + unfinished +
+                "]: " + std::strerror(errno));
+        }
+    };
 
-    // A file that is there now is not ours: the encoder will refuse it ("-n")
-    // and it must outlive whatever happens to this task.
-    const bool outputExistedBefore = platform::PathExists(command.encoderOutputPath);
     platform::ChildProcess encoder;
     std::string startError;
     if (!encoder.Start(command.program, command.args, &startError)) {
         Log(command.text);
-        Log("Cannot start the encoder: " + startError);
-        return Finish(observer, result);  // kFailedToStart
+        removeUnfinished();
+        return failEarly(TaskStatus::kFailedToStart, "the encoder cannot be started (" +
+                                                         command.program + ": " + startError + ")");
     }
     encoder.CloseInput();  // never written; a prompt on it would read its end at once
 
@@ -234,41 +263,42 @@ TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    // Ends the encoder and everything it started (its process group), also after
-    // a normal exit.
+    // A stop ends the encoder and everything it started; after a normal exit
+    // the child process has already ended what it left in its group.
     encoder.Terminate();
     const int exitCode = encoder.Wait();
 
-    const bool outputThere = platform::PathExists(command.encoderOutputPath);
     if (stopped) {
         result.status = TaskStatus::kStopped;
     } else {
         result.exitCode = exitCode;
-        result.lastEncoderLine = watcher.LastMessage();
-        result.status = exitCode == 0 && outputThere && !outputExistedBefore
-                            ? TaskStatus::kDone
-                            : TaskStatus::kEncoderFailed;
+        result.lastEncoderLine =
+            UserWords(watcher.LastMessage(), task->sourcePath, unfinished, task->outputPath);
+        result.status = exitCode == 0 && HasContent(unfinished) ? TaskStatus::kDone
+                                                                : TaskStatus::kEncoderFailed;
     }
 
     if (result.status == TaskStatus::kDone) {
-        if (command.encoderOutputPath != task->outputPath) {
-            GiveM4rName(*task, command.encoderOutputPath);
+        std::string moveError;
+        // The planned name, or the next free "(n)" one if it was taken meanwhile.
+        const std::string finalPath =
+            PublishOutput(unfinished, OutputTarget(job, *task), &moveError);
+        if (finalPath.empty()) {
+            result.status = TaskStatus::kEncoderFailed;
+            result.cause =
+                "cannot give the converted file its name " + task->outputPath + ": " + moveError;
+            Log(result.cause);
+        } else {
+            task->outputPath = finalPath;
+            Log("Output file: [" + finalPath + "]");
+            watcher.FlushProgress();
+            observer.FileDone();
         }
-        watcher.FlushProgress();
-        observer.FileDone();
-    } else {
-        if (result.status == TaskStatus::kEncoderFailed) {
-            Log("Encoder failed: exit code = " + std::to_string(exitCode) + ", " +
-                result.lastEncoderLine);
-        }
-        // The unfinished output is ours only when nothing was there before the start.
-        if (outputThere && !outputExistedBefore) {
-            if (unlink(command.encoderOutputPath.c_str()) != 0) {
-                Log("Cannot delete the unfinished output [" + command.encoderOutputPath +
-                    "]: " + std::strerror(errno));
-            }
-        }
+    } else if (result.status == TaskStatus::kEncoderFailed) {
+        Log("Encoder failed: exit code = " + std::to_string(exitCode) + ", " +
+            result.lastEncoderLine);
     }
+    if (result.status != TaskStatus::kDone) removeUnfinished();
     Log(CompleteLine(*task, result.status, startMs));
     return Finish(observer, result);
 }

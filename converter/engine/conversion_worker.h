@@ -16,6 +16,10 @@ struct TaskResult {
     TaskStatus status = TaskStatus::kFailedToStart;
     int exitCode = -1;            // the encoder's exit code; -1 when it did not run or was stopped
     std::string lastEncoderLine;  // the encoder's last output line (its error when it failed)
+    // Why the task failed, in the user's words, when the worker found it out
+    // itself (no encoder, not an audio profile, not a regular file, the output
+    // folder refused the file); empty otherwise.
+    std::string cause;
 };
 
 // Converts task job.current (1-based) on the calling thread; the caller owns the
@@ -23,9 +27,17 @@ struct TaskResult {
 // more times, FileDone when done, ShowNoStreamNotice when the encoder says so
 // (waiting for it), and TaskFinished last. Sets the task's outputPath. Polls
 // job.stopRequested at least every 100 ms, also while the encoder is silent.
-// After every run the encoder and everything it started are ended. A stopped or
-// failed task leaves no output file of its own behind; a file that existed
-// before the task started is never touched.
+// After every run the encoder and everything it started are ended.
+//
+// The encoder writes into an unfinished file of the worker's own
+// (unfinished_output.h); only a done task's file is moved to its name, which
+// is then the task's outputPath (the next "(n)" name when the planned one was
+// taken meanwhile). A stopped or failed task removes its unfinished file and
+// nothing else: no path the worker did not create is ever deleted or replaced.
+// Only a regular file (after following links) is handed to the encoder.
+//
+// Threads: keeps no state of its own between calls; workers on different jobs
+// may run at the same time.
 TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer);
 
 struct ProgressFigures {
@@ -38,11 +50,15 @@ struct ProgressFigures {
 // The progress of task `current` of `count` at encoder `position` seconds after
 // `elapsedMs`: remaining = elapsed * clip / position - elapsed (0 at position 0
 // or beyond the clip), file % = position / clip * 100, batch % =
-// (file % / 100 + current - 1) * 100 / count; all truncated.
+// (min(file %, 100) / 100 + current - 1) * 100 / count; all truncated. The
+// batch figure is computed in whole percentages, which gives the exact value
+// of that formula (no 28.999... for 29).
 ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t elapsedMs,
                                 int current, int count);
 
-// Computes the figures for the job's current task and hands them to the observer.
+// Computes the figures for the job's current task and hands them to the
+// observer; a task that runs to the end of a file of unknown length has no
+// remaining time and no file percentage.
 void ReportProgress(const ConversionJob& job, double position, uint32_t elapsedMs,
                     ConversionObserver& observer);
 

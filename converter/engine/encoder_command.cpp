@@ -127,7 +127,31 @@ std::string MakeUniquePath(const std::string& path) {
     }
 }
 
-EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task) {
+std::string OutputFolderPath(const ConversionJob& job) {
+    std::string folder = job.outputFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string OutputTarget(const ConversionJob& job, const CMediaRecord& task) {
+    return OutputFolderPath(job) + task.title + "." + FieldText(job.profile.format);
+}
+
+std::string EncoderOutputExtension(const ProfileRecord& profile) {
+    const std::string format = FieldText(profile.format);
+    return format == "m4r" ? "m4a" : format;
+}
+
+bool IsAudioProfile(const ProfileRecord& profile) {
+    return Lower(FieldText(profile.mediaType)) == "audio";
+}
+
+namespace {
+
+// `ownOutput`: the encoder writes a file made for it and may overwrite it;
+// otherwise "-n" keeps it from overwriting anything.
+EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
+                       const std::string& encoderOutputPath, bool ownOutput) {
     const ProfileRecord& profile = job.profile;
     const Clause audio = AudioClause(profile);
 
@@ -147,17 +171,10 @@ EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task)
         volume.Add(std::to_string(profile.volume + 156));
     }
 
-    std::string folder = job.outputFolder;
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    const std::string format = FieldText(profile.format);
-    const std::string target = folder + task.title + "." + format;
-
     EncoderCommand command;
-    command.encoderOutputPath =
-        MakeUniquePath(format == "m4r" ? folder + task.title + ".m4a" : target);
-    task.outputPath = MakeUniquePath(target);
-
-    if (Lower(FieldText(profile.mediaType)) != "audio") return command;
+    command.encoderOutputPath = encoderOutputPath;
+    task.outputPath = MakeUniquePath(OutputTarget(job, task));
+    if (!IsAudioProfile(profile)) return command;
 
     const std::string programFolder = platform::ProgramFolder();
     command.program = programFolder + "codecs/coder";
@@ -165,13 +182,27 @@ EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task)
                    audio.text + "  " + start.text + "  " + length.text + "  " + volume.text +
                    " \"" + command.encoderOutputPath + "\"";
 
-    command.args = {"-n", "-i", EncoderPathArgument(task.sourcePath), "-vn"};
+    command.args = {ownOutput ? "-y" : "-n", "-i", EncoderPathArgument(task.sourcePath), "-vn"};
     for (const Clause* clause :
          std::initializer_list<const Clause*>{&audio, &start, &length, &volume}) {
         command.args.insert(command.args.end(), clause->words.begin(), clause->words.end());
     }
     command.args.push_back(EncoderPathArgument(command.encoderOutputPath));
     return command;
+}
+
+}  // namespace
+
+EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task) {
+    const std::string folder = OutputFolderPath(job);
+    return Compose(job, task,
+                   MakeUniquePath(folder + task.title + "." + EncoderOutputExtension(job.profile)),
+                   false);
+}
+
+EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
+                                   const std::string& encoderOutputPath) {
+    return Compose(job, task, encoderOutputPath, true);
 }
 
 }  // namespace engine

@@ -21,11 +21,13 @@ struct EncoderCommand {
     std::string program;
     // argv[1..] of the encoder: the same words as the text (each path one word,
     // clause words split), plus "-n" first so an existing file is never
-    // overwritten. A path not starting with '/' is passed as "file:" + path so a
-    // leading '-' or a ':' in it is never taken as an option or a protocol.
+    // overwritten ("-y" instead when the worker made the output file for it). A path not starting
+    // with '/' is passed as "file:" + path so a leading '-' or a ':' in it is never taken as an
+    // option or a protocol.
     std::vector<std::string> args;
-    // The file the encoder writes. Differs from the task's outputPath only for
-    // "m4r" (the encoder writes .m4a, the worker renames it afterwards).
+    // The file the encoder writes: the worker's unfinished file when one was
+    // given; otherwise it differs from the task's outputPath only for "m4r"
+    // (the encoder writes .m4a).
     std::string encoderOutputPath;
 };
 
@@ -36,6 +38,25 @@ std::string EncoderPathArgument(const std::string& path);
 // Composes the command for `task` and sets task.outputPath (both paths made
 // unique with MakeUniquePath). Never fails.
 EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task);
+
+// The same command writing into `encoderOutputPath`, a file the worker created
+// for it (so the encoder may overwrite it); task.outputPath is the name the
+// finished file is meant to get.
+EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
+                                   const std::string& encoderOutputPath);
+
+// The output name before it is made unique: folder, title, "." and the
+// profile's format.
+std::string OutputTarget(const ConversionJob& job, const CMediaRecord& task);
+
+// The job's output folder with its trailing '/' (empty stays empty).
+std::string OutputFolderPath(const ConversionJob& job);
+
+// The extension the encoder writes: the profile's format, "m4a" for "m4r".
+std::string EncoderOutputExtension(const ProfileRecord& profile);
+
+// Only a profile whose media type is "audio" (any case) gives a command.
+bool IsAudioProfile(const ProfileRecord& profile);
 
 // `path` itself when nothing of that name exists; otherwise the first of
 // base(1).ext, base(2).ext, ... (split at the last '.') that names nothing.

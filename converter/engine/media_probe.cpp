@@ -1,5 +1,7 @@
 #include "converter/engine/media_probe.h"
 
+#include <sys/stat.h>
+
 #include "converter/engine/clock_text.h"
 #include "converter/engine/encoder_command.h"
 #include "converter/engine/encoder_output.h"
@@ -29,7 +31,7 @@ constexpr ProbeErrorWording kProbeErrors[] = {
     {"Unknown format", kProbeUnknownFormat},
     {"Invalid data found when processing input", kProbeUnknownFormat},
     // What the encoder says when a damaged file's name made it guess a format
-    // (random bytes named x.mp3); a report with a duration still wins.
+    // (random bytes named x.mp3).
     {": Invalid argument", kProbeUnknownFormat},
     {"could not find codec parameters", kProbeNoCodecParameters},
     {"Could not find codec parameters", kProbeNoCodecParameters},
@@ -41,51 +43,81 @@ constexpr ProbeErrorWording kProbeErrors[] = {
 
 bool IsProbeError(std::string_view result) {
     return result == kProbeUnknownFormat || result == kProbeNoCodecParameters ||
-           result == kProbeNoSuchFile;
+           result == kProbeNoSuchFile || result == kProbeNotRegularFile || result == kProbeTimedOut;
+}
+
+bool IsNonRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 bool ProbeReportScanner::FeedLine(std::string_view line) {
-    if (duration_) return true;
-    const std::size_t at = line.find("Duration:");
-    if (at != std::string_view::npos) {
+    if (settled_) return true;
+    const std::string_view text = TrimBlanks(line);
+    if (text.starts_with("Duration:")) {
         // A blank and then HH:MM:SS.cc: the first nine characters give HH:MM:SS.
-        const std::string_view value = TrimBlanks(line.substr(at + 9, 9));
-        duration_ =
-            value.starts_with("N/A") ? std::string(kProbeNotAvailableDuration) : std::string(value);
+        const std::string_view value = TrimBlanks(text.substr(9, 9));
+        lengthUnknown_ = value.starts_with("N/A");
+        result_ = lengthUnknown_ ? std::string(kProbeNotAvailableDuration) : std::string(value);
+        settled_ = true;
         return true;
     }
-    if (error_.empty()) {
-        for (const ProbeErrorWording& wording : kProbeErrors) {
-            if (Contains(line, wording.said)) {
-                error_ = wording.result;
-                break;
-            }
+    // The encoder's messages stand unindented; indented lines and the input's
+    // heading show names and tags, whose text may read like anything.
+    if (line.starts_with(" ") || line.starts_with("Input #")) return false;
+    std::string message(line);
+    if (!pathArgument_.empty()) {
+        for (std::size_t at = message.find(pathArgument_); at != std::string::npos;
+             at = message.find(pathArgument_, at)) {
+            message.erase(at, pathArgument_.size());
+        }
+    }
+    for (const ProbeErrorWording& wording : kProbeErrors) {
+        if (Contains(message, wording.said)) {
+            result_ = wording.result;
+            settled_ = true;
+            return true;
         }
     }
     return false;
 }
 
 std::string ProbeReportScanner::Result() const {
-    return duration_ ? *duration_ : error_;
+    return result_;
 }
 
-std::string ProbeMedia(const std::string& path) {
+ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()>& stopped,
+                             int timeoutMs) {
+    ProbeOutcome outcome;
+    // A FIFO or a device would keep the encoder waiting for data that never comes.
+    if (IsNonRegularFile(path)) {
+        outcome.result = kProbeNotRegularFile;
+        return outcome;
+    }
     platform::ChildProcess coder;
     if (!coder.Start(platform::ProgramFolder() + "codecs/coder",
                      {"-i", EncoderPathArgument(path)})) {
-        return {};
+        return outcome;
     }
     coder.CloseInput();
 
     EncoderLineSplitter splitter;
-    ProbeReportScanner scanner;
+    ProbeReportScanner scanner(EncoderPathArgument(path));
     const uint32_t startMs = NowMs();
     bool settled = false;
+    bool timedOut = false;
     char buffer[1024];
     while (!settled) {
+        if (stopped && stopped()) {
+            outcome.stopped = true;
+            break;
+        }
         const long count = coder.Read(buffer, sizeof buffer, 100);
         if (count == platform::ChildProcess::kTimeout) {
-            if (NowMs() - startMs >= static_cast<uint32_t>(kProbeTimeoutMs)) break;
+            if (NowMs() - startMs >= static_cast<uint32_t>(timeoutMs)) {
+                timedOut = true;
+                break;
+            }
             continue;
         }
         if (count <= 0) {
@@ -101,7 +133,18 @@ std::string ProbeMedia(const std::string& path) {
     }
     coder.Terminate();
     coder.Wait();
-    return scanner.Result();
+    if (outcome.stopped) return outcome;
+    if (timedOut) {
+        outcome.result = kProbeTimedOut;
+        return outcome;
+    }
+    outcome.result = scanner.Result();
+    outcome.lengthUnknown = scanner.LengthUnknown();
+    return outcome;
+}
+
+std::string ProbeMedia(const std::string& path) {
+    return ProbeMediaFully(path).result;
 }
 
 }  // namespace engine

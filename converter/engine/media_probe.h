@@ -2,6 +2,7 @@
 
 // Asks the encoder about a media file before it becomes a task.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,32 +14,63 @@ inline constexpr std::string_view kProbeNotAvailableDuration = "00:05:00";
 inline constexpr std::string_view kProbeUnknownFormat = "Unknown format";
 inline constexpr std::string_view kProbeNoCodecParameters = "could not find codec parameters";
 inline constexpr std::string_view kProbeNoSuchFile = "no such file or directory";
+// Our own results: the path names a FIFO, device, socket or folder (never
+// handed to the encoder), or the encoder did not answer within the time limit.
+inline constexpr std::string_view kProbeNotRegularFile = "not a regular file";
+inline constexpr std::string_view kProbeTimedOut = "the encoder did not answer in time";
 
-// True for the three texts that reject a file.
+// True for the texts that reject a file: the encoder's three and our two.
 bool IsProbeError(std::string_view result);
 
-// Runs ProgramFolder() + "codecs/coder" with only "-i <path>" (no shell) on the
-// calling thread and returns: the duration "HH:MM:SS" (fraction cut off),
-// "00:05:00" when the encoder reports N/A, one of the three error texts, or the
-// empty text when the probe could not run or the report held none of these.
-// Gives up after kProbeTimeoutMs (e.g. a path that never delivers data).
-std::string ProbeMedia(const std::string& path);
+// True when something exists at `path` that, after following links, is not a
+// regular file.
+bool IsNonRegularFile(const std::string& path);
+
 inline constexpr int kProbeTimeoutMs = 30000;
 
-// Reads an encoder report line by line. A duration settles the result at once;
-// an error text is kept until the report ends, since the encoder may warn that
-// it could not find a stream's parameters and still report a duration.
+struct ProbeOutcome {
+    std::string result;          // as ProbeMedia returns it; empty when stopped
+    bool lengthUnknown = false;  // result is the stand-in "00:05:00" for "N/A"
+    bool stopped = false;        // the caller's stop ended it
+};
+
+// Runs ProgramFolder() + "codecs/coder" with only "-i <path>" (no shell) on the
+// calling thread. Only a regular file is probed. `stopped` (when given) is asked
+// at least every 100 ms and ends the probe and its encoder at once; after
+// `timeoutMs` without a result the probe ends with kProbeTimedOut (a path that
+// never delivers data, an encoder that hangs).
+ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()>& stopped = {},
+                             int timeoutMs = kProbeTimeoutMs);
+
+// The result text of ProbeMediaFully: the duration "HH:MM:SS" (fraction cut
+// off), "00:05:00" when the encoder reports N/A, one of the error texts, or the
+// empty text when the probe could not run or the report held none of these.
+std::string ProbeMedia(const std::string& path);
+
+// Reads an encoder report line by line. Only the encoder's own duration line
+// counts ("Duration:" at the start of a line after its indentation, not in a
+// file name or a tag's value). An error text before any duration line settles
+// the result: the encoder has given up on the file. Error texts count only in
+// the encoder's messages, not in a name or a tag it shows, nor in the probed
+// path itself (`pathArgument`, as the encoder was given it).
 // Threads: used by one thread only.
 class ProbeReportScanner {
 public:
+    explicit ProbeReportScanner(std::string pathArgument = {})
+        : pathArgument_(std::move(pathArgument)) {}
+
     // Feeds one complete line. True when the result is settled (stop reading).
     bool FeedLine(std::string_view line);
-    // The result so far: the duration, else the first error text, else "".
+    // The result so far: the duration or the error text, else "".
     std::string Result() const;
+    // The duration line said "N/A": the result is the stand-in "00:05:00".
+    bool LengthUnknown() const { return lengthUnknown_; }
 
 private:
-    std::optional<std::string> duration_;
-    std::string error_;
+    std::string pathArgument_;
+    std::string result_;
+    bool settled_ = false;
+    bool lengthUnknown_ = false;
 };
 
 }  // namespace engine

@@ -24,4 +24,9 @@ int32_t ClipSeconds(const CMediaRecord& task) {
     return static_cast<int32_t>(d % 86400);  // C++ % truncates: the result keeps d's sign
 }
 
+int32_t KnownClipSeconds(const CMediaRecord& task) {
+    if (task.lengthUnknown && task.trimEnd == task.duration) return 0;
+    return ClipSeconds(task);
+}
+
 }  // namespace engine

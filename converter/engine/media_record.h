@@ -28,6 +28,9 @@ public:
     std::string duration;    // "HH:MM:SS" from the media probe
     std::string trimStart = "00:00:00";
     std::string trimEnd;  // equal to duration when the task runs to the end
+    // The encoder did not know the length: `duration` is the probe's stand-in
+    // "00:05:00", which no check and no estimate may take for a real length.
+    bool lengthUnknown = false;
 };
 
 // The file name of `path` (after the last '/') without its last extension: the
@@ -38,5 +41,9 @@ std::string TitleOf(const std::string& path);
 // ParseClockText), reduced modulo 86400 keeping the sign. Negative when trimEnd
 // is earlier than trimStart; 0 when both are empty or equal.
 int32_t ClipSeconds(const CMediaRecord& task);
+
+// The clip length when it is known: ClipSeconds, or 0 when the task runs to
+// the end of a file of unknown length.
+int32_t KnownClipSeconds(const CMediaRecord& task);
 
 }  // namespace engine

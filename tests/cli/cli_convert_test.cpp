@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +13,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
+#include <random>
+#include <sstream>
 #include <thread>
 
 #include "cli_test_support.h"
@@ -206,34 +211,120 @@ TEST_F(ConvertTest, SecondRunNumbersItsFilesAndLeavesTheFirstOnes) {
     EXPECT_EQ(Probe(out_ + "/a(1).mp3").streams.size(), 1u);
 }
 
+// Waits until the encoder has written into a file (its unfinished file) in
+// `folder`; returns that file's path (empty when it never did).
+std::string WaitForUnfinishedOutput(const std::string& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : FilesIn(folder)) {
+            std::error_code ec;
+            if (fs::file_size(folder + "/" + name, ec) > 0 && !ec) {
+                return folder + "/" + name;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
+}
+
+// Everything the converter writes until it ends.
+std::string ReadAll(platform::ChildProcess& child) {
+    std::string output;
+    char buffer[1024];
+    for (long got; (got = child.Read(buffer, sizeof buffer, 30000)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    return output;
+}
+
+// Ten minutes of 8 kHz tone take seconds to convert: long enough to stop midway.
+void MakeLongTone(const std::string& path) {
+    MakeMedia(path, {"sine=frequency=440:duration=600:sample_rate=8000"}, {"-ac", "1"});
+}
+
 TEST_F(ConvertTest, StopEndsTheEncoderAndDeletesItsOutput) {
-    // Ten minutes of 8 kHz tone take seconds to convert: long enough to stop midway.
-    MakeMedia(tmp_ / "long.wav", {"sine=frequency=440:duration=600:sample_rate=8000"},
-              {"-ac", "1"});
+    MakeLongTone(tmp_ / "long.wav");
     MakeTone(tmp_ / "next.wav", 1);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         platform::ChildProcess converter;
         ASSERT_TRUE(converter.Start(
             ConverterPath(), {"-p", mp3_->name, "-o", out_, tmp_ / "long.wav", tmp_ / "next.wav"}));
-        const std::string partial = out_ + "/long.mp3";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::error_code ec;
-        while (!(fs::exists(partial, ec) && fs::file_size(partial, ec) > 0) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_TRUE(fs::exists(partial, ec)) << "the encoder never started writing";
+        ASSERT_NE(WaitForUnfinishedOutput(out_), "") << "the encoder never started writing";
         ASSERT_EQ(kill(converter.Pid(), signalNumber), 0);
 
-        std::string output;
-        char buffer[1024];
-        for (long got; (got = converter.Read(buffer, sizeof buffer, 30000)) > 0;) {
-            output.append(buffer, static_cast<std::size_t>(got));
-        }
-        EXPECT_EQ(converter.Wait(), 130) << output;
-        EXPECT_EQ(FilesIn(out_), std::vector<std::string>{}) << output;  // next.wav never started
+        const std::string output = ReadAll(converter);
+        EXPECT_EQ(converter.Wait(), 130) << strsignal(signalNumber) << "\n" << output;
+        // next.wav never started; the unfinished file is gone.
+        EXPECT_EQ(FilesIn(out_), std::vector<std::string>{}) << output;
         EXPECT_EQ(ProcessesMentioning(tmp_.PathWithoutSlash()), std::vector<int>{});
     }
+}
+
+TEST_F(ConvertTest, KilledConverterTakesItsEncoderAlongAndTheNextBatchClearsUp) {
+    MakeLongTone(tmp_ / "long.wav");
+    MakeTone(tmp_ / "short.wav", 1);
+    platform::ChildProcess converter;
+    ASSERT_TRUE(
+        converter.Start(ConverterPath(), {"-p", mp3_->name, "-o", out_, tmp_ / "long.wav"}));
+    const std::string unfinished = WaitForUnfinishedOutput(out_);
+    ASSERT_NE(unfinished, "") << "the encoder never started writing";
+    ASSERT_EQ(kill(converter.Pid(), SIGKILL), 0);
+    converter.Wait();
+    // The encoder cannot outlive the program, not even a SIGKILL.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ProcessesMentioning(tmp_.PathWithoutSlash()).empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ProcessesMentioning(tmp_.PathWithoutSlash()), std::vector<int>{});
+    // The killed run had no chance to remove its unfinished file, a hidden one.
+    EXPECT_TRUE(fs::path(unfinished).filename().string().starts_with(".quillon-unfinished-"))
+        << unfinished;
+
+    const RunResult next = RunConverter({"-p", mp3_->name, "-o", out_, tmp_ / "short.wav"});
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"short.mp3"}) << next.output;
+}
+
+TEST_F(ConvertTest, BatchesIntoOneFolderAtOnceLoseNoFile) {
+    // Several runs convert the same sources into one folder at the same time,
+    // beside a file of the user's that has the first output name.
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) MakeTone(tmp_ / name, 2);
+    std::ofstream(out_ + "/b.mp3") << "the user's own b.mp3";
+    constexpr int kRuns = 4;
+    std::vector<std::unique_ptr<platform::ChildProcess>> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(std::make_unique<platform::ChildProcess>());
+        ASSERT_TRUE(runs.back()->Start(
+            ConverterPath(),
+            {"-p", mp3_->name, "-o", out_, tmp_ / "a.wav", tmp_ / "b.wav", tmp_ / "c.wav"}));
+    }
+    std::vector<std::string> reported;
+    for (auto& run : runs) {
+        const std::string output = ReadAll(*run);
+        EXPECT_EQ(run->Wait(), 0) << output;
+        // The summary's lines "  converted: <source> -> <output>".
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("  converted: "))
+                reported.push_back(line.substr(line.find(" -> ") + 4));
+        }
+    }
+    // Every file any run reports converted exists, complete and its own;
+    // nothing else is there but the user's file.
+    ASSERT_EQ(reported.size(), 3u * kRuns);
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(std::adjacent_find(reported.begin(), reported.end()), reported.end());
+    for (const std::string& path : reported) {
+        const MediaInfo info = Probe(path);
+        EXPECT_TRUE(info.ok) << path;
+        EXPECT_NEAR(info.duration, 2.0, 0.1) << path;
+    }
+    std::vector<std::string> expected{"b.mp3"};
+    for (const std::string& path : reported) expected.push_back(fs::path(path).filename());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(out_), expected);
+    EXPECT_EQ(ReadFile(out_ + "/b.mp3"), "the user's own b.mp3");
 }
 
 TEST_F(ConvertTest, VideoGivesAudioOnly) {
@@ -270,6 +361,62 @@ TEST_F(ConvertTest, ProblemFilesAreNamedAndTheOthersStillConvert) {
     EXPECT_NE(run.output.find("does not contain audio stream"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4")), std::string::npos) << run.output;
     EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"good.mp3"});
+}
+
+TEST_F(ConvertTest, MissingDamagedAndNotRegularFilesAreToldApart) {
+    // Random bytes named .mp3: the encoder guesses mp3, finds no frame and says
+    // so before it reports a duration of N/A.
+    std::mt19937 random(7);
+    std::string noise(200000, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random());
+    std::ofstream(tmp_ / "noise.mp3", std::ios::binary) << noise;
+    ASSERT_EQ(mkfifo((tmp_ / "pipe.wav").c_str(), 0600), 0);
+    fs::create_directory(tmp_ / "folder.wav");
+    MakeTone(tmp_ / "good.wav", 1);
+
+    const RunResult run =
+        RunConverter({"-p", mp3_->name, "-o", out_, tmp_ / "noise.mp3", tmp_ / "missing.wav",
+                      tmp_ / "pipe.wav", tmp_ / "folder.wav", tmp_ / "good.wav"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::pair<const char*, const char*> rejections[] = {
+        {"noise.mp3",
+         "This file cannot be converted: its format is unknown or the file is damaged."},
+        {"missing.wav", "the file does not exist"},
+        {"pipe.wav", "not a regular file"},
+        {"folder.wav", "not a regular file"},
+    };
+    for (const auto& [name, why] : rejections) {
+        EXPECT_NE(run.output.find("rejected: " + (tmp_ / name) + ": " + why), std::string::npos)
+            << name << "\n"
+            << run.output;
+    }
+    // "complete" only when every file converted.
+    EXPECT_NE(run.output.find("4 of 5 files could not be converted."), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("complete"), std::string::npos) << run.output;
+    EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"good.mp3"});
+}
+
+TEST_F(ConvertTest, UnknownLengthIsNoLengthToCheckTrimAgainst) {
+    // Matroska written to a pipe carries no duration: the encoder reports N/A,
+    // and the probe's "00:05:00" stands in for it.
+    const RunResult made =
+        RunProgram("/bin/sh", {"-c", std::string("'") + QUILLON_BUILD_DIR +
+                                         "/codecs/coder' -nostdin -loglevel error -f lavfi -i "
+                                         "sine=duration=3 -f matroska pipe:1 > '" +
+                                         (tmp_ / "stream.mka") + "'"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+
+    const RunResult end =
+        RunConverter({"-p", mp3_->name, "-o", out_, "--end", "00:10:00", tmp_ / "stream.mka"});
+    EXPECT_EQ(end.exitCode, 0) << end.output;
+    EXPECT_EQ(end.output.find("00:05:00"), std::string::npos) << end.output;
+    EXPECT_NEAR(Probe(out_ + "/stream.mp3").duration, 3.0, 0.2);
+
+    const RunResult start =
+        RunConverter({"-p", mp3_->name, "-o", out_, "--start", "00:00:01", tmp_ / "stream.mka"});
+    EXPECT_EQ(start.exitCode, 0) << start.output;
+    EXPECT_NEAR(Probe(out_ + "/stream(1).mp3").duration, 2.0, 0.2);
 }
 
 TEST_F(ConvertTest, HostileNamesConvertAndRunNothing) {
@@ -430,6 +577,71 @@ TEST_F(OwnProgramFolder, SettingsChooseProfileAndOutputFolder) {
     EXPECT_FALSE(fs::exists(home_ + "/Documents"));
 }
 
+TEST_F(OwnProgramFolder, CtrlCEndsAProbeThatHangs) {
+    // An encoder that never answers the probe.
+    fs::remove(program_ + "/codecs");
+    fs::create_directory(program_ + "/codecs");
+    const std::string marker = tmp_ / "coder.pid";
+    std::ofstream(program_ + "/codecs/coder")
+        << "#!/bin/sh\necho $$ > '" << marker << ".tmp'; mv '" << marker << ".tmp' '" << marker
+        << "'\nexec sleep 60\n";
+    fs::permissions(program_ + "/codecs/coder", fs::perms::owner_all);
+    MakeTone(tmp_ / "a.wav", 1);
+    const std::string out = MakeFolder(tmp_, "out");
+
+    platform::ChildProcess converter;
+    ASSERT_TRUE(converter.Start(program_ + "/quillon-convert", {"-o", out, tmp_ / "a.wav"}));
+    for (int i = 0; i < 1000 && !fs::exists(marker); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fs::exists(marker));
+    pid_t coder = 0;
+    std::ifstream(marker) >> coder;
+    ASSERT_EQ(kill(converter.Pid(), SIGINT), 0);
+    // Guards against a hang only: the probe's own limit is 30 s.
+    std::string output;
+    char buffer[1024];
+    long got;
+    while ((got = converter.Read(buffer, sizeof buffer, 10000)) > 0) output.append(buffer, got);
+    ASSERT_NE(got, platform::ChildProcess::kTimeout) << "Ctrl+C did not end the probe\n" << output;
+    EXPECT_EQ(converter.Wait(), 130) << output;
+    // The probe's encoder went with it (gone, or a zombie for another reaper).
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        const std::string stat = ReadFile("/proc/" + std::to_string(coder) + "/stat");
+        ended = stat.empty() || stat.find(") Z ") != std::string::npos;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{});
+}
+
+TEST_F(OwnProgramFolder, AProfileThatIsNotForAudioSaysSo) {
+    fs::remove(program_ + "/Profiles");
+    fs::copy(fs::path(QUILLON_BUILD_DIR) / "Profiles", program_ + "/Profiles",
+             fs::copy_options::recursive);
+    const std::string profile = program_ + "/Profiles/11-mp3-standard.dat";
+    std::string text = ReadFile(profile);
+    const std::size_t at = text.find("<MediaType>audio<");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "<MediaType>video<");
+    WriteFile(profile, text);
+    MakeTone(tmp_ / "a.wav", 1);
+    const std::string out = MakeFolder(tmp_, "out");
+
+    const RunResult run =
+        RunOwn({"-p", "MP3 - Standard Quality (128 kbps)", "-o", out, tmp_ / "a.wav"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(
+        run.output.find("failed: " + (tmp_ / "a.wav") + ": the profile is not an audio profile"),
+        std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("code -1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("1 of 1 files could not be converted."), std::string::npos)
+        << run.output;
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{});
+}
+
 TEST_F(OwnProgramFolder, WithoutTheEncoderTheBatchFailsAndSaysSo) {
     fs::remove(program_ + "/codecs");
     MakeTone(tmp_ / "a.wav", 1);
@@ -438,7 +650,9 @@ TEST_F(OwnProgramFolder, WithoutTheEncoderTheBatchFailsAndSaysSo) {
     const RunResult run = RunOwn({"-o", out, tmp_ / "a.wav", tmp_ / "b.wav"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("The conversion failed."), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("failed: " + (tmp_ / "a.wav")), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("failed: " + (tmp_ / "a.wav") + ": the encoder cannot be started ("),
+              std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("not converted: " + (tmp_ / "b.wav")), std::string::npos)
         << run.output;
     EXPECT_EQ(FilesIn(out), std::vector<std::string>{});

@@ -86,11 +86,20 @@ TEST(ProbeReportScannerTest, ReportLinesGiveTheResult) {
         {{"[mp3 @ 0x5580] Could not find codec parameters for stream 0 (Audio: mp3, 0 channels)",
           "x.mp3: could not find codec parameters"},
          "could not find codec parameters"},
-        // A warning about one stream does not reject a file whose report has a duration.
-        {{"[mov @ 0x1] Could not find codec parameters for stream 1 (Video: none): unknown codec",
-          "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.m4a':",
-          "  Duration: 00:00:04.00, start: 0.000000, bitrate: 130 kb/s"},
+        // An error before the duration line ends the probe: random bytes named .mp3.
+        {{"[mp3 @ 0x1] Format mp3 detected only with low score of 1, misdetection possible!",
+          "[mp3 @ 0x1] Could not find codec parameters for stream 0 (Audio: mp3, 0 channels)",
+          "Input #0, mp3, from 'j.mp3':", "  Duration: N/A, start: 0.000000, bitrate: N/A"},
+         "could not find codec parameters"},
+        // "Duration:" and error texts in a name or a tag decide nothing.
+        {{"Input #0, wav, from '/m/Duration: 12:34:56.wav':", "  Metadata:",
+          "    title           : Duration: 00:00:01.00",
+          "    comment         : No such file or directory",
+          "  Duration: 00:00:04.00, bitrate: 1411 kb/s"},
          "00:00:04"},
+        {{"Input #0, wav, from 'Unknown format.wav':", "  Duration: 00:00:02.50, bitrate: 1 kb/s"},
+         "00:00:02"},
+        {{"size=1kB time=00:00:01.00 Duration: 00:00:09.00"}, ""},
         {{"ffmpeg version 5.1", "At least one output file must be specified"}, ""},
         {{}, ""},
     };
@@ -99,8 +108,7 @@ TEST(ProbeReportScannerTest, ReportLinesGiveTheResult) {
         bool settled = false;
         for (const std::string& line : c.lines) settled = scanner.FeedLine(line) || settled;
         EXPECT_EQ(scanner.Result(), c.result) << (c.lines.empty() ? "" : c.lines.back());
-        EXPECT_EQ(settled, !c.result.empty() && !IsProbeError(c.result))
-            << (c.lines.empty() ? "" : c.lines.back());
+        EXPECT_EQ(settled, !c.result.empty()) << (c.lines.empty() ? "" : c.lines.back());
     }
 }
 
@@ -118,10 +126,22 @@ TEST(ProbeReportScannerTest, DurationAcrossTwoReadsIsFound) {
     EXPECT_EQ(scanner.Result(), "00:03:25");
 }
 
+TEST(ProbeReportScannerTest, TheProbedPathItselfIsNoErrorText) {
+    // A missing file named after an error text is still a missing file.
+    ProbeReportScanner scanner("file:Unknown format.wav");
+    EXPECT_TRUE(scanner.FeedLine("file:Unknown format.wav: No such file or directory"));
+    EXPECT_EQ(scanner.Result(), "no such file or directory");
+    ProbeReportScanner unavailable;
+    unavailable.FeedLine("  Duration: N/A, bitrate: N/A");
+    EXPECT_TRUE(unavailable.LengthUnknown());
+}
+
 TEST(ProbeReportScannerTest, ErrorTextsAreTheRejectingOnes) {
     EXPECT_TRUE(IsProbeError("Unknown format"));
     EXPECT_TRUE(IsProbeError("could not find codec parameters"));
     EXPECT_TRUE(IsProbeError("no such file or directory"));
+    EXPECT_TRUE(IsProbeError("not a regular file"));
+    EXPECT_TRUE(IsProbeError("the encoder did not answer in time"));
     EXPECT_FALSE(IsProbeError("00:05:00"));
     EXPECT_FALSE(IsProbeError(""));
 }

@@ -28,6 +28,9 @@ ProfileRecord MakeProfile(const std::string& oac = "mp3lame", const std::string&
                           int bitrate = 128, int sampleRate = 44100, int channels = 2,
                           int volume = 100);
 
+// Names of everything in `folder`, hidden ones too, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
+
 // True when anything, even a dangling link, stands at `path`.
 bool FileExists(const std::string& path);
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,10 +113,15 @@ TEST_F(FakeEncoderTest, SilenceThenProgressThenDone) {
     EXPECT_EQ(progresses.back().filePercent, 100);
     EXPECT_EQ(progresses.back().batchPercent, 100);
 
-    const std::vector<std::string> args = {
-        "-n", "-i",  source_.sourcePath, "-vn",   "-ar", "44100", "-ac",
-        "2",  "-ab", "128000",           Output()};
-    EXPECT_EQ(Args(), args);
+    // The encoder writes into the worker's own hidden file, which it may overwrite.
+    std::vector<std::string> args = Args();
+    ASSERT_EQ(args.size(), 11u);
+    EXPECT_TRUE(args.back().starts_with(outputFolder_ + "/.quillon-unfinished-")) << args.back();
+    EXPECT_TRUE(args.back().ends_with("-a.mp3")) << args.back();
+    args.pop_back();
+    EXPECT_EQ(args, (std::vector<std::string>{"-y", "-i", source_.sourcePath, "-vn", "-ar", "44100",
+                                              "-ac", "2", "-ab", "128000"}));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{"a.mp3"});
 
     const std::string log = ReadLog(temp_.Path());
     EXPECT_NE(log.find("Start converting file: [" + source_.sourcePath + "]\n"), std::string::npos);
@@ -149,7 +156,7 @@ TEST_F(FakeEncoderTest, FailingEncoderIsNotDoneAndLeavesNoPartialOutput) {
     EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.lastEncoderLine, "a.wav: Invalid data found when processing input");
-    EXPECT_FALSE(FileExists(Output()));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
     EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "finished"}));
     EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kEncoderFailed});
     const std::string log = ReadLog(temp_.Path());
@@ -182,7 +189,7 @@ TEST_F(FakeEncoderTest, StopEndsASilentEncoderAndEverythingItStarted) {
 
     EXPECT_EQ(result.status, TaskStatus::kStopped);
     EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kStopped});
-    EXPECT_FALSE(FileExists(Output()));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
     pid_t shell = 0, sleeper = 0;
     std::ifstream(pids) >> shell >> sleeper;
     ASSERT_GT(shell, 0);
@@ -206,16 +213,49 @@ private:
     std::string path_;
 };
 
-TEST_F(FakeEncoderTest, FileThatAppearedBeforeTheStartIsNeverTouched) {
-    // An encoder that would overwrite in spite of "-n", and one that obeys it.
-    for (const char* body :
-         {"echo data > \"$out\"\n", "echo \"File '$out' already exists. Exiting.\"\nexit 1\n"}) {
-        Coder(body);
-        IntruderObserver observer(Output());
-        EXPECT_EQ(ConvertTask(job_, observer).status, TaskStatus::kEncoderFailed) << body;
-        EXPECT_TRUE(FileExists(Output())) << body;
-        std::remove(Output().c_str());
+TEST_F(FakeEncoderTest, FileThatAppearsUnderTheOutputNameIsNeverTouched) {
+    // Another program takes the name before the encoder starts, or while it
+    // runs: ours gets the next name, theirs stays as it is.
+    Coder(
+        "(set -C; echo theirs > \"$(dirname \"$out\")/a.mp3\")\n"
+        "echo data > \"$out\"\n");
+    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kDone);
+    EXPECT_EQ(ReadFile(Output()), "theirs\n");
+    EXPECT_EQ(source_.outputPath, outputFolder_ + "/a(1).mp3");
+    EXPECT_EQ(ReadFile(source_.outputPath), "data\n");
+    EXPECT_NE(ReadLog(temp_.Path()).find("Output file: [" + source_.outputPath + "]"),
+              std::string::npos);
+
+    IntruderObserver early(outputFolder_ + "/a(2).mp3");  // the name planned at the start
+    EXPECT_EQ(ConvertTask(job_, early).status, TaskStatus::kDone);
+    EXPECT_EQ(ReadFile(outputFolder_ + "/a(2).mp3"), "not yours");
+    EXPECT_EQ(source_.outputPath, outputFolder_ + "/a(3).mp3");
+
+    // A failure removes only the worker's own unfinished file.
+    Coder(
+        "(set -C; echo theirs > \"$(dirname \"$out\")/a(4).mp3\")\n"
+        "echo partial > \"$out\"; exit 1\n");
+    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kEncoderFailed);
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_),
+              (std::vector<std::string>{"a(1).mp3", "a(2).mp3", "a(3).mp3", "a(4).mp3", "a.mp3"}));
+    EXPECT_EQ(ReadFile(outputFolder_ + "/a(4).mp3"), "theirs\n");
+}
+
+TEST_F(FakeEncoderTest, NonRegularFilesNeverReachTheEncoder) {
+    Coder("echo data > \"$out\"\n");
+    const std::string fifo = temp_.Path() + "in/pipe.wav";
+    std::filesystem::create_directories(temp_.Path() + "in/folder.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path :
+         {fifo, temp_.Path() + "in/folder.wav", std::string("/dev/zero")}) {
+        EXPECT_EQ(ProbeMedia(path), "not a regular file") << path;
+        source_.sourcePath = path;
+        const TaskResult result = ConvertTask(job_, observer_);
+        EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << path;
+        EXPECT_EQ(result.cause, "not a regular file") << path;
     }
+    EXPECT_FALSE(FileExists(temp_.Path() + "args.txt"));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
 }
 
 TEST_F(FakeEncoderTest, NoStreamNoticeWaitsForTheUser) {
@@ -234,7 +274,9 @@ TEST_F(FakeEncoderTest, MissingEncoderFailsToStart) {
     const TaskResult result = ConvertTask(job_, observer_);
     EXPECT_EQ(result.status, TaskStatus::kFailedToStart);
     EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "finished"}));
-    EXPECT_NE(ReadLog(temp_.Path()).find("Cannot start the encoder: "), std::string::npos);
+    EXPECT_NE(ReadLog(temp_.Path()).find("the encoder cannot be started ("), std::string::npos);
+    EXPECT_NE(result.cause.find("the encoder cannot be started ("), std::string::npos);
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
 }
 
 TEST_F(FakeEncoderTest, ProfileThatIsNotAudioRunsNothing) {
@@ -297,6 +339,53 @@ TEST_F(FakeEncoderTest, ProbeReadsAReportWrittenInPieces) {
         "sleep 60\n");  // the probe does not wait for the encoder to end
     EXPECT_EQ(ProbeMedia("-odd name.wav"), "00:03:25");
     EXPECT_EQ(Args(), (std::vector<std::string>{"-i", "file:-odd name.wav"}));
+}
+
+TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
+    const std::string pidFile = temp_.Path() + "pid";
+    // An encoder that never answers, as on a file that never delivers data.
+    Coder("echo $$ > '" + pidFile + ".tmp'; mv '" + pidFile + ".tmp' '" + pidFile +
+          "'\nexec sleep 60\n");
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        for (int i = 0; i < 2000 && !FileExists(pidFile); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        stop = true;
+    });
+    const ProbeOutcome stopped = ProbeMediaFully("/x.wav", [&] { return stop.load(); });
+    stopper.join();
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.result, "");
+    pid_t coder = 0;
+    std::ifstream(pidFile) >> coder;
+    ASSERT_GT(coder, 0);
+    EXPECT_TRUE(ProcessGone(coder));
+
+    // Past its time limit the probe says so: the file is not taken with empty times.
+    const ProbeOutcome late = ProbeMediaFully("/x.wav", {}, 300);
+    EXPECT_FALSE(late.stopped);
+    EXPECT_EQ(late.result, "the encoder did not answer in time");
+    EXPECT_TRUE(IsProbeError(late.result));
+}
+
+TEST_F(FakeEncoderTest, FailureIsToldWithoutTheEncodersInputSyntax) {
+    // A relative source reaches the encoder as "file:in/a.wav"; the message
+    // names it as the user gave it, and the output by its own name.
+    source_.sourcePath = "in/a.wav";
+    Coder(
+        "echo \"$3: Invalid data found when processing input\"\n"
+        "echo \"$out: Invalid argument\"\n"
+        "exit 1\n");
+    const TaskResult result = ConvertTask(job_, observer_);
+    EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
+    EXPECT_EQ(result.lastEncoderLine, Output() + ": Invalid argument");
+    EXPECT_EQ(Args()[2], "file:in/a.wav");
+    Coder(
+        "echo \"$3: Invalid data found when processing input\"\n"
+        "exit 1\n");
+    EXPECT_EQ(ConvertTask(job_, observer_).lastEncoderLine,
+              "in/a.wav: Invalid data found when processing input");
 }
 
 TEST_F(FakeEncoderTest, ProbeWithoutEncoderGivesEmptyText) {

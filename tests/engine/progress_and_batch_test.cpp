@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "converter/engine/batch_road.h"
 #include "converter/engine/conversion_worker.h"
 #include "engine_test_support.h"
@@ -23,7 +25,11 @@ TEST(ComputeProgressTest, Figures) {
         {100, 25, 10000, 2, 4, "Elapsed time: 00:00:10 / Remaining time: 00:00:30", 30000, 25, 31},
         {100, 0, 10000, 1, 1, "Elapsed time: 00:00:10 / Remaining time: 00:00:00", 0, 0, 0},
         // A little beyond the clip: the file figure passes 100, nothing is left.
-        {100, 102.5, 40000, 1, 1, "Elapsed time: 00:00:40 / Remaining time: 00:00:00", 0, 102, 102},
+        {100, 102.5, 40000, 1, 1, "Elapsed time: 00:00:40 / Remaining time: 00:00:00", 0, 102, 100},
+        // Far beyond its probed length (VBR without a header) a file still
+        // counts only its own share of the batch.
+        {100, 400, 40000, 1, 4, "Elapsed time: 00:00:40 / Remaining time: 00:00:00", 0, 400, 25},
+        {100, 400, 40000, 2, 4, "Elapsed time: 00:00:40 / Remaining time: 00:00:00", 0, 400, 50},
         {100, 100, 40000, 3, 3, "Elapsed time: 00:00:40 / Remaining time: 00:00:00", 0, 100, 100},
         // The encoder's first position can be a little below zero.
         {100, -0.02, 50, 1, 2, "Elapsed time: 00:00:00 / Remaining time: 00:00:00", 0, 0, 0},
@@ -39,6 +45,46 @@ TEST(ComputeProgressTest, Figures) {
         EXPECT_EQ(figures.filePercent, c.file) << c.clip << " " << c.position;
         EXPECT_EQ(figures.batchPercent, c.batch) << c.clip << " " << c.position;
     }
+}
+
+// The batch figure is the formula (file % / 100 + current - 1) * 100 / count,
+// truncated; it is computed in whole percentages. Over every file figure and
+// place in batches of up to 12 tasks both give the same value, where the
+// formula is taken exactly (a double may land just below a whole number:
+// 0.29 * 100 is 28.999..., which the formula means as 29).
+TEST(ComputeProgressTest, BatchFigureIsTheFormulasValue) {
+    for (int count = 1; count <= 12; ++count) {
+        for (int current = 1; current <= count; ++current) {
+            for (int file = 0; file <= 100; ++file) {
+                const double formula = (file / 100.0 + (current - 1)) * 100.0 / count;
+                const int expected = static_cast<int>(std::trunc(formula + 1e-9));
+                const ProgressFigures figures = ComputeProgress(100, file, 1000, current, count);
+                ASSERT_EQ(figures.filePercent, file);
+                ASSERT_EQ(figures.batchPercent, expected)
+                    << file << "% of " << current << "/" << count;
+            }
+        }
+    }
+}
+
+TEST(ReportProgressTest, StandInLengthGivesNoRemainingTime) {
+    // The probe's "00:05:00" for an unknown length is no length to count with,
+    // unless the user's own end time sets the clip.
+    CMediaRecord task("/a.mka", "00:05:00");
+    task.lengthUnknown = true;
+    ConversionJob job;
+    FillConversionJob(job, {&task}, "/out", enginetest::MakeProfile(), false);
+    job.current = 1;
+    enginetest::RecordingObserver observer;
+    ReportProgress(job, 30, 10000, observer);
+    task.trimEnd = "00:01:00";
+    ReportProgress(job, 30, 10000, observer);
+    const auto progresses = observer.Progresses();
+    ASSERT_EQ(progresses.size(), 2u);
+    EXPECT_EQ(progresses[0].timeText, "Elapsed time: 00:00:10 / Remaining time: --:--:--");
+    EXPECT_EQ(progresses[0].filePercent, -1);
+    EXPECT_EQ(progresses[1].timeText, "Elapsed time: 00:00:10 / Remaining time: 00:00:10");
+    EXPECT_EQ(progresses[1].filePercent, 50);
 }
 
 TEST(ReportProgressTest, UsesTheCurrentTasksClip) {

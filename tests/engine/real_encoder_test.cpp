@@ -12,6 +12,7 @@
 #include "converter/engine/conversion_worker.h"
 #include "converter/engine/media_probe.h"
 #include "engine_test_support.h"
+#include "platform/child_process.h"
 #include "platform/program_folder.h"
 
 namespace engine {
@@ -118,6 +119,24 @@ TEST_F(RealEncoderTest, ProbeErrors) {
     EXPECT_EQ(ProbeMedia(temp_.Path() + "missing.wav"), "no such file or directory");
     WriteFile(temp_.Path() + "junk.wav", std::string(4000, '\x07'));
     EXPECT_EQ(ProbeMedia(temp_.Path() + "junk.wav"), "Unknown format");
+}
+
+TEST_F(RealEncoderTest, ProbeTakesTheLengthOnlyFromTheDurationLine) {
+    // A name and a tag that read like the encoder's duration line.
+    const std::string named = temp_.Path() + "Duration: 12:34:56.wav";
+    ASSERT_TRUE(MakeTone(named, 2));
+    EXPECT_EQ(ProbeMedia(named), "00:00:02");
+
+    const std::string tagged = temp_.Path() + "tagged.wav";
+    platform::ChildProcess coder;
+    ASSERT_TRUE(coder.Start(QUILLON_BUILD_DIR "/codecs/coder",
+                            {"-nostdin", "-f", "lavfi", "-i", "sine=duration=3", "-metadata",
+                             "title=Duration: 00:00:01.00", tagged}));
+    char buffer[4096];
+    while (coder.Read(buffer, sizeof buffer) > 0) {
+    }
+    ASSERT_EQ(coder.Wait(), 0);
+    EXPECT_EQ(ProbeMedia(tagged), "00:00:03");
 }
 
 TEST_F(RealEncoderTest, DamagedInputFailsAndTheBatchGoesOn) {

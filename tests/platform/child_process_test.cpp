@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,6 +134,54 @@ TEST(ChildProcessTest, TerminateEndsTheChildAndWhatItStarted) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(ProcessEnded(grandchild));
+}
+
+// Waits (at most the guard time) for `pid` to end.
+bool EndsSoon(pid_t pid) {
+    for (int waited = 0; !ProcessEnded(pid) && waited < kGuardMs; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ProcessEnded(pid);
+}
+
+TEST(ChildProcessTest, WhatAnExitedChildLeftInItsGroupIsEnded) {
+    for (bool viaTryWait : {false, true}) {
+        ChildProcess child;
+        ASSERT_TRUE(child.Start("/bin/sh", {"-c", "sleep 100 >/dev/null 2>&1 & echo $!"}));
+        const std::string output = ReadToEnd(child);
+        const pid_t leftover = static_cast<pid_t>(std::stol(output));
+        if (viaTryWait) {
+            while (!child.TryWait()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(child.Wait(), 0);
+        EXPECT_TRUE(EndsSoon(leftover)) << (viaTryWait ? "TryWait" : "Wait");
+    }
+}
+
+TEST(ChildProcessTest, TheChildDoesNotOutliveItsKilledParent) {
+    // A copy of this test process starts a child, tells its id and waits to be killed.
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t parent = fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        close(report[0]);
+        ChildProcess child;
+        pid_t pid = -1;
+        if (child.Start("/bin/sleep", {"100"})) pid = child.Pid();
+        [[maybe_unused]] ssize_t written = write(report[1], &pid, sizeof pid);
+        for (;;) pause();
+    }
+    close(report[1]);
+    pid_t child = -1;
+    ASSERT_EQ(read(report[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+    close(report[0]);
+    ASSERT_GT(child, 0);
+    kill(parent, SIGKILL);
+    int status = 0;
+    waitpid(parent, &status, 0);
+    EXPECT_TRUE(EndsSoon(child));
+    if (!ProcessEnded(child)) kill(child, SIGKILL);
 }
 
 TEST(ChildProcessTest, TerminateIsSafeBeforeStartAndAfterExit) {
