@@ -1,43 +1,17 @@
 #include "cli/batch_session.h"
 
-#include <thread>
+#include <map>
 
 #include "cli/terminal_text.h"
 #include "converter/engine/clock_text.h"
 #include "converter/engine/conversion_worker.h"
+#include "converter/engine/parallel_runner.h"
 #include "lingo/lingo.h"
 
 namespace cli {
 namespace {
 
-// Hands the worker's figures to the view. Threads: called on the worker thread;
-// the view locks for itself.
-class ViewObserver : public engine::ConversionObserver {
-public:
-    ViewObserver(const engine::ConversionJob& job, ProgressView& view) : job_(job), view_(view) {}
-
-    void ShowFileLabel(const std::string& label) override {
-        const std::string counter = std::string(GetLanguageText("DlgConverting", "File")) + " [" +
-                                    std::to_string(job_.current) + "/" +
-                                    std::to_string(job_.tasks.size()) + "]";
-        view_.TaskStarted(counter, label);
-    }
-    void ShowProgress(const std::string& timeText, int filePercent, int batchPercent) override {
-        view_.Progress(timeText, filePercent, batchPercent);
-    }
-    void FileDone() override { view_.FileDone(); }
-    void ShowNoStreamNotice(const std::string& text, const std::string&) override {
-        const engine::CMediaRecord* task = job_.CurrentTask();
-        view_.PrintLine(
-            stderr,
-            "quillon-convert: " + Printable(task != nullptr ? task->sourcePath : "") + ": " + text);
-    }
-    void TaskFinished(engine::TaskStatus) override {}
-
-private:
-    const engine::ConversionJob& job_;
-    ProgressView& view_;
-};
+constexpr const char* kProgram = "quillon-convert: ";
 
 std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapsedMs) {
     std::string line = "[" + std::to_string(number) + "/" + std::to_string(count) + "] ";
@@ -71,48 +45,25 @@ std::string FailureDetail(const engine::TaskResult& result) {
     return "the encoder ended with code " + std::to_string(result.exitCode);
 }
 
-}  // namespace
+std::string Counter(const char* name, int number, int count) {
+    return std::string(name) + " [" + std::to_string(number) + "/" + std::to_string(count) + "]";
+}
 
-engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::ConversionJob& job,
-                                  const std::string& outputFolder, const ProfileRecord& profile,
-                                  const std::function<Admission(CliTask&)>& admit,
-                                  const std::function<bool()>& interrupted, ProgressView& view,
-                                  std::FILE* lines) {
-    engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
+// Turns what the runner tells into task states and the view. Threads: the
+// runner calls one method at a time (from its worker threads and its own
+// thread); the view locks for itself.
+class SessionObserver : public engine::ParallelRunObserver {
+public:
+    SessionObserver(const engine::ConversionJob& job, const SessionSettings& settings,
+                    ProgressView& view, std::FILE* lines)
+        : job_(job), settings_(settings), view_(view), lines_(lines) {}
 
-    // Makes sure the task at `index` (0-based), if any, may convert: rejected
-    // tasks leave the job here, between two workers, where the job is ours.
-    // False when a stop came first.
-    auto settleFrom = [&](std::size_t index) {
-        while (index < job.tasks.size()) {
-            switch (admit(*static_cast<CliTask*>(job.tasks[index]))) {
-                case Admission::kAdmitted:
-                    return true;
-                case Admission::kRejected:
-                    job.tasks.erase(job.tasks.begin() + static_cast<std::ptrdiff_t>(index));
-                    break;
-                case Admission::kUnknown:
-                    return false;
-            }
-        }
-        return true;
-    };
+    void TaskStarted(const engine::RunningTask& task) override {
+        startMs_[task.number] = engine::NowMs();
+    }
 
-    if (!settleFrom(0) || interrupted()) return engine::BatchStep::kStopped;
-    if (job.tasks.empty() || !engine::BeginBatch(job)) return engine::BatchStep::kCompleted;
-    if (interrupted()) job.stopRequested = true;  // a stop just now, which BeginBatch cleared
-
-    ViewObserver observer(job, view);
-    engine::BatchStep step = engine::BatchStep::kCompleted;
-    for (;;) {
-        const int number = job.current;
-        const uint32_t start = engine::NowMs();
-        engine::TaskResult result;
-        std::thread worker([&] { result = engine::ConvertTask(job, observer); });
-        worker.join();
-
-        // The job holds the command line's CliTask objects only.
-        CliTask& cliTask = *static_cast<CliTask*>(job.CurrentTask());
+    void TaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override {
+        CliTask& cliTask = TaskAt(task.number);
         switch (result.status) {
             case engine::TaskStatus::kDone:
                 cliTask.state = CliTask::State::kConverted;
@@ -126,23 +77,99 @@ engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::Co
                 cliTask.detail = FailureDetail(result);
                 break;
         }
-        const int count = static_cast<int>(job.tasks.size());
-        if (view.GetMode() == ProgressView::Mode::Plain) {
-            view.PrintLine(lines, TaskLine(number, count, cliTask, engine::NowMs() - start));
-        } else if (view.GetMode() == ProgressView::Mode::Live &&
+        if (result.status == engine::TaskStatus::kEncoderFailed && !result.inputError.empty() &&
+            settings_.inputRejected) {
+            // What a probe would have said: the file is rejected, not failed.
+            cliTask.state = CliTask::State::kRejected;
+            cliTask.detail = settings_.inputRejected(cliTask, result.inputError);
+            view_.PrintLine(stderr,
+                            kProgram + Printable(cliTask.sourcePath) + ": " + cliTask.detail);
+            return;
+        }
+        const uint32_t elapsed = engine::NowMs() - startMs_[task.number];
+        if (view_.GetMode() == ProgressView::Mode::Plain) {
+            view_.PrintLine(lines_, TaskLine(task.startOrder, count_, cliTask, elapsed));
+        } else if (view_.GetMode() == ProgressView::Mode::Live &&
                    cliTask.state == CliTask::State::kFailed) {
-            view.PrintLine(stderr, "quillon-convert: " +
-                                       TaskLine(number, count, cliTask, engine::NowMs() - start));
+            view_.PrintLine(stderr, kProgram + TaskLine(task.startOrder, count_, cliTask, elapsed));
         }
-
-        // The next task is settled before the road decides, so that it counts
-        // only tasks that may still convert.
-        if (!interrupted() && !settleFrom(static_cast<std::size_t>(number))) {
-            job.stopRequested = true;
-        }
-        step = engine::AdvanceBatch(job, result.status);
-        if (step != engine::BatchStep::kConvertNext) break;
     }
+
+    void BatchChanged(const engine::BatchFigures& figures) override {
+        count_ = figures.count;
+        if (view_.GetMode() != ProgressView::Mode::Live || figures.running.empty()) return;
+        if (settings_.jobs <= 1) {
+            // One file at a time: the one live line of the progress window.
+            const engine::RunningTask& task = figures.running.front();
+            if (task.number != shownNumber_) {
+                shownNumber_ = task.number;
+                view_.TaskStarted(Counter("File", task.startOrder, figures.count), task.label);
+            }
+            view_.Progress(task.timeText, task.filePercent, figures.batchPercent);
+            return;
+        }
+        std::vector<ProgressView::FileRow> rows;
+        for (const engine::RunningTask& task : figures.running) {
+            rows.push_back({Counter("File", task.startOrder, figures.count), task.label,
+                            task.timeText, task.filePercent});
+        }
+        view_.ShowMany(
+            rows,
+            "[" + std::to_string(figures.finished) + "/" + std::to_string(figures.count) + "]",
+            figures.batchPercent, figures.timeText);
+    }
+
+    void NoStreamNotice(int number, const std::string& text, const std::string&) override {
+        view_.PrintLine(stderr, kProgram + Printable(TaskAt(number).sourcePath) + ": " + text);
+    }
+
+    void BatchFinished(engine::BatchStep) override {}
+
+private:
+    // The job holds the command line's CliTask objects only.
+    CliTask& TaskAt(int number) const {
+        return *static_cast<CliTask*>(job_.tasks[static_cast<std::size_t>(number - 1)]);
+    }
+
+    const engine::ConversionJob& job_;
+    const SessionSettings& settings_;
+    ProgressView& view_;
+    std::FILE* const lines_;
+    std::map<int, uint32_t> startMs_;
+    int count_ = 0;
+    int shownNumber_ = 0;
+};
+
+}  // namespace
+
+engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::ConversionJob& job,
+                                  const std::string& outputFolder, const ProfileRecord& profile,
+                                  const SessionSettings& settings, ProgressView& view,
+                                  std::FILE* lines) {
+    engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
+    if (settings.interrupted()) return engine::BatchStep::kStopped;
+
+    auto admit = [&](int number) {
+        if (settings.interrupted()) return engine::TaskAdmission::kStop;
+        if (!settings.admit) return engine::TaskAdmission::kConvert;
+        switch (settings.admit(*static_cast<CliTask*>(job.tasks[number - 1]))) {
+            case Admission::kAdmitted:
+                return settings.interrupted() ? engine::TaskAdmission::kStop
+                                              : engine::TaskAdmission::kConvert;
+            case Admission::kRejected:
+                return engine::TaskAdmission::kSkip;
+            case Admission::kUnknown:
+                break;
+        }
+        return engine::TaskAdmission::kStop;
+    };
+
+    SessionObserver observer(job, settings, view, lines);
+    engine::ParallelRunner runner(job, observer);
+    if (!runner.Start(settings.jobs, admit)) return engine::BatchStep::kCompleted;
+    // A stop that came while the batch began (Start clears the flag).
+    if (settings.interrupted()) runner.RequestStop();
+    const engine::BatchStep step = runner.Wait();
     view.Clear();
     return step;
 }

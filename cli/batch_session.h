@@ -30,17 +30,26 @@ struct CliTask : engine::CMediaRecord {
 // The verdict on a task that is about to join the batch.
 enum class Admission { kAdmitted, kRejected, kUnknown };
 
-// Converts the tasks one after another in one batch, each through ConvertTask
-// on a worker thread of its own as the progress window does, with AdvanceBatch
-// between them. Before a task converts, `admit` settles it (probe and checks;
+// Converts the tasks in one batch, up to `jobs` at once, each through the
+// engine's ParallelRunner (one worker thread a task, as the progress window
+// does). Before a task converts, `admit` settles it (probe and checks;
 // kUnknown when the probe did not happen because of a stop); rejected tasks
-// leave the batch. The job is filled with the tasks, `outputFolder` and
-// `profile`. The view shows the progress; in plain mode one line per finished
-// task goes to `lines`. `interrupted` tells whether a stop has been asked for.
+// leave the batch. A task whose encoder could not read its input (the
+// conversion's own report said so) is rejected too, with the reason
+// `inputRejected` gives for that report text. The job is filled with the tasks,
+// `outputFolder` and `profile`. The view shows the progress; in plain mode one
+// line per finished task goes to `lines`. `interrupted` tells whether a stop
+// has been asked for; the caller sets job.stopRequested on a stop.
+struct SessionSettings {
+    int jobs = 1;
+    std::function<Admission(CliTask&)> admit;
+    std::function<std::string(CliTask&, const std::string& reportText)> inputRejected;
+    std::function<bool()> interrupted;
+};
+
 engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::ConversionJob& job,
                                   const std::string& outputFolder, const ProfileRecord& profile,
-                                  const std::function<Admission(CliTask&)>& admit,
-                                  const std::function<bool()>& interrupted, ProgressView& view,
+                                  const SessionSettings& settings, ProgressView& view,
                                   std::FILE* lines);
 
 }  // namespace cli

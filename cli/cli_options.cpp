@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <array>
+#include <charconv>
 
 namespace cli {
 namespace {
@@ -31,6 +32,7 @@ struct FlagOption {
 
 constexpr std::array kFlagOptions{
     FlagOption{"list-profiles", 0, &CliOptions::listProfiles},
+    FlagOption{"probe", 0, &CliOptions::probe},
     FlagOption{"quiet", 'q', &CliOptions::quiet},
     FlagOption{"help", 'h', &CliOptions::help},
     FlagOption{"version", 0, &CliOptions::version},
@@ -98,11 +100,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             options.*(flag->field) = true;
             continue;
         }
+        const bool isJobs = isLong ? longName == "jobs" : shortName == 'j';
         const ValueOption* valueOption = FindValueOption(longName, shortName);
-        if (valueOption == nullptr) return fail("unknown option " + shown);
+        if (valueOption == nullptr && !isJobs) return fail("unknown option " + shown);
         if (!inlineValue) {
             if (i + 1 >= args.size()) return fail("option " + shown + " needs a value");
             inlineValue = args[++i];
+        }
+        if (isJobs) {
+            int jobs = 0;
+            const std::string& text = *inlineValue;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+            if (error != std::errc() || end != text.data() + text.size() || jobs < 1 ||
+                jobs > kMaxJobs) {
+                return fail("option " + shown + " needs a number from 1 to " +
+                            std::to_string(kMaxJobs));
+            }
+            options.jobs = jobs;
+            continue;
         }
         options.*(valueOption->field) = *inlineValue;
     }
@@ -129,6 +144,10 @@ std::string UsageText(const std::string& programName) {
            "      --bitrate KBITS    one of the profile's bitrates\n"
            "      --codec NAME       one of the profile's audio codecs\n"
            "      --volume PERCENT   25, 50, 75, 100, 150, 200, 250, 300 or 400\n"
+           "  -j, --jobs N           convert N files at once (default: one per processor;\n"
+           "                         1 converts them one after another)\n"
+           "      --probe            check every file with the encoder before it converts\n"
+           "                         (always done with --start or --end)\n"
            "      --list-profiles    list the profiles by group and exit\n"
            "  -q, --quiet            print errors only\n"
            "  -h, --help             show this help and exit\n"

@@ -19,12 +19,17 @@ struct CliOptions {
     std::optional<std::string> bitrate;
     std::optional<std::string> codec;
     std::optional<std::string> volume;
+    std::optional<int> jobs;  // files converted at once; default: one per processor
+    bool probe = false;       // probe every file before it converts
     bool listProfiles = false;
     bool quiet = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> files;
 };
+
+// The most files --jobs may convert at once.
+inline constexpr int kMaxJobs = 64;
 
 struct ParseResult {
     CliOptions options;

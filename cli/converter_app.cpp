@@ -20,6 +20,7 @@
 #include "cli/trim_times.h"
 #include "converter/engine/conversion_job.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/parallel_runner.h"
 #include "converter/shell/settings.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
@@ -222,23 +223,39 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     std::FILE* liveStream = stderr;
     ProgressView view(ChooseMode(options.quiet, &liveStream), liveStream);
 
+    auto reject = [&](CliTask& task, const std::string& detail) {
+        task.state = CliTask::State::kRejected;
+        task.detail = detail;
+        view.PrintLine(stderr,
+                       std::string(kProgram) + ": " + Printable(task.sourcePath) + ": " + detail);
+    };
+    SessionSettings session;
+    session.jobs = options.jobs.value_or(engine::DefaultJobCount());
+    session.interrupted = interrupted;
+    // The encoder's report at the start of each conversion gives a file's
+    // length and tells a file it cannot read, so a file is probed first only
+    // when something needs its length before it converts.
+    session.inputRejected = [](CliTask&, const std::string& reportText) {
+        return ProbeRejection(reportText);
+    };
+    const bool probeFirst = options.probe || options.trimStart || options.trimEnd;
+
     engine::BatchStep step = engine::BatchStep::kCompleted;
     {
-        // Every file is probed before it converts; the probes run ahead on a
-        // thread of their own while earlier files convert.
-        ProbeAhead prober(options.files, interrupted);
-        auto admit = [&](CliTask& task) {
-            const auto probed = prober.Result(task.fileIndex);
-            if (!probed) return Admission::kUnknown;
-            task.detail = Judge(task, *probed, options);
-            if (task.detail.empty()) return Admission::kAdmitted;
-            task.state = CliTask::State::kRejected;
-            view.PrintLine(stderr, std::string(kProgram) + ": " + Printable(task.sourcePath) +
-                                       ": " + task.detail);
-            return Admission::kRejected;
-        };
-        step = RunBatchSession(taskPointers, job, outputFolder, profile, admit, interrupted, view,
-                               stdout);
+        // The probes run ahead on a thread of their own while earlier files convert.
+        std::optional<ProbeAhead> prober;
+        if (probeFirst) {
+            prober.emplace(options.files, interrupted);
+            session.admit = [&](CliTask& task) {
+                const auto probed = prober->Result(task.fileIndex);
+                if (!probed) return Admission::kUnknown;
+                const std::string detail = Judge(task, *probed, options);
+                if (detail.empty()) return Admission::kAdmitted;
+                reject(task, detail);
+                return Admission::kRejected;
+            };
+        }
+        step = RunBatchSession(taskPointers, job, outputFolder, profile, session, view, stdout);
     }
     PrintSummary(tasks, step, outputFolder, interrupted(), options.quiet);
 

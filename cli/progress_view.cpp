@@ -22,6 +22,28 @@ std::string Percent(int percent) {
     return std::string(4 - std::min<std::size_t>(4, text.size()), ' ') + text;
 }
 
+// "  remaining HH:MM:SS" from an "Elapsed time: ... / Remaining time: ..." text.
+std::string RemainingPart(const std::string& timeText) {
+    constexpr std::string_view kRemaining = "Remaining time: ";
+    const auto at = timeText.find(kRemaining);
+    if (at == std::string::npos) return "";
+    return "  remaining " + timeText.substr(at + kRemaining.size());
+}
+
+// `head` `label``tail` with the richest tail that leaves the label some room,
+// the label cut at its start when it must be.
+template <std::size_t N>
+std::string FitRow(const std::string& head, const std::string& label, const std::string (&tails)[N],
+                   int usable) {
+    const int headWidth = DisplayWidth(head);
+    const int labelWanted = std::min(DisplayWidth(label), 16);
+    for (const std::string& tail : tails) {
+        const int labelRoom = usable - headWidth - 1 - static_cast<int>(tail.size());
+        if (labelRoom >= labelWanted) return head + " " + FitLeft(label, labelRoom) + tail;
+    }
+    return FitLeft(head + tails[N - 1], usable);
+}
+
 }  // namespace
 
 ProgressView::ProgressView(Mode mode, std::FILE* out) : mode_(mode), out_(out) {}
@@ -63,6 +85,47 @@ void ProgressView::PrintLine(std::FILE* stream, const std::string& line) {
     if (wasShown) Redraw();
 }
 
+void ProgressView::ShowMany(const std::vector<FileRow>& files, const std::string& batchCounter,
+                            int batchPercent, const std::string& batchTimeText) {
+    std::lock_guard lock(mutex_);
+    many_ = true;
+    rows_.clear();
+    for (const FileRow& file : files) {
+        rows_.push_back({Printable(file.counter), Printable(file.label), file.timeText,
+                         std::clamp(file.percent, 0, 100)});
+    }
+    batchCounter_ = Printable(batchCounter);
+    if (batchPercent > batchBar_) batchBar_ = std::min(batchPercent, 100);
+    timeText_ = batchTimeText;
+    Redraw();
+}
+
+std::vector<std::string> ProgressView::ComposeLines(int columns) const {
+    const int usable = std::max(columns - 1, 10);  // never write into the last column
+    std::vector<std::string> lines;
+    for (const FileRow& row : rows_) {
+        const std::string remaining = RemainingPart(row.timeText);
+        const std::string tails[] = {
+            " " + Bar(row.percent, 20) + Percent(row.percent) + remaining,
+            " " + Bar(row.percent, 10) + Percent(row.percent) + remaining,
+            Percent(row.percent) + remaining,
+            Percent(row.percent),
+        };
+        lines.push_back(FitRow(row.counter, row.label, tails, usable));
+    }
+    const std::string time = timeText_.empty() ? "" : "  " + timeText_;
+    const std::string remaining = RemainingPart(timeText_);
+    const std::string tails[] = {
+        " " + Bar(batchBar_, 20) + Percent(batchBar_) + time,
+        " " + Bar(batchBar_, 20) + Percent(batchBar_) + remaining,
+        " " + Bar(batchBar_, 10) + Percent(batchBar_) + remaining,
+        Percent(batchBar_) + remaining,
+        Percent(batchBar_),
+    };
+    lines.push_back(FitRow("Batch", batchCounter_, tails, usable));
+    return lines;
+}
+
 std::string ProgressView::ComposeLine(int columns) const {
     const int usable = std::max(columns - 1, 10);  // never write into the last column
     const std::string time = timeText_.empty() ? "" : "  " + timeText_;
@@ -97,17 +160,35 @@ std::string ProgressView::ComposeLine(int columns) const {
 
 void ProgressView::EraseLive() {
     if (!shown_) return;
-    std::fputs("\r\033[K", out_);
+    std::string erase;
+    if (linesShown_ > 1) erase += "\033[" + std::to_string(linesShown_ - 1) + "A";
+    erase += "\r\033[J";
+    std::fputs(erase.c_str(), out_);
     std::fflush(out_);
     shown_ = false;
+    linesShown_ = 0;
 }
 
 void ProgressView::Redraw() {
     if (mode_ != Mode::Live) return;
-    const std::string line = ComposeLine(TerminalColumns(fileno(out_), 80));
-    std::fputs(("\r" + line + "\033[K").c_str(), out_);
+    const int columns = TerminalColumns(fileno(out_), 80);
+    const std::vector<std::string> lines =
+        many_ ? ComposeLines(columns) : std::vector<std::string>{ComposeLine(columns)};
+    // The whole frame goes out in one write: back to its first line, each line
+    // overwritten and its rest cleared, and below it whatever a longer frame
+    // left. No line fills the last column, so none wraps.
+    std::string frame;
+    if (linesShown_ > 1) frame += "\033[" + std::to_string(linesShown_ - 1) + "A";
+    frame += "\r";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) frame += "\n\r";
+        frame += lines[i] + "\033[K";
+    }
+    if (static_cast<int>(lines.size()) < linesShown_) frame += "\033[J";
+    std::fputs(frame.c_str(), out_);
     std::fflush(out_);
     shown_ = true;
+    linesShown_ = static_cast<int>(lines.size());
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -11,7 +12,9 @@ namespace cli {
 // and starts over with each task; the batch bar never moves back) and the
 // elapsed / remaining time text. On a terminal it is one live line redrawn in
 // place; otherwise nothing is drawn while a task runs and the caller prints one
-// line per finished task.
+// line per finished task. With several files converting at once the live
+// view is one line per running file and a batch line below them, redrawn in
+// one write so that nothing flickers.
 //
 // Threads: the conversion worker calls the task-time operations while the main
 // thread may print messages; every operation takes the view's lock.
@@ -29,6 +32,18 @@ public:
     void TaskStarted(const std::string& counter, const std::string& label);
     void Progress(const std::string& timeText, int filePercent, int batchPercent);
     void FileDone();
+
+    // One running file of several.
+    struct FileRow {
+        std::string counter;   // "File [n/m]"
+        std::string label;     // "Creating File: name"
+        std::string timeText;  // the file's own elapsed / remaining text
+        int percent = 0;
+    };
+    // Several files at once: a line per running file, then the batch line
+    // ("Batch [finished/count]", the batch bar and the batch's time text).
+    void ShowMany(const std::vector<FileRow>& files, const std::string& batchCounter,
+                  int batchPercent, const std::string& batchTimeText);
     // Removes the live line (before a message or at the end of the batch).
     void Clear();
     // Prints a whole line to `stream`, keeping the live line below it.
@@ -39,6 +54,8 @@ public:
 
     // The live line for a terminal `columns` wide (exposed for tests).
     std::string ComposeLine(int columns) const;
+    // The lines of the several-files view (exposed for tests).
+    std::vector<std::string> ComposeLines(int columns) const;
 
 private:
     void Redraw();     // caller holds mutex_
@@ -53,6 +70,10 @@ private:
     int fileBar_ = 0;
     int batchBar_ = 0;
     bool shown_ = false;  // a live line stands on the terminal
+    int linesShown_ = 0;  // how many lines it takes
+    bool many_ = false;   // the several-files view is on
+    std::vector<FileRow> rows_;
+    std::string batchCounter_;
 };
 
 }  // namespace cli

@@ -15,6 +15,9 @@ namespace engine {
 // Threads: filled and steered by the thread that runs the batch (the interface
 // thread of the progress window, or the command-line converter's main thread);
 // read by one worker at a time. `current` changes only between two workers.
+// A ParallelRunner lets several workers read it at once, each converting a
+// task of its own (its record is that worker's to write); `current` then names
+// the task started last.
 // `stopRequested` may be set from any thread at any time; the worker polls it
 // at least every 100 ms.
 struct ConversionJob {

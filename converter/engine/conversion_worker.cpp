@@ -64,8 +64,13 @@ bool HasContent(const std::string& path) {
 // Reads the encoder's lines: progress, the no-stream notice, the last message.
 class OutputWatcher {
 public:
-    OutputWatcher(ConversionJob& job, ConversionObserver& observer, uint32_t startMs)
-        : job_(job), observer_(observer), startMs_(startMs) {}
+    OutputWatcher(ConversionJob& job, int number, ConversionObserver& observer, uint32_t startMs)
+        : job_(job),
+          number_(number),
+          observer_(observer),
+          startMs_(startMs),
+          report_(
+              EncoderPathArgument(job.tasks[static_cast<std::size_t>(number - 1)]->sourcePath)) {}
 
     void Chunk(std::string_view chunk) {
         for (const std::string& line : splitter_.Feed(chunk)) Line(line);
@@ -79,7 +84,7 @@ public:
     void FlushProgress() {
         if (!pending_) return;
         const uint32_t now = NowMs();
-        ReportProgress(job_, *pending_, now - startMs_, observer_);
+        ReportProgressAt(job_, number_, *pending_, now - startMs_, observer_);
         lastReportMs_ = now;
         pending_.reset();
     }
@@ -88,8 +93,28 @@ public:
         return lastMessage_.empty() ? previousMessage_ : lastMessage_;
     }
 
+    // The probe's error text when the encoder's report said it cannot read the
+    // input before it gave any duration; empty otherwise.
+    std::string InputError() const {
+        const std::string result = report_.Result();
+        return IsProbeError(result) ? result : std::string();
+    }
+
 private:
+    // The encoder's report on its input comes first in its output, as for a
+    // probe: its duration gives an unprobed task its length.
+    void ReadReport(const std::string& line) {
+        if (!report_.FeedLine(line)) return;
+        reportRead_ = true;
+        const std::string duration = report_.Result();
+        CMediaRecord& task = *job_.tasks[static_cast<std::size_t>(number_ - 1)];
+        if (!task.duration.empty() || IsProbeError(duration) || report_.LengthUnknown()) return;
+        task.duration = duration;
+        if (task.trimEnd.empty()) task.trimEnd = duration;
+    }
+
     void Line(const std::string& line) {
+        if (!reportRead_) ReadReport(line);
         if (line.find("time=") != std::string::npos) {
             if (auto position = ParseTimeField(line)) pending_ = *position;
             return;
@@ -108,9 +133,12 @@ private:
     }
 
     ConversionJob& job_;
+    const int number_;
     ConversionObserver& observer_;
     const uint32_t startMs_;
     EncoderLineSplitter splitter_;
+    ProbeReportScanner report_;
+    bool reportRead_ = false;
     std::optional<double> pending_;
     uint32_t lastReportMs_ = NowMs() - kProgressIntervalMs;
     bool noticeShown_ = false;
@@ -162,22 +190,30 @@ ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t e
 
 void ReportProgress(const ConversionJob& job, double position, uint32_t elapsedMs,
                     ConversionObserver& observer) {
-    const CMediaRecord* task = job.CurrentTask();
-    if (!task) return;
-    const ProgressFigures figures =
-        ComputeProgress(KnownClipSeconds(*task), position, elapsedMs, job.current,
-                        static_cast<int>(job.tasks.size()));
+    ReportProgressAt(job, job.current, position, elapsedMs, observer);
+}
+
+void ReportProgressAt(const ConversionJob& job, int number, double position, uint32_t elapsedMs,
+                      ConversionObserver& observer) {
+    if (number < 1 || number > static_cast<int>(job.tasks.size())) return;
+    const CMediaRecord* task = job.tasks[static_cast<std::size_t>(number - 1)];
+    const ProgressFigures figures = ComputeProgress(KnownClipSeconds(*task), position, elapsedMs,
+                                                    number, static_cast<int>(job.tasks.size()));
     observer.ShowProgress(figures.timeText, figures.filePercent, figures.batchPercent);
 }
 
 TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer) {
+    return ConvertTaskAt(job, job.current, observer);
+}
+
+TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& observer) {
     const uint32_t startMs = NowMs();
     TaskResult result;
-    CMediaRecord* task = job.CurrentTask();
-    if (!task) {
-        Log("No task number " + std::to_string(job.current) + " in this batch");
+    if (number < 1 || number > static_cast<int>(job.tasks.size())) {
+        Log("No task number " + std::to_string(number) + " in this batch");
         return Finish(observer, result);
     }
+    CMediaRecord* task = job.tasks[static_cast<std::size_t>(number - 1)];
     Log("Start converting file: [" + task->sourcePath + "]");
     // A failure found before the encoder runs: logged, and told in the user's words.
     auto failEarly = [&](TaskStatus status, const std::string& cause) {
@@ -193,6 +229,7 @@ TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer) {
         BuildEncoderCommand(job, *task);  // names the output for the label
         observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
                                platform::FileNameOf(task->outputPath));
+        result.inputError = kProbeNotRegularFile;
         return failEarly(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
     }
 
@@ -236,7 +273,7 @@ TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer) {
     }
     encoder.CloseInput();  // never written; a prompt on it would read its end at once
 
-    OutputWatcher watcher(job, observer, startMs);
+    OutputWatcher watcher(job, number, observer, startMs);
     bool stopped = false;
     char buffer[1024];
     for (;;) {
@@ -274,6 +311,7 @@ TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer) {
         result.exitCode = exitCode;
         result.lastEncoderLine =
             UserWords(watcher.LastMessage(), task->sourcePath, unfinished, task->outputPath);
+        result.inputError = watcher.InputError();
         result.status = exitCode == 0 && HasContent(unfinished) ? TaskStatus::kDone
                                                                 : TaskStatus::kEncoderFailed;
     }

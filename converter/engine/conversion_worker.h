@@ -16,6 +16,10 @@ struct TaskResult {
     TaskStatus status = TaskStatus::kFailedToStart;
     int exitCode = -1;            // the encoder's exit code; -1 when it did not run or was stopped
     std::string lastEncoderLine;  // the encoder's last output line (its error when it failed)
+    // When the input cannot be converted at all (the encoder's report gave an
+    // error text before any duration, or the path is not a regular file): the
+    // text the media probe gives for it ("Unknown format", ...); empty otherwise.
+    std::string inputError;
     // Why the task failed, in the user's words, when the worker found it out
     // itself (no encoder, not an audio profile, not a regular file, the output
     // folder refused the file); empty otherwise.
@@ -38,7 +42,16 @@ struct TaskResult {
 //
 // Threads: keeps no state of its own between calls; workers on different jobs
 // may run at the same time.
+//
+// A task that was not probed (empty duration) takes its length from the
+// encoder's own report at the start of the conversion: duration, and trimEnd
+// when it was empty too, are set before the first progress figures.
 TaskResult ConvertTask(ConversionJob& job, ConversionObserver& observer);
+
+// The same for task `number` (1-based) whatever job.current says, so that
+// several tasks of one job can convert at once, each on a thread of its own.
+// Progress figures then count the task as task `number` of the job.
+TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& observer);
 
 struct ProgressFigures {
     std::string timeText;      // "Elapsed time: %s / Remaining time: %s"
@@ -61,5 +74,8 @@ ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t e
 // remaining time and no file percentage.
 void ReportProgress(const ConversionJob& job, double position, uint32_t elapsedMs,
                     ConversionObserver& observer);
+// The same for task `number` of the job.
+void ReportProgressAt(const ConversionJob& job, int number, double position, uint32_t elapsedMs,
+                      ConversionObserver& observer);
 
 }  // namespace engine

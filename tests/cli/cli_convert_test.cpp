@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -66,6 +67,29 @@ std::string ExpectedCodec(const ProfileRecord& profile) {
         if (format == extension) return codec;
     }
     return "";
+}
+
+// Waits (30 s at most) until the encoder writes the output of every title in
+// `titles` into `folder`: its unfinished file there has data.
+bool WaitUntilWriting(const std::string& folder, const std::vector<std::string>& titles) {
+    auto writing = [&folder](const std::string& title) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".quillon-unfinished-") &&
+                name.find("-" + title + ".") != std::string::npos &&
+                fs::file_size(entry.path(), ec) > 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::all_of(titles.begin(), titles.end(), writing)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 class ConvertTest : public testing::Test {
@@ -247,9 +271,9 @@ TEST_F(ConvertTest, StopEndsTheEncoderAndDeletesItsOutput) {
     MakeTone(tmp_ / "next.wav", 1);
     for (int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         platform::ChildProcess converter;
-        ASSERT_TRUE(converter.Start(
-            ConverterPath(), {"-p", mp3_->name, "-o", out_, tmp_ / "long.wav", tmp_ / "next.wav"}));
-        ASSERT_NE(WaitForUnfinishedOutput(out_), "") << "the encoder never started writing";
+        ASSERT_TRUE(converter.Start(ConverterPath(), {"--jobs", "1", "-p", mp3_->name, "-o", out_,
+                                                      tmp_ / "long.wav", tmp_ / "next.wav"}));
+        ASSERT_TRUE(WaitUntilWriting(out_, {"long"})) << "the encoder never started writing";
         ASSERT_EQ(kill(converter.Pid(), signalNumber), 0);
 
         const std::string output = ReadAll(converter);
@@ -327,6 +351,75 @@ TEST_F(ConvertTest, BatchesIntoOneFolderAtOnceLoseNoFile) {
     EXPECT_EQ(ReadFile(out_ + "/b.mp3"), "the user's own b.mp3");
 }
 
+TEST_F(ConvertTest, StopEndsEveryRunningEncoder) {
+    for (const char* name : {"one.wav", "two.wav"}) {
+        MakeMedia(tmp_ / name, {"sine=frequency=440:duration=600:sample_rate=8000"}, {"-ac", "1"});
+    }
+    MakeTone(tmp_ / "third.wav", 1);
+    for (int signalNumber : {SIGINT, SIGQUIT}) {
+        platform::ChildProcess converter;
+        ASSERT_TRUE(converter.Start(ConverterPath(),
+                                    {"--jobs", "2", "-p", mp3_->name, "-o", out_, tmp_ / "one.wav",
+                                     tmp_ / "two.wav", tmp_ / "third.wav"}));
+        // Both encoders are writing before the stop comes.
+        ASSERT_TRUE(WaitUntilWriting(out_, {"one", "two"})) << "the encoders never both wrote";
+        ASSERT_EQ(kill(converter.Pid(), signalNumber), 0);
+
+        std::string output;
+        char buffer[1024];
+        for (long got; (got = converter.Read(buffer, sizeof buffer, 30000)) > 0;) {
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+        EXPECT_EQ(converter.Wait(), 130) << output;
+        EXPECT_EQ(FilesIn(out_), std::vector<std::string>{}) << output;  // third.wav never started
+        EXPECT_NE(output.find("stopped: " + (tmp_ / "one.wav")), std::string::npos) << output;
+        EXPECT_NE(output.find("stopped: " + (tmp_ / "two.wav")), std::string::npos) << output;
+        EXPECT_NE(output.find("not converted: " + (tmp_ / "third.wav")), std::string::npos)
+            << output;
+        EXPECT_EQ(ProcessesMentioning(tmp_.PathWithoutSlash()), std::vector<int>{});
+    }
+}
+
+TEST_F(ConvertTest, SeveralJobsConvertEveryFileWhole) {
+    std::vector<std::string> args{"--jobs", "3", "-p", mp3_->name, "-o", out_};
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "t" + std::to_string(i);
+        MakeTone(tmp_ / (name + ".wav"), i, 300 + 50 * i);
+        args.push_back(tmp_ / (name + ".wav"));
+        expected.push_back(name + ".mp3");
+    }
+    const RunResult run = RunConverter(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FilesIn(out_), expected);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_NEAR(Probe(out_ + "/t" + std::to_string(i) + ".mp3").duration, i, 0.1) << i;
+    }
+    EXPECT_NE(run.output.find("Converted 5, failed 0, rejected 0"), std::string::npos)
+        << run.output;
+}
+
+TEST_F(ConvertTest, SameNamesConvertingAtOnceKeepBothOutputs) {
+    // Two sources of one name, converting side by side into one folder: each
+    // gets a name of its own and neither output is lost.
+    std::vector<std::string> args{"--jobs", "2", "-p", mp3_->name, "-o", out_};
+    for (int i = 1; i <= 4; ++i) {
+        const std::string folder = MakeFolder(tmp_, "in" + std::to_string(i));
+        MakeTone(folder + "/song.wav", i, 300 + 100 * i);
+        args.push_back(folder + "/song.wav");
+    }
+    const RunResult run = RunConverter(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FilesIn(out_),
+              (std::vector<std::string>{"song(1).mp3", "song(2).mp3", "song(3).mp3", "song.mp3"}));
+    std::vector<long> lengths;
+    for (const auto& name : FilesIn(out_)) {
+        lengths.push_back(std::lround(Probe(out_ + "/" + name).duration));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_EQ(lengths, (std::vector<long>{1, 2, 3, 4})) << run.output;
+}
+
 TEST_F(ConvertTest, VideoGivesAudioOnly) {
     MakeMedia(tmp_ / "clip.mp4", {"testsrc=duration=2:size=160x120:rate=10", "sine=duration=2"},
               {"-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
@@ -344,23 +437,32 @@ TEST_F(ConvertTest, ProblemFilesAreNamedAndTheOthersStillConvert) {
     MakeMedia(tmp_ / "silent.mp4", {"testsrc=duration=1:size=160x120:rate=10"}, {"-c:v", "mpeg4"});
     MakeTone(tmp_ / "good.wav", 1);
 
-    const RunResult run =
-        RunConverter({"-p", mp3_->name, "-o", out_, tmp_ / "x.mp3", tmp_ / "missing.wav",
-                      tmp_ / "silent.mp4", tmp_ / "good.wav"});
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    // Both are turned away by the probe, before anything converts them.
-    for (const char* name : {"x.mp3", "missing.wav"}) {
-        EXPECT_NE(run.output.find("quillon-convert: " + (tmp_ / name) + ": "), std::string::npos)
-            << name << "\n"
+    // Whether probed first or told by the conversion's own report, the same words.
+    for (const char* probe : {"--probe", "--jobs=2"}) {
+        const std::string out = MakeFolder(tmp_, std::string("out") + probe);
+        const RunResult run =
+            RunConverter({probe, "-p", mp3_->name, "-o", out, tmp_ / "x.mp3", tmp_ / "missing.wav",
+                          tmp_ / "silent.mp4", tmp_ / "good.wav"});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        // Both are turned away: the encoder cannot read them.
+        for (const char* name : {"x.mp3", "missing.wav"}) {
+            EXPECT_NE(run.output.find("quillon-convert: " + (tmp_ / name) + ": "),
+                      std::string::npos)
+                << probe << " " << name << "\n"
+                << run.output;
+            EXPECT_NE(run.output.find("rejected: " + (tmp_ / name) + ": "), std::string::npos)
+                << probe << " " << name << "\n"
+                << run.output;
+        }
+        // A video without sound can be read but has nothing to convert.
+        EXPECT_NE(run.output.find("does not contain audio stream"), std::string::npos)
+            << probe << "\n"
             << run.output;
-        EXPECT_NE(run.output.find("rejected: " + (tmp_ / name) + ": "), std::string::npos)
-            << name << "\n"
+        EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4")), std::string::npos)
+            << probe << "\n"
             << run.output;
+        EXPECT_EQ(FilesIn(out), std::vector<std::string>{"good.mp3"}) << probe;
     }
-    // A video without sound is probed fine but has nothing to convert.
-    EXPECT_NE(run.output.find("does not contain audio stream"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4")), std::string::npos) << run.output;
-    EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"good.mp3"});
 }
 
 TEST_F(ConvertTest, MissingDamagedAndNotRegularFilesAreToldApart) {
@@ -647,7 +749,7 @@ TEST_F(OwnProgramFolder, WithoutTheEncoderTheBatchFailsAndSaysSo) {
     MakeTone(tmp_ / "a.wav", 1);
     MakeTone(tmp_ / "b.wav", 1);
     const std::string out = MakeFolder(tmp_, "out");
-    const RunResult run = RunOwn({"-o", out, tmp_ / "a.wav", tmp_ / "b.wav"});
+    const RunResult run = RunOwn({"--jobs", "1", "-o", out, tmp_ / "a.wav", tmp_ / "b.wav"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("The conversion failed."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("failed: " + (tmp_ / "a.wav") + ": the encoder cannot be started ("),

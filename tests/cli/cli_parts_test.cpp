@@ -15,10 +15,12 @@ namespace cli {
 namespace {
 
 TEST(CommandLine, ReadsEveryOptionInItsForms) {
-    const ParseResult parsed =
-        ParseCommandLine({"-pMP3 Audio", "--output=/out", "--start", "00:00:01", "--end=00:00:02",
-                          "a.wav", "--sample-rate", "44100", "--channels=1", "--bitrate", "128",
-                          "--codec", "LAME", "--volume", "200%", "-q", "--", "-dash.wav", "-o"});
+    const ParseResult parsed = ParseCommandLine(
+        {"-pMP3 Audio", "--output=/out", "--start", "00:00:01",     "--end=00:00:02",
+         "a.wav",       "--sample-rate", "44100",   "--channels=1", "--bitrate",
+         "128",         "--codec",       "LAME",    "--volume",     "200%",
+         "-q",          "-j3",           "--probe", "--",           "-dash.wav",
+         "-o"});
     ASSERT_EQ(parsed.error, "");
     const CliOptions& o = parsed.options;
     EXPECT_EQ(o.profile, "MP3 Audio");
@@ -31,6 +33,10 @@ TEST(CommandLine, ReadsEveryOptionInItsForms) {
     EXPECT_EQ(o.codec, "LAME");
     EXPECT_EQ(o.volume, "200%");
     EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_TRUE(o.probe);
+    EXPECT_EQ(ParseCommandLine({"--jobs=1", "a.wav"}).options.jobs, 1);
+    EXPECT_EQ(ParseCommandLine({"a.wav"}).options.jobs, std::nullopt);
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.wav", "-dash.wav", "-o"}));
 }
 
@@ -42,6 +48,10 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {"-x", "a.wav"},           // unknown short option
         {"a.wav", "-p"},           // value missing
         {"--quiet=yes", "a.wav"},  // a flag with a value
+        {"--jobs", "0", "a.wav"},  // no worker
+        {"-j", "2x", "a.wav"},     // not a number
+        {"--jobs=65", "a.wav"},    // beyond the limit
+        {"-j", "-1", "a.wav"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(ParseCommandLine(args).error, "") << ::testing::PrintToString(args);
@@ -180,6 +190,31 @@ TEST(ProgressLine, FitsTheTerminalAndKeepsTheFileNameEnd) {
     EXPECT_NE(view.ComposeLine(200).find("東京.mp3"), std::string::npos);
     EXPECT_NE(view.ComposeLine(200).find("Remaining time: 00:00:03"), std::string::npos);
     EXPECT_NE(view.ComposeLine(80).find("remaining 00:00:03"), std::string::npos);
+    std::fclose(sink);
+}
+
+TEST(ProgressLine, SeveralFilesGetALineEachAndTheBatchLineBelow) {
+    std::FILE* sink = std::tmpfile();
+    ProgressView view(ProgressView::Mode::Plain, sink);
+    view.ShowMany({{"File [1/20]", "Creating " + std::string(50, 'a') + ".mp3",
+                    "Elapsed time: 00:00:01 / Remaining time: 00:00:04", 20},
+                   {"File [2/20]", "Creating b.mp3", "", 130}},
+                  "[0/20]", 6, "Elapsed time: 00:00:01 / Remaining time: 00:01:40");
+    for (int columns : {30, 80, 200}) {
+        const std::vector<std::string> lines = view.ComposeLines(columns);
+        ASSERT_EQ(lines.size(), 3u);
+        for (const auto& line : lines) EXPECT_LE(DisplayWidth(line), columns - 1) << line;
+        EXPECT_EQ(lines[0].rfind("File [1/20]", 0), 0u) << lines[0];
+        EXPECT_NE(lines[1].find("100%"), std::string::npos) << lines[1];  // never beyond full
+        EXPECT_EQ(lines[2].rfind("Batch [0/20]", 0), 0u) << lines[2];
+        EXPECT_NE(lines[2].find("6%"), std::string::npos) << lines[2];
+    }
+    EXPECT_NE(view.ComposeLines(80)[0].find("aaa.mp3"), std::string::npos);
+    EXPECT_NE(view.ComposeLines(80)[0].find("remaining 00:00:04"), std::string::npos);
+    EXPECT_NE(view.ComposeLines(200)[2].find("Remaining time: 00:01:40"), std::string::npos);
+    // The batch bar never moves back.
+    view.ShowMany({}, "[1/20]", 4, "");
+    EXPECT_EQ(view.BatchBar(), 6);
     std::fclose(sink);
 }
 
