@@ -11,6 +11,8 @@
 #include "converter/shell/profile_catalogue.h"
 #include "converter/shell/shell_message.h"
 #include "converter/shell/task_list_pane.h"
+#include "converter/skin/column_tree_ctrl.h"
+#include "converter/skin/column_tree_ctrl_child.h"
 #include "platform/desktop.h"
 
 namespace {

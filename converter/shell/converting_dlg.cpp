@@ -328,7 +328,7 @@ void CConvertingDlg::keyPressEvent(QKeyEvent* event) {
 void CConvertingDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && mainWindow_ != nullptr) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
+        const bool wasMinimised = change->oldState().testFlag(Qt::WindowMinimized);
         // The batch goes to the task bar and comes back with the main window.
         // (Hiding this window instead would end its modal run.)
         if (isMinimized() && !mainWindow_->isMinimized()) {

@@ -36,11 +36,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ProfileRecord Mp3Profile() {
+std::vector<ProfileRecord> ShippedProfiles() {
     auto block = std::make_unique<ProfileBlock>();
     LoadProfile(QUILLON_BUILD_DIR "/Profiles/", block.get(), "1");
-    for (int i = 0; i < std::clamp(block->count, 0, kProfileBlockCapacity); ++i) {
-        if (std::string(block->records[i].format) == "mp3") return block->records[i];
+    const int count = std::clamp(block->count, 0, kProfileBlockCapacity);
+    return std::vector<ProfileRecord>(block->records, block->records + count);
+}
+
+ProfileRecord Mp3Profile() {
+    for (const ProfileRecord& profile : ShippedProfiles()) {
+        if (std::string(profile.format) == "mp3") return profile;
     }
     return ProfileRecord{};
 }
@@ -234,6 +239,27 @@ TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
     EXPECT_EQ(QApplication::activeModalWidget(), dialog.get());  // no question either
     ASSERT_TRUE(WaitForEnd(*dialog));
     EXPECT_EQ(messages_.Messages().size(), 1u);
+}
+
+TEST_F(BatchWindowTest, TheFirstProfileOfEveryGroupConvertsFromTheWindow) {
+    std::vector<std::string> groups;
+    for (const ProfileRecord& profile : ShippedProfiles()) {
+        if (std::find(groups.begin(), groups.end(), profile.group) != groups.end()) continue;
+        groups.push_back(profile.group);
+        profile_ = profile;
+        fs::remove_all(out_);
+        fs::create_directory(out_);
+        auto dialog = OpenBatch({media_->tone2});
+        ASSERT_TRUE(WaitForEnd(*dialog)) << profile.name;
+        const std::string output = out_ + "/two." + profile.format;
+        EXPECT_EQ(Names(out_), std::vector<std::string>{"two." + std::string(profile.format)})
+            << profile.name;
+        EXPECT_NEAR(ProbedSeconds(output), 2.0, 0.15) << profile.name;
+    }
+    EXPECT_GE(groups.size(), 5u);
+    for (const ShellMessage& message : messages_.Messages()) {
+        EXPECT_EQ(message.text, "The conversion is complete.");
+    }
 }
 
 TEST(ProgressBarRules, FileBarStartsOverAfterAFullBarAndNeverMovesBackWithinATask) {
