@@ -9,7 +9,7 @@ packages=(
     libpugixml-dev
     libgtest-dev libgmock-dev
     ffmpeg mplayer
-    xvfb xauth imagemagick x11-utils xdotool fonts-dejavu-core
+    xvfb xauth imagemagick x11-utils xdotool fonts-dejavu-core openbox
 )
 
 missing=()

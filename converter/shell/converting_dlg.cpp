@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +25,18 @@ namespace {
 
 constexpr int kStartDelayMs = 500;
 constexpr int kWindowWidth = 470;
+
+QString FileNameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The failed files' full paths, for the message's details.
+QString FailedPaths(const std::vector<FailedTask>& failed) {
+    QStringList paths;
+    for (const FailedTask& task : failed)
+        paths << task.sourcePath + QStringLiteral(": ") + task.cause;
+    return paths.join(QLatin1Char('\n'));
+}
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -119,6 +132,7 @@ QProgressBar#batchBar::chunk { background: #2f6fd6; }
 QCheckBox { color: #23262b; spacing: 7px; }
 )"));
     setFixedWidth(kWindowWidth);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // no resizing, no maximise box
 }
 
 void CConvertingDlg::showEvent(QShowEvent* event) {
@@ -252,7 +266,8 @@ void CConvertingDlg::CompleteBatch() {
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
     }
-    ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text, {}});
+    ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text,
+                       failures_.empty() ? QString() : FailedPaths(failures_)});
     if (openFolder_->isChecked()) platform::CurrentDesktop().Open(job_.outputFolder);
     Finish();
 }
@@ -261,7 +276,8 @@ QString CConvertingDlg::CompletionText(int converted, int count,
                                        const std::vector<FailedTask>& failed) {
     QString text = UiText("MsgBox", "ConvertFinishedFailures").arg(converted).arg(count);
     for (const FailedTask& task : failed) {
-        text += QStringLiteral("\n\u2022 ") + task.sourcePath + QStringLiteral(": ") + task.cause;
+        text += QStringLiteral("\n\u2022 ") + FileNameOf(task.sourcePath) + QStringLiteral(": ") +
+                task.cause;
     }
     return text;
 }

@@ -224,8 +224,10 @@ TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) 
     ASSERT_EQ(messages_.Messages().size(), 1u);
     const QString text = messages_.Messages()[0].text;
     EXPECT_TRUE(text.startsWith("2 of 3 files were converted.")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::fromStdString(gone) + ": the file no longer exists"))
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("\n\u2022 gone.wav: the file no longer exists")))
         << text.toStdString();
+    EXPECT_EQ(messages_.Messages()[0].details,
+              QString::fromStdString(gone) + ": the file no longer exists");
     ASSERT_EQ(dialog->Failures().size(), 1u);
 }
 

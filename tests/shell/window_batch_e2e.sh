@@ -13,47 +13,65 @@ trap 'rm -rf "$work"' EXIT
 program=$work/program
 mkdir -p "$program" "$work/out" "$work/in"
 cp "$build/Converter" "$program/"
-for part in Lang Profiles Skins codecs; do
-    [[ -e $build/$part ]] && ln -s "$build/$part" "$program/$part"
+ln -s "$build"/*.so "$program/"  # the program's libraries sit beside it
+for part in Lang Profiles codecs; do
+    ln -s "$build/$part" "$program/$part"
 done
+# The skins of the build, or another folder of skins (QUILLON_SKINS).
+skins=${QUILLON_SKINS:-$build/Skins}
+if [[ -d $skins ]]; then ln -s "$skins" "$program/Skins"; fi
 printf '[System]\nDefOutput=%s/out/\n[General]\nOpenDestDir=0\n' "$work" >"$program/Config.ini"
-"$build/codecs/coder" -v error -f lavfi -i sine=frequency=440:duration=3 "$work/in/first tone.wav"
+"$build/codecs/coder" -v error -f lavfi -i sine=frequency=440:duration=180 "$work/in/first tone.wav"
 "$build/codecs/coder" -v error -f lavfi -i sine=frequency=660:duration=2 -ac 2 "$work/in/second.flac"
+
+# With screenshots, a third file vanishes after it was added, so that the
+# completion message has a failure to name.
+files=("$work/in/first tone.wav" "$work/in/second.flac")
+if [[ -n $shots ]]; then
+    cp "$work/in/second.flac" "$work/in/vanishing.flac"
+    files+=("$work/in/vanishing.flac")
+fi
 
 cat >"$work/drive.sh" <<'DRIVE'
 set -euo pipefail
 program=$1 work=$2 shots=$3
-"$program/Converter" "$work/in/first tone.wav" "$work/in/second.flac" >"$work/converter.log" 2>&1 &
+shift 3
+# A window manager draws the captions, where one is installed.
+if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+"$program/Converter" "$@" >"$work/converter.log" 2>&1 &
 pid=$!
 window=""
 for _ in $(seq 100); do
-    window=$(xdotool search --name '^Quillon Audio Converter$' 2>/dev/null | head -1) && [[ -n $window ]] && break
+    window=$(xdotool search --onlyvisible --name '^Quillon Audio Converter$' 2>/dev/null | head -1) && [[ -n $window ]] && break
     sleep 0.2
 done
 [[ -n $window ]] || { echo "no main window"; exit 1; }
-sleep 3  # both files probed into the list
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Start (1017) sits at 405,264 (125 x 36) of the window.
-xdotool mousemove $((X + 467)) $((Y + 282)) click 1
+sleep 3  # the files probed into the list
+rm -f "$work/in/vanishing.flac"
+# The window's place on the screen (a window manager may have reparented it).
+X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+# Start (1017): the middle of its place in the template and in the Default skin.
+xdotool mousemove $((X + 701)) $((Y + 460)) click 1
 for _ in $(seq 50); do
     xdotool search --name '^Converting$' >/dev/null 2>&1 && break
     sleep 0.1
 done
-[[ -n $shots ]] && { sleep 0.6; import -window root "$shots/progress-window.png"; }
+if [[ -n $shots ]]; then sleep 1.5; import -window root "$shots/progress-window.png"; fi
 done_box=""
 for _ in $(seq 300); do
-    done_box=$(xdotool search --name '^Information$' 2>/dev/null | head -1) && [[ -n $done_box ]] && break
+    done_box=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1) && [[ -n $done_box ]] && break
     sleep 0.2
 done
 [[ -n $done_box ]] || { echo "no completion message"; exit 1; }
 sleep 0.5
-[[ -n $shots ]] && import -window root "$shots/completion-message.png"
-xdotool key --window "$done_box" Return
+if [[ -n $shots ]]; then import -window root "$shots/completion-message.png"; fi
+xdotool key Return || true
 sleep 0.5
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 DRIVE
-xvfb-run -a -s '-screen 0 1024x768x24' bash "$work/drive.sh" "$program" "$work" "$shots"
+xvfb-run -a -s '-screen 0 1024x768x24' bash "$work/drive.sh" "$program" "$work" "$shots" "${files[@]}"
 
 status=0
 # The outputs take the start-up profile's format.
