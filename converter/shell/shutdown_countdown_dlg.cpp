@@ -37,6 +37,11 @@ CShutdownCountdownDlg::CShutdownCountdownDlg(int seconds, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     ApplyDialogLook(this);
+    setStyleSheet(styleSheet() + QStringLiteral(R"(
+QProgressBar { background: #e4e1dc; border: 1px solid #d0ccc5; border-radius: 5px; }
+QProgressBar::chunk { background: #2f6fd6; border-radius: 4px; }
+)"));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &CShutdownCountdownDlg::Tick);
