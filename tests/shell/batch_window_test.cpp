@@ -78,9 +78,11 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 
 // Answers the next stop question with `button` once `ready` says so; the box is
-// left open until then, so that what happens meanwhile can be watched.
-void AnswerStopQuestion(QMessageBox::StandardButton button, std::function<bool()> ready = {}) {
-    auto* poll = new QTimer;
+// left open until then, so that what happens meanwhile can be watched. The
+// answer goes with `owner`, so that an unasked one never answers a later test.
+void AnswerStopQuestion(QObject* owner, QMessageBox::StandardButton button,
+                        std::function<bool()> ready = {}) {
+    auto* poll = new QTimer(owner);
     QObject::connect(poll, &QTimer::timeout, [poll, button, ready] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || (ready && !ready())) return;
@@ -188,7 +190,7 @@ TEST_F(BatchWindowTest, StopConfirmedDuringTheSecondOfThreeRemovesOnlyItsUnfinis
         }
         return false;
     }));
-    AnswerStopQuestion(QMessageBox::Yes);
+    AnswerStopQuestion(dialog.get(), QMessageBox::Yes);
     QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitForEnd(*dialog));
 
@@ -202,7 +204,7 @@ TEST_F(BatchWindowTest, StopAnsweredNoLetsTheBatchFinishWhileTheQuestionKeepsItM
     ASSERT_TRUE(shelltest::WaitUntil([&] { return dialog->FileBar()->value() > 0; }));
     // The question stays open until the second task is under way: the workers'
     // hand-offs reach the window meanwhile.
-    AnswerStopQuestion(QMessageBox::No,
+    AnswerStopQuestion(dialog.get(), QMessageBox::No,
                        [&] { return dialog->CounterLabel()->text() == "File [2/2]"; });
     QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitForEnd(*dialog));
@@ -232,15 +234,19 @@ TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) 
 }
 
 TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
-    auto dialog = OpenBatch({media_->thirty});
+    auto dialog = OpenBatch({media_->long1});
     ASSERT_TRUE(shelltest::WaitUntil([&] { return dialog->FileBar()->value() > 0; }));
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     QTest::keyClick(dialog.get(), Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), dialog.get());  // no question either
+    EXPECT_FALSE(dialog->BatchHasEnded());
+    AnswerStopQuestion(dialog.get(), QMessageBox::Yes);
+    QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitForEnd(*dialog));
-    EXPECT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_TRUE(messages_.Messages().empty());
+    EXPECT_TRUE(Names(out_).empty());
 }
 
 TEST_F(BatchWindowTest, TheFirstProfileOfEveryGroupConvertsFromTheWindow) {

@@ -6,6 +6,13 @@
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 shots=${2:-}
+# The bitmap buttons (Start among them) take clicks only where their skin
+# picture is: without a skin there is nothing to press.
+skins=${QUILLON_SKINS:-$build/Skins}
+if [[ ! -f $skins/Default/SkinSetting.xml ]]; then
+    echo "no Default skin in $skins: skipped"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,8 +25,7 @@ for part in Lang Profiles codecs; do
     ln -s "$build/$part" "$program/$part"
 done
 # The skins of the build, or another folder of skins (QUILLON_SKINS).
-skins=${QUILLON_SKINS:-$build/Skins}
-if [[ -d $skins ]]; then ln -s "$skins" "$program/Skins"; fi
+ln -s "$skins" "$program/Skins"
 printf '[System]\nDefOutput=%s/out/\n[General]\nOpenDestDir=0\n' "$work" >"$program/Config.ini"
 "$build/codecs/coder" -v error -f lavfi -i sine=frequency=440:duration=180 "$work/in/first tone.wav"
 "$build/codecs/coder" -v error -f lavfi -i sine=frequency=660:duration=2 -ac 2 "$work/in/second.flac"
