@@ -87,7 +87,19 @@ std::vector<std::string> OpenCommand(const std::string& folderOrUrl) {
 }
 
 std::vector<std::string> PowerOffCommand() {
-    return {"systemctl", "poweroff"};
+    // logind's PowerOff over the system bus, letting the session's polkit agent
+    // ask the user when the policy wants a password. Other users' sessions and
+    // inhibitors are logind's to weigh; a refusal changes nothing.
+    return {"busctl",
+            "call",
+            "--allow-interactive-authorization=yes",
+            "--timeout=120",
+            "org.freedesktop.login1",
+            "/org/freedesktop/login1",
+            "org.freedesktop.login1.Manager",
+            "PowerOff",
+            "b",
+            "true"};
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ public:
     virtual ~Desktop();
     // Opens a folder or a web address with the user's desktop (xdg-open).
     virtual bool Open(const std::string& folderOrUrl) = 0;
-    // Asks the system to power off (systemd's poweroff).
+    // Asks the login manager to power off (logind over D-Bus).
     virtual bool RequestPowerOff() = 0;
 };
 

@@ -14,7 +14,8 @@ namespace platform {
 // starts with '-' gets "./" in front, so it cannot be taken for an option.
 QUILLON_PLATFORM_API std::vector<std::string> OpenCommand(const std::string& folderOrUrl);
 
-// systemd's power-off request.
+// The power-off request to the login manager (logind's PowerOff over D-Bus,
+// interactive).
 QUILLON_PLATFORM_API std::vector<std::string> PowerOffCommand();
 
 }  // namespace platform

@@ -8,14 +8,15 @@ set -eu
 
 # compiler and build tools; Qt Widgets; the XML parser; the test framework; the
 # encoder and the player the program runs; a font that stands in for Verdana; a
-# virtual display for the test that watches the preview draw.
+# virtual display and a pointer driven from a script for the tests that run
+# the real window.
 packages="g++ make cmake pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
-ffmpeg mplayer fonts-dejavu-core xvfb xauth"
+ffmpeg mplayer fonts-dejavu-core xvfb xauth xdotool"
 for arg in "$@"; do
     case "$arg" in
-    # the pointer driven from a script, screen captures, a browser that
-    # pictures the user guide's pages
-    --screenshots) packages="$packages xdotool imagemagick chromium" ;;
+    # screen captures, a browser that pictures the user guide's pages, a
+    # window manager that draws the dialogs' captions
+    --screenshots) packages="$packages imagemagick chromium openbox" ;;
     *) packages="$packages $arg" ;;
     esac
 done

@@ -17,6 +17,7 @@
 
 #include "converter/preview/preview_pane.h"
 #include "converter/resources/accelerators.h"
+#include "converter/shell/batch_starter.h"
 #include "converter/shell/control_ids.h"
 #include "converter/shell/conv_options_dlg.h"
 #include "converter/shell/help_menu.h"
@@ -187,6 +188,7 @@ void CConverterDlg::SetUpTaskList() {
 
 void CConverterDlg::BuildProfileCatalogue() {
     WireProfiles();
+    WireBatch();
 }
 
 void CConverterDlg::WireTaskList() {
@@ -213,6 +215,15 @@ void CConverterDlg::WireProfiles() {
     SetCurrentProfileNameHook([this] { return FieldText(m_profiles->Current().name); });
     connect(this, &CConverterDlg::buttonClicked, m_profiles, [this](int id) {
         if (id == ControlId::kSettings) m_profiles->OpenSettings();
+    });
+}
+
+void CConverterDlg::WireBatch() {
+    m_batchStarter = new CBatchStarter(this);
+    connect(this, &CConverterDlg::buttonClicked, m_batchStarter, [this](int id) {
+        if (id == ControlId::kBrowse) m_batchStarter->Browse();
+        if (id == ControlId::kOpen) m_batchStarter->OpenFolder();
+        if (id == ControlId::kStart) m_batchStarter->Start();
     });
 }
 

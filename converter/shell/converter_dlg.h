@@ -17,6 +17,7 @@ class CPreviewPane;
 class QLabel;
 class CTaskListPane;
 class CProfileCatalogue;
+class CBatchStarter;
 
 // The main window: a captionless, fixed-size, skinned window that creates every
 // control of its template by id, starts up in a fixed order, and on close writes
@@ -82,6 +83,10 @@ public:
     // of the current profile (written as DefProfile at close).
     void SetPlayerStopHook(std::function<void()> stopIfPlaying);
     void SetCurrentProfileNameHook(std::function<std::string()> currentProfileName);
+    // Stops the preview if it plays (through the hook above; nothing without a preview).
+    void StopPlayerIfPlaying() {
+        if (m_stopPlayer) m_stopPlayer();
+    }
     // The progress window of a running batch (null when none); shown again when
     // the main window is restored from the task bar.
     void SetRunningProgressWindow(QWidget* window) { m_progressWindow = window; }
@@ -90,6 +95,7 @@ public:
     // The parts of the window.
     CTaskListPane* TaskListPane() const { return m_taskListPane; }
     CProfileCatalogue* Profiles() const { return m_profiles; }
+    CBatchStarter* BatchStarter() const { return m_batchStarter; }
 
     // True once the close path has run (the settings were written).
     bool IsClosed() const { return m_closed; }
@@ -130,6 +136,7 @@ private:
 
     void WireTaskList();
     void WireProfiles();
+    void WireBatch();
 
     void ConnectButtons();
     void OnButton(int id);
@@ -149,6 +156,7 @@ private:
     // The task list asks the preview whether a row plays, before the pane exists too.
     CPreviewStateOfPane m_previewState;
     CProfileCatalogue* m_profiles = nullptr;
+    CBatchStarter* m_batchStarter = nullptr;
     std::function<void()> m_stopPlayer;
     std::function<std::string()> m_currentProfileName;
     bool m_sliderReady = false;

@@ -17,6 +17,7 @@ QLineEdit:focus, QComboBox:focus { border: 1px solid #2f6fd6; }
 QLineEdit:read-only { background: #eeece9; color: #4a5059; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 22px; border: none; }
 QComboBox::down-arrow { image: url(:/converter/combo-arrow.png); width: 10px; height: 6px; }
+QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
 QComboBox QAbstractItemView { background: #ffffff; border: 1px solid #c9c5bf; selection-background-color: #2f6fd6; selection-color: #ffffff; }
 QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #eceae6); border: 1px solid #c3bfb8; border-radius: 5px; padding: 5px 18px; min-width: 64px; color: #23262b; }
 QPushButton:hover { background: #ffffff; border-color: #9fb8e0; }

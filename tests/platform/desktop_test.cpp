@@ -32,7 +32,12 @@ TEST(DesktopTest, CommandsPassThePathAsOneArgument) {
               (Command{"xdg-open", "https://example.com/?a=1&b=2"}));
     // xdg-open takes a leading '-' for an option.
     EXPECT_EQ(platform::OpenCommand("-rf folder"), (Command{"xdg-open", "./-rf folder"}));
-    EXPECT_EQ(platform::PowerOffCommand(), (Command{"systemctl", "poweroff"}));
+    // logind's PowerOff method, interactive (its one boolean argument true).
+    const Command powerOff = platform::PowerOffCommand();
+    ASSERT_GE(powerOff.size(), 4u);
+    EXPECT_EQ(powerOff.front(), "busctl");
+    EXPECT_EQ(std::vector<std::string>(powerOff.end() - 4, powerOff.end()),
+              (Command{"org.freedesktop.login1.Manager", "PowerOff", "b", "true"}));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "converter/engine/media_record.h"
+
+class CConverterDlg;
+class CConvertingDlg;
+class QTreeWidget;
+
+// The lower part of the main window: the output folder (box, Browse, Open) and
+// Start, which gathers the checked tasks and runs the progress window.
+// Interface thread only.
+class CBatchStarter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CBatchStarter(CConverterDlg* window);
+
+    // Browse (1012): the folder dialog, starting at the current folder; on OK
+    // the chosen folder goes into the box.
+    void Browse();
+    // Open (1013): the output folder as last stored (not the text typed since).
+    void OpenFolder();
+    // Start (1017): waits for files still being probed, then starts the batch.
+    void Start();
+
+    // The records of the checked rows in display order, each row before its children.
+    static std::vector<engine::CMediaRecord*> CheckedRecords(const QTreeWidget& tree);
+
+    // Replaces the folder dialog (tests): returns the chosen folder or an empty text.
+    using FolderChooser =
+        std::function<QString(QWidget* parent, const QString& title, const QString& startFolder)>;
+    static void SetFolderChooser(FolderChooser chooser);
+    // Called with the progress window before it runs (tests; the thread choice).
+    void SetBeforeRun(std::function<void(CConvertingDlg&)> hook) { beforeRun_ = std::move(hook); }
+
+private:
+    void StartNow();
+    void RunBatch(CConvertingDlg& progress);
+    void ShowBatchPercent(int percent);
+
+    CConverterDlg* window_;
+    std::function<void(CConvertingDlg&)> beforeRun_;
+    QString restingTitle_;
+    bool waitingForProbes_ = false;
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "converter/engine/batch_road.h"
+#include "converter/engine/conversion_job.h"
+#include "converter/engine/parallel_runner.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class CConvertingBridge;
+
+// The bar rules of the progress window. The file bar never moves back within a
+// task and starts over with the next one (a bar at 100 takes any value); the
+// batch bar only moves forward. Unknown (negative) percentages count as 0;
+// values above 100 show a full bar.
+int NextFileBarPosition(int bar, int filePercent);
+int NextBatchBarPosition(int bar, int batchPercent);
+
+// A task that ended without a converted file, as the completion message names it.
+struct FailedTask {
+    QString sourcePath;
+    QString cause;  // in the selected language
+};
+
+// The modal window that runs one batch: it starts the conversion 500 ms after
+// it opens, shows the running task (counter, file label, elapsed and remaining
+// time, file and batch bars), lets the user stop, and at the end reports the
+// outcome, opens the output folder and turns the computer off when asked.
+//
+// The tasks run through engine::ParallelRunner, one at a time by default. The
+// workers' hand-offs reach this window on the interface thread through blocking
+// queued calls (CConvertingBridge); the window never waits for a worker, so the
+// hand-offs keep flowing while a message box is open. Interface thread only.
+class CConvertingDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // `mainWindow` is minimised and restored together with this window.
+    explicit CConvertingDlg(QWidget* mainWindow);
+    ~CConvertingDlg() override;
+
+    // The batch; fill it before the window runs.
+    engine::ConversionJob& Job() { return job_; }
+    // How many tasks convert at once (1: one after another, in list order).
+    void SetParallelTasks(int count) { parallelTasks_ = count < 1 ? 1 : count; }
+    // The seconds the user has to cancel turning the computer off (60).
+    void SetTurnOffCountdown(int seconds) { countdownSeconds_ = seconds; }
+
+    // The controls, by their role.
+    QLabel* CounterLabel() const { return counter_; }
+    QLabel* TimeLabel() const { return time_; }
+    QLabel* FileLabel() const { return file_; }
+    QProgressBar* FileBar() const { return fileBar_; }
+    QProgressBar* BatchBar() const { return batchBar_; }
+    QCheckBox* OpenFolderCheck() const { return openFolder_; }
+    QCheckBox* TurnOffCheck() const { return turnOff_; }
+    QPushButton* StopButton() const { return stop_; }
+
+    // The hand-offs of the running task, applied on the interface thread.
+    void ShowFileLabel(const QString& label, int number);
+    void ShowProgress(const QString& timeText, int filePercent, int batchPercent);
+    void FileDone();
+
+    // The tasks that failed so far, in list order once the batch has ended.
+    const std::vector<FailedTask>& Failures() const { return failures_; }
+    // True once every worker has ended.
+    bool BatchHasEnded() const { return ended_; }
+
+    // The completion message's text for `converted` of `count` tasks and the failures.
+    static QString CompletionText(int converted, int count, const std::vector<FailedTask>& failed);
+    // The cause of a failed task in the selected language.
+    static QString FailureCause(const engine::TaskResult& result);
+
+signals:
+    // The batch percentage shown by the batch bar changed.
+    void batchPercentChanged(int percent);
+    // The batch has ended; `summary` is the completion or failure text, empty
+    // after a stop.
+    void batchEnded(const QString& summary);
+
+public slots:
+    // Stop and the window's close: asks, and on Yes stops every running encoder.
+    void RequestStop();
+    // Escape does not close the window.
+    void reject() override {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class CConvertingBridge;
+
+    void BuildControls();
+    void StartBatch();
+    void OnTaskStarted(const engine::RunningTask& task);
+    void OnBatchChanged(const engine::BatchFigures& figures);
+    void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result);
+    void OnBatchFinished(engine::BatchStep step);
+    void CompleteBatch();
+    // Reads the open-folder box back into the job and ends the window.
+    void Finish();
+
+    QWidget* mainWindow_;
+    engine::ConversionJob job_;
+    int parallelTasks_ = 1;
+    int countdownSeconds_ = 60;
+    std::unique_ptr<CConvertingBridge> bridge_;
+    std::unique_ptr<engine::ParallelRunner> runner_;
+    std::vector<std::pair<int, FailedTask>> failedByNumber_;
+    std::vector<FailedTask> failures_;
+    int converted_ = 0;
+    int shownTask_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+    bool finishing_ = false;
+    bool destroying_ = false;
+    bool confirming_ = false;
+    bool finishPending_ = false;
+    engine::BatchStep pendingStep_ = engine::BatchStep::kCompleted;
+
+    QLabel* counter_ = nullptr;
+    QLabel* time_ = nullptr;
+    QLabel* file_ = nullptr;
+    QProgressBar* fileBar_ = nullptr;
+    QProgressBar* batchBar_ = nullptr;
+    QCheckBox* openFolder_ = nullptr;
+    QCheckBox* turnOff_ = nullptr;
+    QPushButton* stop_ = nullptr;
+};

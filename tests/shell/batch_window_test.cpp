@@ -1,0 +1,393 @@
+// The progress window and Start with the real encoder on short generated media:
+// what the bars, labels and messages show, Stop answered both ways, a failing
+// task in the middle, and the open-folder choice carried back into Config.ini.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "common/temp_folder.h"
+#include "converter/shell/batch_starter.h"
+#include "converter/shell/converter_dlg.h"
+#include "converter/shell/converting_dlg.h"
+#include "converter/shell/task_list_pane.h"
+#include "converter/skin/column_tree_ctrl.h"
+#include "platform/desktop.h"
+#include "platform/ini_file.h"
+#include "platform/program_folder.h"
+#include "presetlib/profile_record.h"
+#include "window_parts_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<ProfileRecord> ShippedProfiles() {
+    auto block = std::make_unique<ProfileBlock>();
+    LoadProfile(QUILLON_BUILD_DIR "/Profiles/", block.get(), "1");
+    const int count = std::clamp(block->count, 0, kProfileBlockCapacity);
+    return std::vector<ProfileRecord>(block->records, block->records + count);
+}
+
+ProfileRecord Mp3Profile() {
+    for (const ProfileRecord& profile : ShippedProfiles()) {
+        if (std::string(profile.format) == "mp3") return profile;
+    }
+    return ProfileRecord{};
+}
+
+bool MakeLongTone(const std::string& path) {
+    QProcess coder;
+    coder.start(QStringLiteral(QUILLON_BUILD_DIR "/codecs/coder"),
+                {"-v", "error", "-y", "-f", "lavfi", "-i",
+                 "sine=frequency=440:duration=1200:sample_rate=8000", "-ac", "1",
+                 QString::fromStdString(path)});
+    return coder.waitForFinished(60000) && coder.exitCode() == 0;
+}
+
+double ProbedSeconds(const std::string& path) {
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1",
+                 QString::fromStdString(path)});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) return -1;
+    return probe.readAllStandardOutput().trimmed().toDouble();
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Answers the next stop question with `button` once `ready` says so; the box is
+// left open until then, so that what happens meanwhile can be watched. The
+// answer goes with `owner`, so that an unasked one never answers a later test.
+void AnswerStopQuestion(QObject* owner, QMessageBox::StandardButton button,
+                        std::function<bool()> ready = {}) {
+    auto* poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, [poll, button, ready] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || (ready && !ready())) return;
+        poll->stop();
+        poll->deleteLater();
+        box->button(button)->click();
+    });
+    poll->start(20);
+}
+
+struct Media {
+    TempFolder folder;
+    std::string tone1, tone2, tone3, long1, thirty;
+    Media() {
+        shelltest::UseBuildProgramFolder();
+        tone1 = folder / "one.wav";
+        tone2 = folder / "two.wav";
+        tone3 = folder / "three.wav";
+        long1 = folder / "long.wav";
+        thirty = folder / "thirty.wav";
+        const bool made = shelltest::MakeTone(tone1, 1) && shelltest::MakeTone(tone2, 2) &&
+                          shelltest::MakeTone(tone3, 1) && shelltest::MakeTone(thirty, 30) &&
+                          MakeLongTone(long1);
+        if (!made) throw std::runtime_error("the encoder made no test media");
+    }
+};
+
+Media& SharedMedia() {
+    static Media media;
+    return media;
+}
+
+class BatchWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        media_ = &SharedMedia();
+        shelltest::UseBuildProgramFolder();
+        platform::SetDesktop(&desktop_);
+        out_ = tmp_ / "out";
+        fs::create_directory(out_);
+        profile_ = Mp3Profile();
+        ASSERT_EQ(std::string(profile_.format), "mp3") << "no shipped profile writes mp3";
+    }
+    void TearDown() override { platform::SetDesktop(nullptr); }
+
+    // A progress window for `sources`, opened as Start opens it.
+    std::unique_ptr<CConvertingDlg> OpenBatch(const std::vector<std::string>& sources,
+                                              bool openFolder = false) {
+        records_.clear();
+        std::vector<engine::CMediaRecord*> tasks;
+        for (const std::string& source : sources) {
+            records_.push_back(std::make_unique<engine::CMediaRecord>(source, ""));
+            tasks.push_back(records_.back().get());
+        }
+        auto dialog = std::make_unique<CConvertingDlg>(nullptr);
+        engine::FillConversionJob(dialog->Job(), tasks, out_, profile_, openFolder);
+        dialog->open();
+        return dialog;
+    }
+
+    bool WaitForEnd(CConvertingDlg& dialog, int timeoutMs = 60000) {
+        return shelltest::WaitUntil([&] { return !dialog.isVisible(); }, timeoutMs);
+    }
+
+    Media* media_ = nullptr;
+    TempFolder tmp_;
+    std::string out_;
+    ProfileRecord profile_{};
+    platform::DesktopRecorder desktop_;
+    shelltest::MessageRecorder messages_;
+    std::vector<std::unique_ptr<engine::CMediaRecord>> records_;
+};
+
+TEST_F(BatchWindowTest, ABatchOfOneFillsBothBarsSaysFinishedAndDoesTheEndChoices) {
+    auto dialog = OpenBatch({media_->tone1}, /*openFolder=*/true);
+    EXPECT_TRUE(dialog->OpenFolderCheck()->isChecked());
+    EXPECT_EQ(dialog->FileLabel()->text(), "");
+    dialog->TurnOffCheck()->setChecked(true);
+    dialog->SetTurnOffCountdown(1);
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(dialog->FileBar()->value(), 100);
+    EXPECT_EQ(dialog->BatchBar()->value(), 100);
+    EXPECT_EQ(dialog->CounterLabel()->text(), "File [1/1]");
+    EXPECT_EQ(dialog->FileLabel()->text(), "Creating one.mp3");
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].caption, "Information");
+    EXPECT_EQ(messages_.Messages()[0].text, "The conversion is complete.");
+    EXPECT_EQ(messages_.Messages()[0].icon, MessageIcon::None);
+    // The countdown ran out: one request to the login manager, through the seam.
+    EXPECT_EQ(desktop_.powerOffRequests, 1);
+    EXPECT_EQ(desktop_.opened, std::vector<std::string>{out_});
+    EXPECT_TRUE(dialog->Job().openOutputFolder);
+    EXPECT_NEAR(ProbedSeconds(out_ + "/one.mp3"), 1.0, 0.1);
+}
+
+TEST_F(BatchWindowTest, StopConfirmedDuringTheSecondOfThreeRemovesOnlyItsUnfinishedFile) {
+    std::ofstream(out_ + "/keep.txt") << "the user's own";
+    auto dialog = OpenBatch({media_->tone1, media_->long1, media_->tone3});
+    // The second task is writing its unfinished file.
+    ASSERT_TRUE(shelltest::WaitUntil([&] {
+        if (dialog->CounterLabel()->text() != "File [2/3]") return false;
+        for (const std::string& name : Names(out_)) {
+            if (name.starts_with(".quillon-unfinished-")) return true;
+        }
+        return false;
+    }));
+    AnswerStopQuestion(dialog.get(), QMessageBox::Yes);
+    QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"keep.txt", "one.mp3"}));
+    EXPECT_TRUE(messages_.Messages().empty());
+    EXPECT_TRUE(desktop_.opened.empty());
+}
+
+TEST_F(BatchWindowTest, StopAnsweredNoLetsTheBatchFinishWhileTheQuestionKeepsItMoving) {
+    auto dialog = OpenBatch({media_->thirty, media_->tone2});
+    ASSERT_TRUE(shelltest::WaitUntil([&] { return dialog->FileBar()->value() > 0; }));
+    // The question stays open until the second task is under way: the workers'
+    // hand-offs reach the window meanwhile.
+    AnswerStopQuestion(dialog.get(), QMessageBox::No,
+                       [&] { return dialog->CounterLabel()->text() == "File [2/2]"; });
+    QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"thirty.mp3", "two.mp3"}));
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text, "The conversion is complete.");
+    EXPECT_NEAR(ProbedSeconds(out_ + "/thirty.mp3"), 30.0, 0.2);
+}
+
+TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) {
+    const std::string gone = tmp_ / "gone.wav";
+    ASSERT_TRUE(shelltest::MakeTone(gone, 1));
+    auto dialog = OpenBatch({media_->tone1, gone, media_->tone3});
+    fs::remove(gone);  // deleted after it was added
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"one.mp3", "three.mp3"}));
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    const QString text = messages_.Messages()[0].text;
+    EXPECT_TRUE(text.startsWith("2 of 3 files were converted.")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("\n\u2022 gone.wav: the file no longer exists")))
+        << text.toStdString();
+    EXPECT_EQ(messages_.Messages()[0].details,
+              QString::fromStdString(gone) + ": the file no longer exists");
+    ASSERT_EQ(dialog->Failures().size(), 1u);
+}
+
+TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
+    auto dialog = OpenBatch({media_->long1});
+    ASSERT_TRUE(shelltest::WaitUntil([&] { return dialog->FileBar()->value() > 0; }));
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog.get());  // no question either
+    EXPECT_FALSE(dialog->BatchHasEnded());
+    AnswerStopQuestion(dialog.get(), QMessageBox::Yes);
+    QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitForEnd(*dialog));
+    EXPECT_TRUE(messages_.Messages().empty());
+    EXPECT_TRUE(Names(out_).empty());
+}
+
+TEST_F(BatchWindowTest, TheFirstProfileOfEveryGroupConvertsFromTheWindow) {
+    std::vector<std::string> groups;
+    for (const ProfileRecord& profile : ShippedProfiles()) {
+        if (std::find(groups.begin(), groups.end(), profile.group) != groups.end()) continue;
+        groups.push_back(profile.group);
+        profile_ = profile;
+        fs::remove_all(out_);
+        fs::create_directory(out_);
+        auto dialog = OpenBatch({media_->tone2});
+        ASSERT_TRUE(WaitForEnd(*dialog)) << profile.name;
+        const std::string output = out_ + "/two." + profile.format;
+        EXPECT_EQ(Names(out_), std::vector<std::string>{"two." + std::string(profile.format)})
+            << profile.name;
+        EXPECT_NEAR(ProbedSeconds(output), 2.0, 0.15) << profile.name;
+    }
+    EXPECT_GE(groups.size(), 5u);
+    for (const ShellMessage& message : messages_.Messages()) {
+        EXPECT_EQ(message.text, "The conversion is complete.");
+    }
+}
+
+TEST(ProgressBarRules, FileBarStartsOverAfterAFullBarAndNeverMovesBackWithinATask) {
+    struct Case {
+        int bar, percent, file, batch;
+    };
+    const Case cases[] = {
+        {0, 3, 3, 3},         // the first figure of a task
+        {100, 3, 3, 100},     // the file bar left full by the previous task starts over
+        {40, 39, 40, 40},     // a lower figure moves neither bar back
+        {40, 40, 40, 40},     // the same figure changes nothing
+        {40, 101, 100, 100},  // above 100: a full bar
+        {100, -1, 0, 100},    // a task of unknown length starts from an empty file bar
+        {20, -1, 20, 20},     // unknown: the bars stay
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NextFileBarPosition(c.bar, c.percent), c.file) << c.bar << " " << c.percent;
+        EXPECT_EQ(NextBatchBarPosition(c.bar, c.percent), c.batch) << c.bar << " " << c.percent;
+    }
+    // The same rules on the window's own bars: the file bar at 100 after task
+    // one, task two's first report of 3 % with a batch figure below the bar.
+    shelltest::UseBuildProgramFolder();
+    CConvertingDlg dialog(nullptr);
+    dialog.ShowProgress("Elapsed time: 00:00:01 / Remaining time: 00:00:09", 60, 55);
+    dialog.FileDone();
+    dialog.ShowProgress("Elapsed time: 00:00:00 / Remaining time: --:--:--", 3, 51);
+    EXPECT_EQ(dialog.FileBar()->value(), 3);
+    EXPECT_EQ(dialog.BatchBar()->value(), 55);
+    EXPECT_EQ(dialog.TimeLabel()->text(), "Elapsed time: 00:00:00 / Remaining time: --:--:--");
+}
+
+// ------------------------------------------------------------ Start in the window
+
+class StartTest : public BatchWindowTest {
+protected:
+    void SetUp() override {
+        BatchWindowTest::SetUp();
+        // A program folder of the test's own, so that Config.ini is its own.
+        program_ = tmp_ / "program";
+        fs::create_directory(program_);
+        for (const char* part : {"Lang", "Profiles", "Skins", "codecs"}) {
+            fs::create_directory_symlink(fs::path(QUILLON_BUILD_DIR) / part,
+                                         fs::path(program_) / part);
+        }
+        std::ofstream(program_ + "/Config.ini")
+            << "[System]\nDefOutput=" << out_ << "/\n[General]\nOpenDestDir=1\n";
+        platform::SetProgramFolder(program_);
+        window_ = std::make_unique<CConverterDlg>();
+        window_->InitDialog();
+        window_->TaskListPane()->AddFiles(
+            {QString::fromStdString(media_->tone1), QString::fromStdString(media_->tone2)});
+        ASSERT_TRUE(shelltest::WaitUntil([&] { return window_->TaskListPane()->RowCount() == 2; }));
+    }
+    void TearDown() override {
+        window_.reset();
+        platform::SetProgramFolder(QUILLON_BUILD_DIR);
+        BatchWindowTest::TearDown();
+    }
+    QTreeWidget* Tree() { return window_->TaskList()->GetTree(); }
+
+    std::string program_;
+    std::unique_ptr<CConverterDlg> window_;
+};
+
+TEST_F(StartTest, TakesOnlyCheckedRowsAndCarriesTheOpenFolderChoiceIntoConfigIni) {
+    Tree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    bool boxWasChecked = false;
+    window_->BatchStarter()->SetBeforeRun([&](CConvertingDlg& progress) {
+        QTimer::singleShot(0, &progress, [&] {
+            boxWasChecked = progress.OpenFolderCheck()->isChecked();
+            progress.OpenFolderCheck()->setChecked(false);
+        });
+    });
+    window_->BatchStarter()->Start();  // returns when the progress window has closed
+
+    EXPECT_TRUE(boxWasChecked);
+    EXPECT_EQ(Names(out_), std::vector<std::string>{"two.mp3"});
+    EXPECT_TRUE(desktop_.opened.empty());
+    EXPECT_FALSE(window_->GetSettings().openDestDir);
+    // The list is as it was.
+    EXPECT_EQ(Tree()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Tree()->topLevelItem(1)->checkState(0), Qt::Checked);
+    window_->done(0);
+    EXPECT_EQ(platform::ReadProfileString(program_ + "/Config.ini", "General", "OpenDestDir"),
+              std::optional<std::string>("0"));
+}
+
+TEST_F(StartTest, AMissingFolderWarnsAndNothingIsCreatedNoTaskDoesNothing) {
+    const std::string missing = tmp_ / "missing";
+    window_->OutputEdit()->setText(QString::fromStdString(missing));
+    window_->BatchStarter()->Start();
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text,
+              "The output folder does not exist. Please choose another folder.");
+    EXPECT_EQ(messages_.Messages()[0].icon, MessageIcon::Warning);
+    EXPECT_FALSE(fs::exists(missing));
+
+    // Typed but not read: Open still opens the folder Start last read.
+    window_->OutputEdit()->setText(QString::fromStdString(out_));
+    window_->BatchStarter()->OpenFolder();
+    EXPECT_EQ(desktop_.opened, std::vector<std::string>{missing});
+
+    for (int i = 0; i < 2; ++i) Tree()->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    window_->BatchStarter()->Start();
+    EXPECT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_TRUE(Names(out_).empty());
+}
+
+TEST_F(StartTest, BrowseStartsAtTheFolderAndTakesTheChosenOne) {
+    QString title, start;
+    CBatchStarter::SetFolderChooser([&](QWidget*, const QString& t, const QString& s) {
+        title = t;
+        start = s;
+        return QString::fromStdString(tmp_.PathWithoutSlash());
+    });
+    window_->BatchStarter()->Browse();
+    CBatchStarter::SetFolderChooser({});
+    EXPECT_EQ(title, "Select Output Folder");
+    EXPECT_EQ(start, QString::fromStdString(out_));  // without its trailing '/'
+    EXPECT_EQ(window_->OutputEdit()->text(), QString::fromStdString(tmp_.PathWithoutSlash()));
+}
+
+}  // namespace
