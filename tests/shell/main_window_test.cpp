@@ -5,16 +5,19 @@
 #include <sys/wait.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "converter/shell/control_ids.h"
 #include "converter/shell/converter_dlg.h"
@@ -33,6 +36,18 @@ namespace Id = ControlId;
 using shelltest::ProgramFolderFixture;
 
 namespace {
+
+// Runs `action`, cancelling every modal dialog that it opens (the buttons it
+// presses open their real dialogs).
+void CancellingDialogs(const std::function<void()>& action) {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start(20);
+    action();
+}
 
 // A small but complete skin: background, the close and Start buttons, and the
 // profile and output rows placed where the Default skin puts them.
@@ -190,9 +205,10 @@ TEST_F(MainWindowTest, EscapeAndEnterNeitherCloseTheWindowNorPressAButton) {
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(editReturns.count(), 0);
     EXPECT_FALSE(fs::exists(program.Path("Config.ini")));
-    // Space still presses a focused plain button.
+    // Space still presses a focused plain button; the audio dialog it opens is
+    // cancelled as soon as it shows.
     settings->setFocus();
-    QTest::keyClick(settings, Qt::Key_Space);
+    CancellingDialogs([settings] { QTest::keyClick(settings, Qt::Key_Space); });
     EXPECT_EQ(clicks.count(), 1);
 }
 
@@ -342,7 +358,8 @@ TEST_P(BrokenSkinTest, LeavesTheWindowUsable) {
     EXPECT_EQ(window->size(), kMainWindowSize);
     EXPECT_FALSE(window->grab().isNull());  // paints without a background
     QSignalSpy clicks(window.get(), &CConverterDlg::buttonClicked);
-    window->PlainButton(Id::kBrowse)->click();
+    // Browse opens the folder dialog, cancelled as soon as it shows.
+    CancellingDialogs([&window] { window->PlainButton(Id::kBrowse)->click(); });
     EXPECT_EQ(clicks.count(), 1);
     window->close();
     EXPECT_TRUE(window->IsClosed());
