@@ -40,6 +40,7 @@
 #include "converter/skin/skin_drawing.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
+#include "platform/user_folders.h"
 
 // The program's resources live in this static library: they are registered
 // explicitly (outside any namespace, as the resource macro requires).
@@ -211,7 +212,8 @@ void CConverterDlg::WireTaskList() {
 void CConverterDlg::WireProfiles() {
     if (ProfilePicker() == nullptr) return;
     m_profiles = new CProfileCatalogue(ProfilePicker(), this, this);
-    m_profiles->Build(platform::ProgramFolder(), m_settings.defProfile);
+    m_profiles->Build(platform::ProgramFolder(), m_settings.defProfile,
+                      {platform::UserDataFolder()});
     SetCurrentProfileNameHook([this] { return FieldText(m_profiles->Current().name); });
     connect(this, &CConverterDlg::buttonClicked, m_profiles, [this](int id) {
         if (id == ControlId::kSettings) m_profiles->OpenSettings();

@@ -4,6 +4,7 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "converter/shell/audio_profile_setting_dlg.h"
@@ -40,12 +41,23 @@ CProfileCatalogue::CProfileCatalogue(CTreeComboBox* picker, QWidget* dialogParen
 
 CProfileCatalogue::~CProfileCatalogue() = default;
 
-bool CProfileCatalogue::Build(const std::string& programFolder, const std::string& defaultProfile) {
+bool CProfileCatalogue::Build(const std::string& programFolder, const std::string& defaultProfile,
+                              const std::vector<std::string>& moreFolders) {
     const std::string profileFolder = programFolder + "Profiles/";
     LoadProfile(profileFolder.c_str(), &store_->block, "1");
     // The library never fills more than the block holds; a broken count is no
     // reason to read past it.
     store_->block.count = std::clamp(store_->block.count, 0, kProfileBlockCapacity);
+    // A user's own profiles follow the shipped ones, as far as the block holds.
+    for (const std::string& folder : moreFolders) {
+        if (folder == programFolder) continue;
+        auto more = std::make_unique<ProfileBlock>();
+        const std::string moreProfiles = folder + "Profiles/";
+        LoadProfile(moreProfiles.c_str(), more.get(), "1");
+        const int count = std::clamp(more->count, 0, kProfileBlockCapacity);
+        for (int i = 0; i < count && store_->block.count < kProfileBlockCapacity; ++i)
+            store_->block.records[store_->block.count++] = more->records[i];
+    }
 
     XMLParse icons;
     if (!icons.LoadDocument(programFolder + "Profiles/icon/Config.xml")) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "presetlib/profile_record.h"
 
@@ -35,7 +36,10 @@ public:
     // selecting the profile named `defaultProfile` (else the first one). Without
     // a readable icon catalogue it says "Initial Profiles failed!", leaves the
     // picker empty and returns false.
-    bool Build(const std::string& programFolder, const std::string& defaultProfile);
+    // Profiles of `programFolder` come first, then those of each folder in
+    // `moreFolders` (the user's own data folder) while the block has room.
+    bool Build(const std::string& programFolder, const std::string& defaultProfile,
+               const std::vector<std::string>& moreFolders = {});
 
     // The user picked a row: the chosen profile's record becomes the current one.
     void OnChosen();

@@ -116,6 +116,18 @@ TEST_F(ProfileCatalogueTest, GroupsFollowRecordOrderAndDifferInLetterCase) {
     EXPECT_STREQ(catalogue->Current().name, "A2");
 }
 
+TEST_F(ProfileCatalogueTest, AUsersOwnProfilesFollowTheShippedOnes) {
+    WriteProfiles({{"1.dat", "A1", "Alpha", "red", "green"}});
+    TempFolder user;
+    std::filesystem::create_directories(user / "Profiles");
+    WriteFile(user / "Profiles/9.dat", ProfileXml({"9.dat", "U1", "Mine", "blue", "blue"}));
+    auto catalogue = std::make_unique<CProfileCatalogue>(&picker_, nullptr);
+    ASSERT_TRUE(catalogue->Build(folder_.Path(), "U1", {user.Path()}));
+    EXPECT_EQ(catalogue->Count(), 2);
+    EXPECT_EQ(Tree(), "Alpha: A1 | Mine: U1");
+    EXPECT_STREQ(catalogue->Current().name, "U1");
+}
+
 TEST_F(ProfileCatalogueTest, AnUnknownDefaultProfileSelectsTheFirstProfile) {
     WriteProfiles({{"1.dat", "Second group first", "Z", "red", "red"},
                    {"2.dat", "Other", "Y", "red", "red"}});
