@@ -2,7 +2,17 @@
 # encoder commands quillon-convert runs for them, learned from its log so that
 # the baselines run the very same commands.
 #
-# Needs: build (the build folder), work (a scratch folder), files, seconds.
+# Before sourcing, set default_seconds (the length of each file); the caller's
+# arguments [BUILD_FOLDER] [ROUNDS] and SECONDS_PER_FILE and PROFILE are read here.
+
+build=$(cd "${1:-build}" && pwd)
+rounds=${2:-5}
+files=20
+seconds=${SECONDS_PER_FILE:-$default_seconds}
+work=$(mktemp -d /tmp/quillon-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+profile_args=()
+[[ -n "${PROFILE:-}" ]] && profile_args=(-p "$PROFILE")
 
 converter="$build/quillon-convert"
 coder="$build/codecs/coder"

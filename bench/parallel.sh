@@ -10,14 +10,7 @@
 #        SECONDS_PER_FILE=4 bench/parallel.sh ...   (default: 30)
 #        PROFILE="MP3 ..." bench/parallel.sh ...     (default: the default profile)
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
-rounds=${2:-5}
-files=20
-seconds=${SECONDS_PER_FILE:-30}
-work=$(mktemp -d /tmp/quillon-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-profile_args=()
-[[ -n "${PROFILE:-}" ]] && profile_args=(-p "$PROFILE")
+default_seconds=30
 source "$(dirname "$0")/bench_common.sh"
 
 make_inputs
