@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "converter/engine/media_tags.h"
+
 namespace engine {
 
 // Result texts besides a duration "HH:MM:SS".
@@ -32,6 +34,7 @@ struct ProbeOutcome {
     std::string result;          // as ProbeMedia returns it; empty when stopped
     bool lengthUnknown = false;  // result is the stand-in "00:05:00" for "N/A"
     bool stopped = false;        // the caller's stop ended it
+    MediaTags tags;              // the file's tags, when the probe read any
 };
 
 // Runs ProgramFolder() + "codecs/coder" with only "-i <path>" (no shell) on the

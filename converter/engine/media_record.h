@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "converter/engine/media_tags.h"
+
 namespace engine {
 
 // Threads: owned by the task-list row on the interface thread; during a batch the
@@ -31,6 +33,10 @@ public:
     // The encoder did not know the length: `duration` is the probe's stand-in
     // "00:05:00", which no check and no estimate may take for a real length.
     bool lengthUnknown = false;
+    MediaTags tags;  // from the probe; output names and tags are made from them
+    // The folder this task was found in when a folder was added (the root the
+    // user gave, without a trailing '/'); empty for a file added by itself.
+    std::string addedFolder;
 };
 
 // The file name of `path` (after the last '/') without its last extension: the
