@@ -31,6 +31,7 @@ struct ConversionJob {
     ProfileRecord profile{};           // private copy taken when the batch starts
     std::atomic<bool> stopRequested{false};
     bool openOutputFolder = false;  // open the output folder when the batch completes
+    bool keepCover = true;          // carry a source's attached picture into outputs that hold one
     std::vector<int> failedTasks;   // 1-based numbers of tasks that ended kEncoderFailed
 
     // tasks[current - 1]; nullptr when current is out of range.
