@@ -9,19 +9,19 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/audio_choices.h"
 #include "cli/batch_session.h"
 #include "cli/cli_options.h"
 #include "cli/probe_ahead.h"
-#include "cli/profile_catalogue.h"
 #include "cli/progress_view.h"
 #include "cli/stop_signal.h"
 #include "cli/terminal_text.h"
-#include "cli/trim_times.h"
+#include "converter/core/audio_choices.h"
+#include "converter/core/profile_catalogue.h"
+#include "converter/core/settings.h"
+#include "converter/core/trim_times.h"
 #include "converter/engine/conversion_job.h"
 #include "converter/engine/media_probe.h"
 #include "converter/engine/parallel_runner.h"
-#include "converter/shell/settings.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
 #include "scribe/scribe.h"
@@ -50,7 +50,12 @@ std::string MsgText(const char* key) {
     return GetLanguageText("MsgBox", key);
 }
 
-void ListProfiles(const ProfileCatalogue& catalogue, int defaultIndex) {
+// The values that the profile's audio choices must offer.
+core::AudioChoiceRequest AudioRequest(const CliOptions& options) {
+    return {options.sampleRate, options.channels, options.bitrate, options.codec, options.volume};
+}
+
+void ListProfiles(const core::ProfileCatalogue& catalogue, int defaultIndex) {
     for (const auto& group : catalogue.Groups()) {
         std::printf("%s\n", Printable(group.name).c_str());
         for (int index : group.records) {
@@ -119,20 +124,22 @@ std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOpt
         // user's own times can be checked, and without an end the file runs to
         // its real end.
         if (options.trimEnd) {
-            if (const TrimCheck check = CheckTrimTimes(start, end, end); check != TrimCheck::kOk) {
-                return MsgText(MessageKey(check)) + " (length unknown)";
+            if (const core::TrimCheck check = core::CheckTrimTimes(start, end, end);
+                check != core::TrimCheck::kOk) {
+                return MsgText(core::MessageKey(check)) + " (length unknown)";
             }
         }
         task.trimStart = start;
         task.trimEnd = end;
         return "";
     }
-    if (!options.trimEnd && !IsTrimTextFormat(probed)) {
+    if (!options.trimEnd && !core::IsTrimTextFormat(probed)) {
         return MsgText("GreaterTotalTime") + " (its length is unknown)";
     }
-    if (const TrimCheck check = CheckTrimTimes(start, end, probed); check != TrimCheck::kOk) {
-        return MsgText(MessageKey(check)) + " (length " + (probed.empty() ? "unknown" : probed) +
-               ")";
+    if (const core::TrimCheck check = core::CheckTrimTimes(start, end, probed);
+        check != core::TrimCheck::kOk) {
+        return MsgText(core::MessageKey(check)) + " (length " +
+               (probed.empty() ? "unknown" : probed) + ")";
     }
     task.trimStart = start;
     task.trimEnd = end;
@@ -289,19 +296,19 @@ int RunConverter(const std::vector<std::string>& args) {
     InitLanguages("Lang/*.xml");
     if (GetLanguageCount() > 0) SelectLanguage(0);
     for (const auto* trim : {&options.trimStart, &options.trimEnd}) {
-        if (*trim && !IsTrimTextFormat(**trim)) {
+        if (*trim && !core::IsTrimTextFormat(**trim)) {
             return UsageError(Printable(**trim) + ": " + MsgText("ErrTimeFormat"));
         }
     }
     if (options.trimStart && options.trimEnd &&
-        CheckTrimTimes(*options.trimStart, *options.trimEnd, *options.trimEnd) ==
-            TrimCheck::kGreaterEndTime) {
+        core::CheckTrimTimes(*options.trimStart, *options.trimEnd, *options.trimEnd) ==
+            core::TrimCheck::kGreaterEndTime) {
         return UsageError(*options.trimEnd + ": " + MsgText("GreaterEndTime"));
     }
 
     const Settings settings = LoadSettings(CIni(ConfigFilePath()));
     const std::string profileFolder = platform::ProgramFolder() + "Profiles/";
-    const ProfileCatalogue catalogue(profileFolder);
+    const core::ProfileCatalogue catalogue({profileFolder});
     if (catalogue.Count() == 0) {
         Error("no profiles found in " + Printable(profileFolder));
         return kExitSomeFailed;
@@ -321,7 +328,8 @@ int RunConverter(const std::vector<std::string>& args) {
         }
     }
     ProfileRecord profile = catalogue.Record(profileIndex);
-    if (std::string error = ApplyAudioChoices(options, profile); !error.empty()) {
+    if (std::string error = core::ApplyAudioChoices(AudioRequest(options), profile);
+        !error.empty()) {
         return UsageError(Printable(error));
     }
     const OutputFolder output = ChooseOutputFolder(options, settings);

@@ -3,7 +3,7 @@
 #include <Qt>
 #include <span>
 
-#include "converter/shell/control_ids.h"
+#include "converter/shell/window/control_ids.h"
 
 // The main window's accelerator table: keys that run a command wherever the
 // focus is in the window.

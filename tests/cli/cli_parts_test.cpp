@@ -1,15 +1,12 @@
-// The command-line converter's own parts: option parsing, the trim checks, the
-// profile's audio choices and the progress line.
+// The command-line converter's own parts: option parsing and the progress line.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "cli/audio_choices.h"
 #include "cli/cli_options.h"
 #include "cli/progress_view.h"
 #include "cli/terminal_text.h"
-#include "cli/trim_times.h"
 
 namespace cli {
 namespace {
@@ -58,103 +55,6 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     }
     for (const auto& fine : {"--help", "-h", "--version", "--list-profiles"}) {
         EXPECT_EQ(ParseCommandLine({fine}).error, "") << fine;
-    }
-}
-
-TEST(TrimTimes, FollowsTheTrimDialogChecks) {
-    struct Case {
-        const char* start;
-        const char* end;
-        const char* total;
-        TrimCheck expected;
-    };
-    const Case cases[] = {
-        {"00:00:00", "00:03:25", "00:03:25", TrimCheck::kOk},
-        {"00:00:10", "00:00:11", "00:03:25", TrimCheck::kOk},
-        {"00:60:00", "99:00:00", "99:00:00", TrimCheck::kOk},  // 60 and any hours pass
-        {"00:00:10", "00:00:10", "00:03:25", TrimCheck::kGreaterEndTime},
-        {"00:00:10", "00:00:09", "00:03:25", TrimCheck::kGreaterEndTime},
-        {"00:00:00", "00:03:26", "00:03:25", TrimCheck::kGreaterTotalTime},
-        {"00:00:00", "00:00:01", "", TrimCheck::kGreaterTotalTime},
-        {"00:61:00", "01:00:00", "02:00:00", TrimCheck::kErrTimeFormat},
-        {"00:00:00", "00:00:61", "02:00:00", TrimCheck::kErrTimeFormat},
-        {"0:00:00", "00:00:01", "02:00:00", TrimCheck::kErrTimeFormat},
-        {"00-00-00", "00:00:01", "02:00:00", TrimCheck::kErrTimeFormat},
-        {"00:00:0a", "00:00:01", "02:00:00", TrimCheck::kErrTimeFormat},  // digits only
-        {"00:00:00", "00:00:01.5", "02:00:00", TrimCheck::kErrTimeFormat},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CheckTrimTimes(c.start, c.end, c.total), c.expected)
-            << c.start << " " << c.end << " " << c.total;
-    }
-}
-
-ProfileRecord SampleProfile() {
-    ProfileRecord profile{};
-    std::strcpy(profile.name, "Sample");
-    std::strcpy(profile.sampleRateChoices, "22050,, 44100,48000,");
-    std::strcpy(profile.channelChoices, "1,2");
-    std::strcpy(profile.audioBitrateChoices, "64,128");
-    std::strcpy(profile.audioCodecs[0].name, "LAME");
-    std::strcpy(profile.audioCodecs[1].name, "Other");
-    profile.audioCodecCount = 2;
-    std::strcpy(profile.audioCodec, "LAME");
-    profile.sampleRate = 44100;
-    profile.channels = 2;
-    profile.audioBitrate = 128;
-    profile.volume = 150;
-    return profile;
-}
-
-TEST(AudioChoices, SplitsAsTheSettingsDialogDoes) {
-    EXPECT_EQ(SplitChoiceList("22050,, 44100,48000,"),
-              (std::vector<std::string>{"22050", " 44100", "48000"}));
-    EXPECT_EQ(SplitChoiceList(""), std::vector<std::string>{});
-}
-
-TEST(AudioChoices, StoresOfferedValues) {
-    ProfileRecord profile = SampleProfile();
-    CliOptions options;
-    options.sampleRate = "44100";  // offered as " 44100"
-    options.channels = "1";
-    options.bitrate = "64";
-    options.codec = "other";
-    options.volume = "200%";
-    EXPECT_EQ(ApplyAudioChoices(options, profile), "");
-    EXPECT_EQ(profile.sampleRate, 44100);
-    EXPECT_EQ(profile.channels, 1);
-    EXPECT_EQ(profile.audioBitrate, 64);
-    EXPECT_STREQ(profile.audioCodec, "Other");
-    EXPECT_EQ(profile.volume, 200);
-
-    // Without options the profile keeps its own values, volume 150 included.
-    ProfileRecord untouched = SampleProfile();
-    EXPECT_EQ(ApplyAudioChoices(CliOptions{}, untouched), "");
-    const ProfileRecord fresh = SampleProfile();
-    EXPECT_EQ(std::memcmp(&untouched, &fresh, sizeof fresh), 0);
-}
-
-TEST(AudioChoices, RefusesValuesNotOfferedAndListsTheChoices) {
-    struct Case {
-        std::optional<std::string> CliOptions::*field;
-        const char* value;
-        const char* listed;
-    };
-    const Case cases[] = {
-        {&CliOptions::sampleRate, "32000", "22050,  44100, 48000"},
-        {&CliOptions::sampleRate, "44100abc", "48000"},
-        {&CliOptions::channels, "6", "1, 2"},
-        {&CliOptions::bitrate, "-64", "64, 128"},
-        {&CliOptions::codec, "LAM", "LAME, Other"},
-        {&CliOptions::volume, "110", "25%, 50%, 75%, 100%, 150%, 200%, 250%, 300%, 400%"},
-    };
-    for (const auto& c : cases) {
-        ProfileRecord profile = SampleProfile();
-        CliOptions options;
-        options.*(c.field) = c.value;
-        const std::string error = ApplyAudioChoices(options, profile);
-        EXPECT_NE(error.find(c.value), std::string::npos) << error;
-        EXPECT_NE(error.find(c.listed), std::string::npos) << error;
     }
 }
 

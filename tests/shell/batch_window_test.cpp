@@ -21,10 +21,10 @@
 #include <memory>
 
 #include "common/temp_folder.h"
-#include "converter/shell/batch_starter.h"
-#include "converter/shell/converter_dlg.h"
-#include "converter/shell/converting_dlg.h"
-#include "converter/shell/task_list_pane.h"
+#include "converter/shell/batch/batch_starter.h"
+#include "converter/shell/batch/converting_dlg.h"
+#include "converter/shell/tasks/task_list_pane.h"
+#include "converter/shell/window/converter_dlg.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "platform/desktop.h"
 #include "platform/ini_file.h"

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <cstring>
 
-#include "converter/shell/audio_profile_setting_dlg.h"
-#include "converter/shell/profile_fields.h"
-#include "converter/shell/trim_setting_dlg.h"
+#include "converter/core/profile_fields.h"
+#include "converter/shell/dialogs/trim_setting_dlg.h"
+#include "converter/shell/profiles/audio_profile_setting_dlg.h"
 #include "window_parts_support.h"
 
 namespace {

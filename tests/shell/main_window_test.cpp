@@ -19,12 +19,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "converter/shell/control_ids.h"
-#include "converter/shell/converter_dlg.h"
-#include "converter/shell/dialog_template.h"
-#include "converter/shell/session_log.h"
-#include "converter/shell/version_text.h"
-#include "converter/shell/window_geometry.h"
+#include "converter/shell/window/control_ids.h"
+#include "converter/shell/window/converter_dlg.h"
+#include "converter/shell/window/dialog_template.h"
+#include "converter/shell/window/session_log.h"
+#include "converter/shell/window/version_text.h"
+#include "converter/shell/window/window_geometry.h"
 #include "converter/skin/bitmap_slider.h"
 #include "converter/skin/bmp_button.h"
 #include "converter/skin/color_static.h"

@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "converter/shell/about_dlg.h"
-#include "converter/shell/control_ids.h"
-#include "converter/shell/conv_options_dlg.h"
-#include "converter/shell/converter_dlg.h"
-#include "converter/shell/help_menu.h"
-#include "converter/shell/version_text.h"
+#include "converter/shell/dialogs/about_dlg.h"
+#include "converter/shell/dialogs/conv_options_dlg.h"
+#include "converter/shell/dialogs/help_menu.h"
+#include "converter/shell/window/control_ids.h"
+#include "converter/shell/window/converter_dlg.h"
+#include "converter/shell/window/version_text.h"
 #include "converter/skin/bmp_button.h"
 #include "platform/desktop.h"
 #include "shell_test_support.h"

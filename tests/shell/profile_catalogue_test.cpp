@@ -1,6 +1,6 @@
 // The profile catalogue in the real picker, from profile files and icon
 // catalogues written by the tests.
-#include "converter/shell/profile_catalogue.h"
+#include "converter/shell/profiles/profile_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <QTreeWidgetItem>
 #include <filesystem>
 
-#include "converter/shell/audio_profile_setting_dlg.h"
-#include "converter/shell/settings.h"
+#include "converter/core/settings.h"
+#include "converter/shell/profiles/audio_profile_setting_dlg.h"
 #include "converter/skin/tree_combo_box.h"
 #include "window_parts_support.h"
 

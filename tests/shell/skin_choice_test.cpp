@@ -10,13 +10,13 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "converter/shell/control_ids.h"
-#include "converter/shell/converter_dlg.h"
-#include "converter/shell/option_dlg.h"
-#include "converter/shell/skin_catalogue.h"
-#include "converter/shell/skin_definition.h"
-#include "converter/shell/skin_switch.h"
-#include "converter/shell/window_geometry.h"
+#include "converter/shell/dialogs/option_dlg.h"
+#include "converter/shell/skins/skin_catalogue.h"
+#include "converter/shell/skins/skin_definition.h"
+#include "converter/shell/skins/skin_switch.h"
+#include "converter/shell/window/control_ids.h"
+#include "converter/shell/window/converter_dlg.h"
+#include "converter/shell/window/window_geometry.h"
 #include "converter/skin/bmp_button.h"
 #include "shell_test_support.h"
 

@@ -8,10 +8,10 @@
 #include <climits>
 #include <map>
 
-#include "converter/shell/plain_control_style.h"
-#include "converter/shell/skin_applier.h"
-#include "converter/shell/skin_definition.h"
-#include "converter/shell/skin_extras.h"
+#include "converter/shell/skins/plain_control_style.h"
+#include "converter/shell/skins/skin_applier.h"
+#include "converter/shell/skins/skin_definition.h"
+#include "converter/shell/skins/skin_extras.h"
 #include "converter/skin/bitmap_ex.h"
 #include "converter/skin/bmp_button.h"
 #include "converter/skin/bmp_static.h"

@@ -22,10 +22,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "converter/shell/busy_line.h"
-#include "converter/shell/preview_state.h"
-#include "converter/shell/task_list_pane.h"
-#include "converter/shell/trim_setting_dlg.h"
+#include "converter/shell/dialogs/trim_setting_dlg.h"
+#include "converter/shell/tasks/busy_line.h"
+#include "converter/shell/tasks/preview_state.h"
+#include "converter/shell/tasks/task_list_pane.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "platform/program_folder.h"
 #include "window_parts_support.h"

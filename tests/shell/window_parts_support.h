@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
-#include "converter/shell/shell_message.h"
+#include "converter/shell/dialogs/shell_message.h"
 
 namespace shelltest {
 

@@ -1,0 +1,133 @@
+#include "converter/shell/batch/batch_starter.h"
+
+#include <QFileDialog>
+#include <QTreeWidget>
+#include <filesystem>
+#include <system_error>
+
+#include "converter/engine/parallel_runner.h"
+#include "converter/shell/batch/converting_dlg.h"
+#include "converter/shell/batch/desktop_notification.h"
+#include "converter/shell/dialogs/shell_message.h"
+#include "converter/shell/profiles/profile_catalogue.h"
+#include "converter/shell/tasks/task_list_pane.h"
+#include "converter/shell/window/converter_dlg.h"
+#include "converter/skin/column_tree_ctrl.h"
+#include "converter/skin/column_tree_ctrl_child.h"
+#include "platform/desktop.h"
+
+namespace {
+
+CBatchStarter::FolderChooser& Chooser() {
+    static CBatchStarter::FolderChooser chooser;
+    return chooser;
+}
+
+QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) {
+    if (Chooser()) return Chooser()(parent, title, startFolder);
+    return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
+}
+
+void TakeChecked(const QTreeWidgetItem* row, std::vector<engine::CMediaRecord*>& records) {
+    engine::CMediaRecord* record = CTaskListPane::RecordOf(row);
+    if (record != nullptr && row->checkState(0) == Qt::Checked) records.push_back(record);
+    for (int i = 0; i < row->childCount(); ++i) TakeChecked(row->child(i), records);
+}
+
+bool FolderExists(const std::string& folder) {
+    std::error_code error;
+    return !folder.empty() && std::filesystem::is_directory(folder, error);
+}
+
+}  // namespace
+
+CBatchStarter::CBatchStarter(CConverterDlg* window) : QObject(window), window_(window) {}
+
+void CBatchStarter::SetFolderChooser(FolderChooser chooser) {
+    Chooser() = std::move(chooser);
+}
+
+void CBatchStarter::Browse() {
+    // The dialog starts where the folder is now, without a trailing separator.
+    QString start = QString::fromStdString(window_->OutputFolder()).trimmed();
+    while (start.size() > 1 && start.endsWith(QLatin1Char('/'))) start.chop(1);
+    const QString chosen = ChooseFolder(window_, QStringLiteral("Select Output Folder"), start);
+    if (chosen.isEmpty()) return;  // cancelled: the folder stays
+    window_->SetOutputFolder(chosen.toStdString());
+    window_->FillControls();
+}
+
+void CBatchStarter::OpenFolder() {
+    platform::CurrentDesktop().Open(window_->OutputFolder());  // the desktop reports its own errors
+}
+
+std::vector<engine::CMediaRecord*> CBatchStarter::CheckedRecords(const QTreeWidget& tree) {
+    std::vector<engine::CMediaRecord*> records;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) TakeChecked(tree.topLevelItem(i), records);
+    return records;
+}
+
+void CBatchStarter::Start() {
+    CTaskListPane* pane = window_->TaskListPane();
+    if (pane != nullptr && pane->IsProbing()) {
+        // A batch takes the whole list: the files being read come first.
+        if (waitingForProbes_) return;
+        waitingForProbes_ = true;
+        pane->WhenIdle([this] {
+            waitingForProbes_ = false;
+            StartNow();
+        });
+        return;
+    }
+    StartNow();
+}
+
+void CBatchStarter::StartNow() {
+    window_->ReadControls();
+    window_->StopPlayerIfPlaying();
+    const CTaskListPane* pane = window_->TaskListPane();
+    if (pane == nullptr || pane->List() == nullptr || window_->Profiles() == nullptr) return;
+    std::vector<engine::CMediaRecord*> tasks = CheckedRecords(*pane->List()->GetTree());
+    if (tasks.empty()) return;  // nothing to convert: no message, no window
+
+    const std::string folder = window_->OutputFolder();
+    if (!FolderExists(folder)) {
+        ShowMessage(window_,
+                    {MessageIcon::Warning, InfoCaption(), UiText("MsgBox", "DirNotExist"), {}});
+        return;
+    }
+    CConvertingDlg progress(window_);
+    // "MultiThread" converts as many tasks at once as there are cores; without
+    // it the tasks go one after the other.
+    progress.SetParallelTasks(window_->GetSettings().multiThread ? engine::DefaultJobCount() : 1);
+    engine::FillConversionJob(progress.Job(), std::move(tasks), folder,
+                              window_->Profiles()->Current(), window_->GetSettings().openDestDir);
+    RunBatch(progress);
+}
+
+void CBatchStarter::RunBatch(CConvertingDlg& progress) {
+    restingTitle_ = window_->windowTitle();
+    connect(&progress, &CConvertingDlg::batchPercentChanged, this,
+            &CBatchStarter::ShowBatchPercent);
+    connect(&progress, &CConvertingDlg::batchEnded, this, [this](const QString& summary) {
+        // Someone away from the window learns that the batch is over.
+        if (!summary.isEmpty()) NotifyDesktop(restingTitle_, summary);
+    });
+    if (beforeRun_) beforeRun_(progress);
+    window_->SetRunningProgressWindow(&progress);
+    progress.exec();
+    window_->SetRunningProgressWindow(nullptr);
+    window_->setWindowTitle(restingTitle_);
+    // The check box's last state is the open-folder choice from now on (and in
+    // Config.ini at close). The task list stays as it was.
+    window_->GetSettings().openDestDir = progress.Job().openOutputFolder;
+}
+
+void CBatchStarter::ShowBatchPercent(int percent) {
+    // The task-bar entry of the minimised window tells how far the batch is.
+    if (window_->isMinimized()) {
+        window_->setWindowTitle(QStringLiteral("%1% \u2013 %2").arg(percent).arg(restingTitle_));
+    } else if (window_->windowTitle() != restingTitle_) {
+        window_->setWindowTitle(restingTitle_);
+    }
+}

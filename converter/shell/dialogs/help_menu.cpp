@@ -1,0 +1,76 @@
+#include "converter/shell/dialogs/help_menu.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "converter/shell/dialogs/about_dlg.h"
+#include "converter/shell/skins/skin_dialog_look.h"
+#include "converter/shell/window/converter_dlg.h"
+#include "platform/desktop.h"
+#include "platform/directory.h"
+#include "platform/program_folder.h"
+#include "platform/user_folders.h"
+
+std::string HelpFilePath() {
+    return platform::ProgramFolder() + "help/index.html";
+}
+
+std::string SupportPagePath() {
+    return platform::ProgramFolder() + "help/support.html";
+}
+
+std::string OfferPagePath() {
+    return platform::ProgramFolder() + "help/news.html";
+}
+
+std::string WebSitePath() {
+    return platform::ProgramFolder() + "help/index.html";
+}
+
+void OpenHelpPage(const std::string& page) {
+    if (platform::PathExists(page)) platform::CurrentDesktop().Open(page);
+}
+
+CHelpMenu::CHelpMenu(CConverterDlg& window) : QObject(&window), m_window(window) {}
+
+void CHelpMenu::ShowMenu(const QPoint& at) {
+    QMenu menu(&m_window);
+    menu.setPalette(m_window.palette());
+    menu.setStyleSheet(SkinMenuStyleSheet(m_window.palette()));
+    const std::pair<const char*, int> entries[] = {{"Help File", HelpCommand::kHelpFile},
+                                                   {"Feedback and Support", HelpCommand::kSupport},
+                                                   {"Open Log File", HelpCommand::kOpenLog},
+                                                   {"About...", HelpCommand::kAbout}};
+    for (const auto& [text, command] : entries) {
+        if (command == HelpCommand::kOpenLog || command == HelpCommand::kAbout) menu.addSeparator();
+        menu.addAction(QString::fromUtf8(text))->setData(command);
+    }
+    if (QAction* chosen = menu.exec(at)) Run(chosen->data().toInt());
+}
+
+void CHelpMenu::Run(int command) {
+    switch (command) {
+        case HelpCommand::kHelpFile:
+            OpenHelpPage(HelpFilePath());
+            break;
+        case HelpCommand::kSupport:
+            OpenHelpPage(SupportPagePath());
+            break;
+        case HelpCommand::kOpenLog:
+            // A missing folder is the desktop's to report.
+            platform::CurrentDesktop().Open(platform::LogFolder());
+            break;
+        case HelpCommand::kAbout: {
+            CAboutDlg about(&m_window);
+            StyleSkinDialog(about, m_window.palette());
+            about.exec();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CHelpMenu::OpenOfferPage() {
+    OpenHelpPage(OfferPagePath());
+}

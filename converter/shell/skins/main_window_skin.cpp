@@ -1,0 +1,69 @@
+#include "converter/shell/skins/main_window_skin.h"
+
+#include "converter/shell/skins/skin_applier.h"
+#include "converter/shell/window/control_ids.h"
+#include "converter/shell/window/main_controls.h"
+#include "converter/skin/color_static.h"
+
+namespace {
+
+void HideAndDisable(QWidget* control) {
+    if (control == nullptr) return;
+    control->setEnabled(false);
+    control->hide();
+}
+
+void Hide(QWidget* control) {
+    if (control != nullptr) control->hide();
+}
+
+void MoveUp(QWidget* control, int pixels) {
+    if (control != nullptr) control->move(control->x(), control->y() - pixels);
+}
+
+void SetLabel(CColorStatic* label, const char* text, bool bold, int grey) {
+    if (label == nullptr) return;
+    label->SetText(QString::fromUtf8(text));
+    label->SetFont(QStringLiteral("Verdana"), bold, false, false);
+    label->SetColor(QColor(grey, grey, grey));
+    label->update();
+}
+
+}  // namespace
+
+void ApplyStartupSkin(const std::string& skinName, const CMainControls& controls,
+                      CBitmapEx& background) {
+    namespace Id = ControlId;
+    const std::string folder = SkinFolder(skinName);
+    ApplySkinControls(
+        folder, [&controls](int id) { return controls.Find(id); }, kMainSkinSection);
+    LoadSkinBackground(folder, background, kMainSkinSection);
+
+    HideAndDisable(controls.Find(Id::kOptions));
+    HideAndDisable(controls.Find(Id::kAddDvd));
+    for (int id :
+         {Id::kSubtitleLabel, Id::kAudioTrackLabel, Id::kSubtitleBox, Id::kAudioTrackBox}) {
+        Hide(controls.Find(id));
+    }
+    for (int id : {Id::kProfileLabel, Id::kProfilePicker, Id::kSettings}) {
+        MoveUp(controls.Find(id), 10);
+    }
+    for (int id : {Id::kOutputLabel, Id::kOutputEdit, Id::kBrowse, Id::kOpen}) {
+        MoveUp(controls.Find(id), 5);
+    }
+}
+
+void ApplyFixedLook(const CMainControls& controls) {
+    namespace Id = ControlId;
+    constexpr int kTitleGrey = 250;
+    constexpr int kLabelGrey = 20;
+    if (CColorStatic* title = controls.Label(Id::kTitle)) {
+        SetLabel(title, kProductTitle, true, kTitleGrey);
+        title->move(32, 6);
+    }
+    SetLabel(controls.Label(Id::kSubtitleLabel), "Subtitle", false, kLabelGrey);
+    SetLabel(controls.Label(Id::kProfileLabel), "Profile", false, kLabelGrey);
+    SetLabel(controls.Label(Id::kOutputLabel), "Output", false, kLabelGrey);
+    SetLabel(controls.Label(Id::kAudioTrackLabel), "Audio Track", false, kLabelGrey);
+    SetLabel(controls.Label(Id::kTimeLabel), "00:00:00 / 00:00:00", false, kLabelGrey);
+}

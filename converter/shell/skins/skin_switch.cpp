@@ -1,0 +1,34 @@
+#include "converter/shell/skins/skin_switch.h"
+
+#include "converter/shell/dialogs/option_dlg.h"
+#include "converter/shell/skins/main_window_skin.h"
+#include "converter/shell/skins/skin_applier.h"
+#include "converter/shell/skins/skin_catalogue.h"
+#include "converter/shell/skins/skin_definition.h"
+#include "converter/shell/skins/skin_dialog_look.h"
+#include "converter/shell/window/converter_dlg.h"
+
+void SwitchSkin(CConverterDlg& window, const std::string& skinName) {
+    // The chosen name is used as it stands: an empty one names no skin folder.
+    const std::string folder = InstalledSkinFolder(skinName);
+    SkinDefinition definition;
+    const bool readable =
+        ReadSkinDefinition(SkinDefinitionFile(folder), kMainSkinSection, definition);
+    const CMainControls& controls = window.Controls();
+    ApplySkinControls(
+        folder, [&controls](int id) { return controls.Find(id); }, kMainSkinSection);
+    LoadSkinBackground(folder, window.SkinBackground(), kMainSkinSection);
+    // The colours and pictures beyond the controls follow only a skin that was read,
+    // so an unreadable one keeps the whole old look.
+    if (readable) window.ApplySkinExtras(skinName);
+    window.SetSkinName(skinName);
+    window.update();
+}
+
+void RunSkinOptions(CConverterDlg& window) {
+    COptionDlg dialog(&window);
+    StyleSkinDialog(dialog, window.palette());
+    dialog.SetChosenSkin(window.SkinName());
+    if (dialog.exec() != QDialog::Accepted) return;
+    SwitchSkin(window, dialog.ChosenSkin());
+}

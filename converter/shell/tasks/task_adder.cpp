@@ -1,0 +1,109 @@
+#include "converter/shell/tasks/task_adder.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <QPointer>
+
+#include "converter/engine/media_probe.h"
+
+CTaskAdder::CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
+                       QObject* parent)
+    : QObject(parent), appendRow_(std::move(appendRow)) {
+    // The result travels to this object's thread; the probe threads never touch
+    // the adder itself. ProbeWorkers stops calling before this object goes.
+    workers_ = std::make_unique<ProbeWorkers>(
+        std::move(probe),
+        [this](uint64_t ticket, const std::string& result) {
+            const QString text = QString::fromStdString(result);
+            QMetaObject::invokeMethod(
+                this, [this, ticket, text] { OnProbed(ticket, text); }, Qt::QueuedConnection);
+        },
+        maxParallel);
+}
+
+CTaskAdder::~CTaskAdder() {
+    Shutdown();
+}
+
+void CTaskAdder::AddFiles(const QStringList& paths) {
+    if (shutDown_ || paths.isEmpty()) return;
+    const bool wasBusy = IsBusy();
+    if (!wasBusy) {
+        doneInRun_ = 0;
+        totalInRun_ = 0;
+    }
+    const int add = nextAdd_++;
+    for (const QString& path : paths) {
+        // The file system's own bytes, so that no name is changed on the way.
+        const uint64_t ticket = workers_->Enqueue(QFile::encodeName(path).toStdString());
+        entries_.push_back(Entry{ticket, add, path, std::nullopt});
+    }
+    totalInRun_ += paths.size();
+    if (!wasBusy) emit busyChanged(true);
+    emit progressChanged(doneInRun_, totalInRun_);
+}
+
+void CTaskAdder::OnProbed(uint64_t ticket, const QString& result) {
+    if (shutDown_) return;
+    for (Entry& entry : entries_) {
+        if (entry.ticket == ticket) {
+            entry.result = result;
+            break;
+        }
+    }
+    HandOverReady();
+}
+
+void CTaskAdder::HandOverReady() {
+    bool changed = false;
+    // The boxes of completed adds wait until the list is up to date: a box is
+    // modal, and the rows before it should already be there when it shows.
+    std::vector<std::pair<QStringList, QStringList>> rejectedAdds;
+    while (!entries_.empty() && entries_.front().result) {
+        const Entry entry = std::move(entries_.front());
+        entries_.pop_front();
+        ++doneInRun_;
+        changed = true;
+        if (engine::IsProbeError(entry.result->toStdString())) {
+            rejectedAdd_ = entry.add;
+            rejected_ << entry.path;
+            reasons_ << *entry.result;
+        } else {
+            appendRow_(entry.path, *entry.result);
+        }
+        const bool addComplete = entries_.empty() || entries_.front().add != entry.add;
+        if (addComplete && rejectedAdd_ == entry.add && !rejected_.isEmpty())
+            rejectedAdds.emplace_back(std::exchange(rejected_, {}), std::exchange(reasons_, {}));
+    }
+    if (!changed) return;
+    emit progressChanged(doneInRun_, totalInRun_);
+    if (!IsBusy()) emit busyChanged(false);
+    for (const auto& [paths, reasons] : rejectedAdds) {
+        if (shutDown_) return;  // the window closed while a box was open
+        emit filesRejected(paths, reasons);
+    }
+    if (IsBusy() || shutDown_) return;
+    auto actions = std::exchange(whenIdle_, {});
+    for (auto& action : actions) action();
+}
+
+void CTaskAdder::WhenIdle(std::function<void()> action) {
+    if (shutDown_) return;
+    if (!IsBusy()) {
+        action();
+        return;
+    }
+    whenIdle_.push_back(std::move(action));
+}
+
+void CTaskAdder::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    workers_->Shutdown();
+    const bool wasBusy = IsBusy();
+    entries_.clear();
+    whenIdle_.clear();
+    rejected_.clear();
+    reasons_.clear();
+    if (wasBusy) emit busyChanged(false);
+}

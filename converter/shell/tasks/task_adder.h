@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "converter/shell/tasks/probe_workers.h"
+
+// Turns added files into task rows without blocking the interface thread: every
+// path is probed on a probe thread (several at once), and the results are
+// handed back in the order of adding, whatever order the probes finish in. A
+// result that is one of the probe's three error texts rejects its file; every
+// other result, the empty one included, becomes a row.
+//
+// Each call of AddFiles() is one add (a file dialog choice, a drop, the
+// command line); when its last file is through, its rejected files are
+// reported together.
+// Threads: interface thread only; the probe threads report through queued calls.
+class CTaskAdder : public QObject {
+    Q_OBJECT
+public:
+    // Appends the row of one accepted file with its probe text.
+    using AppendRowFn = std::function<void(const QString& path, const QString& probeText)>;
+
+    CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
+               QObject* parent = nullptr);
+    ~CTaskAdder() override;
+
+    // Queues the paths as one add. Empty lists are ignored.
+    void AddFiles(const QStringList& paths);
+
+    // True while any added file has not become a row or a rejection yet.
+    bool IsBusy() const { return !entries_.empty(); }
+    // Files of the current run of adds: handed over so far, and in all.
+    int DoneCount() const { return doneInRun_; }
+    int TotalCount() const { return totalInRun_; }
+
+    // Runs `action` once no file is waiting for its probe: at once when idle,
+    // else right after the last waiting file is through. Dropped by Shutdown().
+    void WhenIdle(std::function<void()> action);
+
+    // Ends the adding at once: waiting files are dropped, running probes are
+    // told to stop, no row appears afterwards. For the window's close.
+    void Shutdown();
+
+signals:
+    void busyChanged(bool busy);
+    // Progress of the current run of adds (for a status line).
+    void progressChanged(int done, int total);
+    // The files of one add that the probe rejected, in adding order, with the
+    // probe's text for each; at most once per add and only when there is one.
+    void filesRejected(const QStringList& paths, const QStringList& reasons);
+
+private:
+    struct Entry {
+        uint64_t ticket = 0;
+        int add = 0;
+        QString path;
+        std::optional<QString> result;
+    };
+
+    void OnProbed(uint64_t ticket, const QString& result);
+    void HandOverReady();
+
+    AppendRowFn appendRow_;
+    std::unique_ptr<ProbeWorkers> workers_;
+    std::deque<Entry> entries_;
+    int nextAdd_ = 1;
+    int rejectedAdd_ = 0;
+    QStringList rejected_;
+    QStringList reasons_;
+    int doneInRun_ = 0;
+    int totalInRun_ = 0;
+    std::vector<std::function<void()>> whenIdle_;
+    bool shutDown_ = false;
+};

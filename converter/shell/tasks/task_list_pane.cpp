@@ -1,0 +1,345 @@
+#include "converter/shell/tasks/task_list_pane.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QUrl>
+
+#include "converter/engine/media_probe.h"
+#include "converter/shell/dialogs/shell_message.h"
+#include "converter/shell/dialogs/trim_setting_dlg.h"
+#include "converter/shell/tasks/busy_line.h"
+#include "converter/shell/tasks/preview_state.h"
+#include "converter/shell/tasks/task_adder.h"
+#include "converter/skin/column_tree_ctrl.h"
+
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole;
+// A box lists at most this many names; the rest are in its details.
+constexpr int kNamesInRejectionText = 12;
+
+CTaskListPane::MenuChooser& TestMenuChooser() {
+    static CTaskListPane::MenuChooser chooser;
+    return chooser;
+}
+
+// The encoder's three texts for a file it cannot use.
+bool IsEncoderRejection(const QString& result) {
+    const std::string text = result.toStdString();
+    return text == engine::kProbeUnknownFormat || text == engine::kProbeNoCodecParameters ||
+           text == engine::kProbeNoSuchFile;
+}
+
+QString FileNameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+}  // namespace
+
+CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPreviewState* preview,
+                             ProbeWorkers::ProbeFn probe, int maxParallel, QObject* parent)
+    : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
+    adder_ = new CTaskAdder(
+        [this](const QString& path, const QString& probeText) { AppendRow(path, probeText); },
+        std::move(probe), maxParallel, this);
+    busyLine_ = new CBusyLine(list_);
+    connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
+    connect(adder_, &CTaskAdder::busyChanged, this, &CTaskListPane::OnBusyChanged);
+    connect(adder_, &CTaskAdder::progressChanged, busyLine_, &CBusyLine::ShowProgress);
+    connect(list_, &CColumnTreeCtrl::selectionChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelectionChanged(current); });
+    connect(list_, &CColumnTreeCtrl::itemDeleted, this, &CTaskListPane::OnItemDeleted);
+    connect(list_, &CColumnTreeCtrl::keyDown, this, &CTaskListPane::OnKeyDown);
+    connect(list_, &CColumnTreeCtrl::rightClicked, this, &CTaskListPane::ShowContextMenu);
+}
+
+CTaskListPane::~CTaskListPane() {
+    // The list may be gone already (it goes with the window): nothing may reach it.
+    disconnect(adder_, nullptr, this, nullptr);
+    disconnect(adder_, nullptr, busyLine_, nullptr);
+    adder_->Shutdown();
+    if (!list_) return;
+    // Rows that outlive the pane must not point at freed records.
+    for (auto& [row, record] : records_)
+        const_cast<QTreeWidgetItem*>(row)->setData(0, kRecordRole, QVariant());
+}
+
+void CTaskListPane::SetUp() {
+    CCustomTreeChildCtrl* tree = list_->GetTree();
+    // Every row is a top-level row: no room is kept for expand buttons.
+    tree->setRootIsDecorated(false);
+    tree->SetFullRowSelect(true);
+    list_->AddColumn(0, ColumnAlign::Left, 220, UiText("MainUI", "treeSource"));
+    list_->AddColumn(1, ColumnAlign::Left, 90, UiText("MainUI", "treeLength"));
+    list_->AddColumn(2, ColumnAlign::Center, 90, UiText("MainUI", "treeStartTime"));
+    list_->AddColumn(3, ColumnAlign::Right, 90, UiText("MainUI", "treeEndTime"));
+    list_->SetDropTarget([this](const std::string& path) { DropPath(path); });
+    ShowOrHide();
+}
+
+void CTaskListPane::DropPath(const std::string& path) {
+    // The list hands a drop over one path per call, all within one event; the
+    // paths gathered until control returns to the event loop are one add.
+    if (droppedPaths_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { AddFiles(std::exchange(droppedPaths_, {})); });
+    }
+    droppedPaths_ << QString::fromStdString(path);
+}
+
+void CTaskListPane::TakeDropsOn(QWidget* window) {
+    if (dropWindow_) dropWindow_->removeEventFilter(this);
+    dropWindow_ = window;
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != dropWindow_) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    QStringList paths;
+    if (const QMimeData* data = drop->mimeData(); data && data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
+    }
+    if (paths.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop) DropFiles(paths);
+    return true;
+}
+
+void CTaskListPane::AddFiles(const QStringList& paths) {
+    adder_->AddFiles(paths);
+    ShowOrHide();
+}
+
+void CTaskListPane::AddWithDialog() {
+    const QStringList paths = fileDialog_.Choose(dialogParent_);
+    AddFiles(paths);
+}
+
+void CTaskListPane::AppendRow(const QString& path, const QString& probeText) {
+    auto record = std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
+                                                         probeText.toStdString());
+    auto* row = new QTreeWidgetItem();
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Checked);
+    row->setData(0, kRecordRole, QVariant::fromValue<void*>(record.get()));
+    list_->SetCellText(row, 0, FileNameOf(path));
+    list_->SetCellText(row, 1, probeText);
+    list_->SetCellText(row, 2, QStringLiteral("00:00:00"));
+    list_->SetCellText(row, 3, probeText);
+    records_.emplace(row, std::move(record));
+    list_->GetTree()->addTopLevelItem(row);
+    ShowOrHide();
+}
+
+void CTaskListPane::OnRejected(const QStringList& paths, const QStringList& reasons) {
+    // One line per file: its name, and the probe's own words when they are not
+    // the encoder's texts that the message itself stands for.
+    QStringList lines;
+    for (int i = 0; i < paths.size(); ++i) {
+        QString line = FileNameOf(paths.at(i));
+        const QString reason = reasons.value(i);
+        if (!IsEncoderRejection(reason)) line += QStringLiteral(" (%1)").arg(reason);
+        lines << line;
+    }
+    ShellMessage message{MessageIcon::Warning, InfoCaption(), UiText("MsgBox", "UnknownFormat"),
+                         QString()};
+    QStringList shown = lines.mid(0, kNamesInRejectionText);
+    if (lines.size() > kNamesInRejectionText) {
+        shown << UiText("MsgBox", "AndMoreFiles")
+                     .replace(QStringLiteral("%1"),
+                              QString::number(lines.size() - kNamesInRejectionText));
+    }
+    message.text += QStringLiteral("\n\n") + shown.join(QLatin1Char('\n'));
+    if (paths.size() > 1) message.details = paths.join(QLatin1Char('\n'));
+    ShowMessage(dialogParent_, message);
+}
+
+void CTaskListPane::OnBusyChanged(bool busy) {
+    if (busy) {
+        list_->setCursor(Qt::BusyCursor);
+    } else {
+        list_->unsetCursor();
+        busyLine_->hide();
+    }
+    ShowOrHide();
+}
+
+engine::CMediaRecord* CTaskListPane::RecordOf(const QTreeWidgetItem* row) {
+    return row ? static_cast<engine::CMediaRecord*>(row->data(0, kRecordRole).value<void*>())
+               : nullptr;
+}
+
+void CTaskListPane::OnSelectionChanged(QTreeWidgetItem* current) {
+    const engine::CMediaRecord* record = RecordOf(current);
+    if (!record) return;
+    emit selectedDurationChanged(QString::fromStdString(record->duration));
+}
+
+void CTaskListPane::OnItemDeleted(QTreeWidgetItem* row) {
+    if (preview_ && row == preview_->PreviewItem() && preview_->IsPlaying()) preview_->StopPlayer();
+    row->setData(0, kRecordRole, QVariant());
+    records_.erase(row);
+}
+
+void CTaskListPane::OnKeyDown(int key) {
+    if (key != Qt::Key_Delete) return;
+    RemoveSelected();
+}
+
+void CTaskListPane::RemoveSelected() {
+    RemoveRow(list_->GetTree()->currentItem());
+}
+
+void CTaskListPane::RemoveRow(QTreeWidgetItem* row) {
+    if (!row) return;
+    QTreeWidgetItem* parentRow = row->parent();
+    delete row;
+    if (parentRow && parentRow->childCount() == 0) delete parentRow;
+    list_->GetTree()->viewport()->update();
+    ShowOrHide();
+}
+
+void CTaskListPane::ClearAll() {
+    if (preview_ && preview_->IsPlaying()) preview_->StopPlayer();
+    CCustomTreeChildCtrl* tree = list_->GetTree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, kRecordRole, QVariant());
+    tree->clear();
+    records_.clear();
+    ShowOrHide();
+}
+
+void CTaskListPane::SetAllChecked(bool checked) {
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    CCustomTreeChildCtrl* tree = list_->GetTree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = tree->topLevelItem(i);
+        for (int j = 0; j < row->childCount(); ++j) row->child(j)->setCheckState(0, state);
+        row->setCheckState(0, state);
+    }
+}
+
+void CTaskListPane::TrimRow(QTreeWidgetItem* row) {
+    engine::CMediaRecord* record = RecordOf(row);
+    if (!record) return;
+    CTrimSettingDlg dialog(*record, dialogParent_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    list_->SetCellText(row, 2, QString::fromStdString(record->trimStart));
+    list_->SetCellText(row, 3, QString::fromStdString(record->trimEnd));
+    // The list reports a changed row text for its first cell only; the other
+    // cells are painted from that text too.
+    list_->GetTree()->viewport()->update();
+}
+
+void CTaskListPane::RunCommand(int command, const QPoint& viewportPos) {
+    QTreeWidgetItem* row = list_->GetTree()->itemAt(viewportPos);
+    switch (command) {
+        case kAddMediaFiles:
+            AddWithDialog();
+            break;
+        case kClearAll:
+            ClearAll();
+            break;
+        case kStartTime:
+        case kEndTime:
+            TrimRow(row);
+            break;
+        case kRemove:
+            RemoveRow(row);
+            break;
+        case kCheckAll:
+        case kUncheckAll:
+            SetAllChecked(command == kCheckAll);
+            break;
+        default:
+            break;
+    }
+}
+
+void CTaskListPane::ShowContextMenu(const QPoint& globalPos) {
+    QMenu menu(list_);
+    const struct {
+        const char* text;
+        int command;
+    } entries[] = {
+        {"Add Media Files", kAddMediaFiles},
+        {nullptr, 0},
+        {"Remove", kRemove},
+        {"Clear All", kClearAll},
+        {nullptr, 0},
+        {"Check All", kCheckAll},
+        {"Uncheck All", kUncheckAll},
+        {nullptr, 0},
+        {"Start Time", kStartTime},
+        {"End Time", kEndTime},
+    };
+    for (const auto& entry : entries) {
+        if (!entry.text) {
+            menu.addSeparator();
+            continue;
+        }
+        menu.addAction(QString::fromLatin1(entry.text))->setData(entry.command);
+    }
+    // The row is the one under the point where the menu opened, found once the
+    // menu has closed; the right click itself does not select it.
+    const QPoint viewportPos = list_->GetTree()->viewport()->mapFromGlobal(globalPos);
+    QAction* chosen = TestMenuChooser() ? TestMenuChooser()(menu) : menu.exec(globalPos);
+    if (chosen) RunCommand(chosen->data().toInt(), viewportPos);
+}
+
+void CTaskListPane::SetMenuChooser(MenuChooser chooser) {
+    TestMenuChooser() = std::move(chooser);
+}
+
+void CTaskListPane::ShowOrHide() {
+    list_->setVisible(RowCount() > 0 || adder_->IsBusy());
+}
+
+int CTaskListPane::RowCount() const {
+    return list_->GetTree()->topLevelItemCount();
+}
+
+bool CTaskListPane::IsProbing() const {
+    return adder_->IsBusy();
+}
+
+void CTaskListPane::WhenIdle(std::function<void()> action) {
+    adder_->WhenIdle(std::move(action));
+}
+
+void CTaskListPane::Shutdown() {
+    droppedPaths_.clear();
+    adder_->Shutdown();
+}
+
+QStringList CTaskListPane::FilesFromArguments(const QStringList& arguments) {
+    QStringList files;
+    bool optionsEnded = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) continue;
+        if (argument.startsWith(QLatin1String("file://"))) {
+            const QString local = QUrl(argument).toLocalFile();
+            if (!local.isEmpty()) files << local;
+            continue;
+        }
+        if (!argument.isEmpty()) files << QFileInfo(argument).absoluteFilePath();
+    }
+    return files;
+}

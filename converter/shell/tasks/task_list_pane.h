@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "converter/engine/media_record.h"
+#include "converter/shell/tasks/media_file_dialog.h"
+#include "converter/shell/tasks/probe_workers.h"
+#include "converter/skin/column_tree_ctrl.h"
+
+class CBusyLine;
+
+class CTaskAdder;
+class IPreviewState;
+class QMenu;
+class QAction;
+class QTreeWidgetItem;
+class QWidget;
+
+// The task list of the main window: one row per task with its file name,
+// length, start and end time and a check box; each row owns its CMediaRecord.
+// Files come in by the Add button, the context menu, drops on the list or the
+// window and the command line, all through AddFiles(); they are probed off the
+// interface thread and become rows in the order they were added. While files
+// are probed a busy line shows at the bottom of the list. The list is shown
+// only while it holds rows or files are being read.
+// Interface thread only.
+class CTaskListPane : public QObject {
+    Q_OBJECT
+public:
+    // Commands of the list's context menu.
+    enum Command {
+        kAddMediaFiles = 32790,
+        kRemove = 32772,
+        kClearAll = 32773,
+        kCheckAll = 32788,
+        kUncheckAll = 32789,
+        kStartTime = 32774,
+        kEndTime = 32775,
+    };
+
+    // `dialogParent` is the window over which dialogs and boxes open; `preview`
+    // may be null while there is no preview.
+    CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPreviewState* preview,
+                  ProbeWorkers::ProbeFn probe = EngineProbe(),
+                  int maxParallel = ProbeWorkers::DefaultParallel(), QObject* parent = nullptr);
+    ~CTaskListPane() override;
+
+    // Styles, the four columns and the drop target; hides the empty list.
+    void SetUp();
+
+    // One add: each path is probed and becomes a row or a rejection.
+    void AddFiles(const QStringList& paths);
+    // The Add button: the file dialog, then AddFiles() with its choice.
+    void AddWithDialog();
+    // Files dropped on the window (not on the list): the same as a drop on the list.
+    void DropFiles(const QStringList& paths) { AddFiles(paths); }
+    // Takes the local files dropped anywhere on `window` (which accepts drops)
+    // as one add each; the empty list is hidden, so drops then land there.
+    void TakeDropsOn(QWidget* window);
+
+    void RemoveSelected();
+    void RemoveRow(QTreeWidgetItem* row);
+    void ClearAll();
+    void SetAllChecked(bool checked);
+    // Opens the trim dialog on the row's task; refreshes its cells after OK.
+    void TrimRow(QTreeWidgetItem* row);
+
+    // Runs a context-menu command for the row under `viewportPos` of the tree.
+    void RunCommand(int command, const QPoint& viewportPos);
+    // The menu itself, at a global position.
+    void ShowContextMenu(const QPoint& globalPos);
+
+    void ShowOrHide();
+    int RowCount() const;
+
+    // Probes still running or waiting: a batch must not start from a half-read
+    // list. Start calls WhenIdle() and so waits for the files already added.
+    bool IsProbing() const;
+    void WhenIdle(std::function<void()> action);
+    // For the window's close: no probe result is taken any more.
+    void Shutdown();
+
+    static engine::CMediaRecord* RecordOf(const QTreeWidgetItem* row);
+    CColumnTreeCtrl* List() const { return list_.data(); }
+    CBusyLine* BusyLine() const { return busyLine_; }
+
+    // Picks the entry of the context menu (tests); empty: the menu is shown.
+    using MenuChooser = std::function<QAction*(QMenu& menu)>;
+    static void SetMenuChooser(MenuChooser chooser);
+
+    // Command-line arguments after the program name as absolute file paths
+    // ("file://" addresses included); options before a "--" are skipped.
+    static QStringList FilesFromArguments(const QStringList& arguments);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // The selected row's task length changed (the time label shows it).
+    void selectedDurationChanged(const QString& duration);
+
+private:
+    void AppendRow(const QString& path, const QString& probeText);
+    void OnRejected(const QStringList& paths, const QStringList& reasons);
+    void OnBusyChanged(bool busy);
+    void OnSelectionChanged(QTreeWidgetItem* current);
+    void OnItemDeleted(QTreeWidgetItem* row);
+    void OnKeyDown(int key);
+    void DropPath(const std::string& path);
+
+    QPointer<CColumnTreeCtrl> list_;
+    QPointer<QWidget> dialogParent_;
+    QPointer<QWidget> dropWindow_;
+    IPreviewState* preview_;
+    CTaskAdder* adder_ = nullptr;
+    CBusyLine* busyLine_ = nullptr;
+    CMediaFileDialog fileDialog_;
+    std::unordered_map<const QTreeWidgetItem*, std::unique_ptr<engine::CMediaRecord>> records_;
+    // A drop arrives one path at a time; the paths of one drop form one add.
+    QStringList droppedPaths_;
+};

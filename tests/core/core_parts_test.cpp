@@ -1,0 +1,115 @@
+// The shared core's checks that both front ends apply: the trim times and a
+// profile's audio choices.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "converter/core/audio_choices.h"
+#include "converter/core/trim_times.h"
+
+namespace core {
+namespace {
+
+TEST(TrimTimes, FollowsTheTrimDialogChecks) {
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* total;
+        TrimCheck expected;
+    };
+    const Case cases[] = {
+        {"00:00:00", "00:03:25", "00:03:25", TrimCheck::kOk},
+        {"00:00:10", "00:00:11", "00:03:25", TrimCheck::kOk},
+        {"00:60:00", "99:00:00", "99:00:00", TrimCheck::kOk},  // 60 and any hours pass
+        {"00:00:10", "00:00:10", "00:03:25", TrimCheck::kGreaterEndTime},
+        {"00:00:10", "00:00:09", "00:03:25", TrimCheck::kGreaterEndTime},
+        {"00:00:00", "00:03:26", "00:03:25", TrimCheck::kGreaterTotalTime},
+        {"00:00:00", "00:00:01", "", TrimCheck::kGreaterTotalTime},
+        {"00:61:00", "01:00:00", "02:00:00", TrimCheck::kErrTimeFormat},
+        {"00:00:00", "00:00:61", "02:00:00", TrimCheck::kErrTimeFormat},
+        {"0:00:00", "00:00:01", "02:00:00", TrimCheck::kErrTimeFormat},
+        {"00-00-00", "00:00:01", "02:00:00", TrimCheck::kErrTimeFormat},
+        {"00:00:0a", "00:00:01", "02:00:00", TrimCheck::kErrTimeFormat},  // digits only
+        {"00:00:00", "00:00:01.5", "02:00:00", TrimCheck::kErrTimeFormat},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckTrimTimes(c.start, c.end, c.total), c.expected)
+            << c.start << " " << c.end << " " << c.total;
+    }
+}
+
+ProfileRecord SampleProfile() {
+    ProfileRecord profile{};
+    std::strcpy(profile.name, "Sample");
+    std::strcpy(profile.sampleRateChoices, "22050,, 44100,48000,");
+    std::strcpy(profile.channelChoices, "1,2");
+    std::strcpy(profile.audioBitrateChoices, "64,128");
+    std::strcpy(profile.audioCodecs[0].name, "LAME");
+    std::strcpy(profile.audioCodecs[1].name, "Other");
+    profile.audioCodecCount = 2;
+    std::strcpy(profile.audioCodec, "LAME");
+    profile.sampleRate = 44100;
+    profile.channels = 2;
+    profile.audioBitrate = 128;
+    profile.volume = 150;
+    return profile;
+}
+
+TEST(AudioChoices, SplitsAsTheSettingsDialogDoes) {
+    EXPECT_EQ(SplitChoiceList("22050,, 44100,48000,"),
+              (std::vector<std::string>{"22050", " 44100", "48000"}));
+    EXPECT_EQ(SplitChoiceList(""), std::vector<std::string>{});
+}
+
+TEST(AudioChoices, StoresOfferedValues) {
+    ProfileRecord profile = SampleProfile();
+    AudioChoiceRequest request;
+    request.sampleRate = "44100";  // offered as " 44100"
+    request.channels = "1";
+    request.bitrate = "64";
+    request.codec = "other";
+    request.volume = "200%";
+    EXPECT_EQ(ApplyAudioChoices(request, profile), "");
+    EXPECT_EQ(profile.sampleRate, 44100);
+    EXPECT_EQ(profile.channels, 1);
+    EXPECT_EQ(profile.audioBitrate, 64);
+    EXPECT_STREQ(profile.audioCodec, "Other");
+    EXPECT_EQ(profile.volume, 200);
+
+    // Without options the profile keeps its own values, volume 150 included.
+    ProfileRecord untouched = SampleProfile();
+    EXPECT_EQ(ApplyAudioChoices(AudioChoiceRequest{}, untouched), "");
+    const ProfileRecord fresh = SampleProfile();
+    EXPECT_EQ(std::memcmp(&untouched, &fresh, sizeof fresh), 0);
+}
+
+TEST(AudioChoices, RefusesValuesNotOfferedAndListsTheChoices) {
+    struct Case {
+        std::optional<std::string> AudioChoiceRequest::*field;
+        const char* value;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {&AudioChoiceRequest::sampleRate, "32000", "22050,  44100, 48000"},
+        {&AudioChoiceRequest::sampleRate, "44100abc", "48000"},
+        {&AudioChoiceRequest::channels, "6", "1, 2"},
+        {&AudioChoiceRequest::bitrate, "-64", "64, 128"},
+        {&AudioChoiceRequest::codec, "LAM", "LAME, Other"},
+        {&AudioChoiceRequest::volume, "110", "25%, 50%, 75%, 100%, 150%, 200%, 250%, 300%, 400%"},
+    };
+    for (const auto& c : cases) {
+        ProfileRecord profile = SampleProfile();
+        AudioChoiceRequest request;
+        request.*(c.field) = c.value;
+        const std::string error = ApplyAudioChoices(request, profile);
+        EXPECT_NE(error.find(c.value), std::string::npos) << error;
+        EXPECT_NE(error.find(c.listed), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace core
