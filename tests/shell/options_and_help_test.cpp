@@ -137,7 +137,7 @@ TEST_F(WindowHelpTest, TheOptionsButtonStaysHiddenAndDisabledAndCancelKeepsBothV
         dialog.Radio(Dlg::kDirect3DId)->click();
         dialog.reject();
     });
-    RunConvOptions(*window);
+    RunConvOptions(*window, window->GetSettings());
     EXPECT_TRUE(window->GetSettings().multiThread);
     EXPECT_EQ(window->GetSettings().videoDriver, 4);
 
@@ -146,7 +146,7 @@ TEST_F(WindowHelpTest, TheOptionsButtonStaysHiddenAndDisabledAndCancelKeepsBothV
         dialog.Radio(Dlg::kDirect3DId)->click();
         dialog.accept();
     });
-    RunConvOptions(*window);
+    RunConvOptions(*window, window->GetSettings());
     EXPECT_FALSE(window->GetSettings().multiThread);
     EXPECT_EQ(window->GetSettings().videoDriver, 6);
 }

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "converter/core/settings.h"
 #include "converter/engine/parallel_runner.h"
+#include "converter/shell/batch/batch_host.h"
 #include "converter/shell/batch/converting_dlg.h"
 #include "converter/shell/batch/desktop_notification.h"
 #include "converter/shell/dialogs/shell_message.h"
-#include "converter/shell/profiles/profile_catalogue.h"
 #include "converter/shell/tasks/task_list_pane.h"
-#include "converter/shell/window/converter_dlg.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "converter/skin/column_tree_ctrl_child.h"
 #include "platform/desktop.h"
@@ -41,7 +41,8 @@ bool FolderExists(const std::string& folder) {
 
 }  // namespace
 
-CBatchStarter::CBatchStarter(CConverterDlg* window) : QObject(window), window_(window) {}
+CBatchStarter::CBatchStarter(IBatchHost& host)
+    : QObject(&host.BatchWindow()), host_(host), window_(host.BatchWindow()) {}
 
 void CBatchStarter::SetFolderChooser(FolderChooser chooser) {
     Chooser() = std::move(chooser);
@@ -49,16 +50,15 @@ void CBatchStarter::SetFolderChooser(FolderChooser chooser) {
 
 void CBatchStarter::Browse() {
     // The dialog starts where the folder is now, without a trailing separator.
-    QString start = QString::fromStdString(window_->OutputFolder()).trimmed();
+    QString start = QString::fromStdString(host_.OutputFolder()).trimmed();
     while (start.size() > 1 && start.endsWith(QLatin1Char('/'))) start.chop(1);
-    const QString chosen = ChooseFolder(window_, QStringLiteral("Select Output Folder"), start);
+    const QString chosen = ChooseFolder(&window_, QStringLiteral("Select Output Folder"), start);
     if (chosen.isEmpty()) return;  // cancelled: the folder stays
-    window_->SetOutputFolder(chosen.toStdString());
-    window_->FillControls();
+    host_.ShowOutputFolder(chosen.toStdString());
 }
 
 void CBatchStarter::OpenFolder() {
-    platform::CurrentDesktop().Open(window_->OutputFolder());  // the desktop reports its own errors
+    platform::CurrentDesktop().Open(host_.OutputFolder());  // the desktop reports its own errors
 }
 
 std::vector<engine::CMediaRecord*> CBatchStarter::CheckedRecords(const QTreeWidget& tree) {
@@ -68,7 +68,7 @@ std::vector<engine::CMediaRecord*> CBatchStarter::CheckedRecords(const QTreeWidg
 }
 
 void CBatchStarter::Start() {
-    CTaskListPane* pane = window_->TaskListPane();
+    CTaskListPane* pane = host_.TaskListPane();
     if (pane != nullptr && pane->IsProbing()) {
         // A batch takes the whole list: the files being read come first.
         if (waitingForProbes_) return;
@@ -83,30 +83,30 @@ void CBatchStarter::Start() {
 }
 
 void CBatchStarter::StartNow() {
-    window_->ReadControls();
-    window_->StopPlayerIfPlaying();
-    const CTaskListPane* pane = window_->TaskListPane();
-    if (pane == nullptr || pane->List() == nullptr || window_->Profiles() == nullptr) return;
+    host_.TakeTypedOutputFolder();
+    host_.StopPlayerIfPlaying();
+    const CTaskListPane* pane = host_.TaskListPane();
+    if (pane == nullptr || pane->List() == nullptr || host_.CurrentProfile() == nullptr) return;
     std::vector<engine::CMediaRecord*> tasks = CheckedRecords(*pane->List()->GetTree());
     if (tasks.empty()) return;  // nothing to convert: no message, no window
 
-    const std::string folder = window_->OutputFolder();
+    const std::string folder = host_.OutputFolder();
     if (!FolderExists(folder)) {
-        ShowMessage(window_,
+        ShowMessage(&window_,
                     {MessageIcon::Warning, InfoCaption(), UiText("MsgBox", "DirNotExist"), {}});
         return;
     }
-    CConvertingDlg progress(window_);
+    CConvertingDlg progress(&window_);
     // "MultiThread" converts as many tasks at once as there are cores; without
     // it the tasks go one after the other.
-    progress.SetParallelTasks(window_->GetSettings().multiThread ? engine::DefaultJobCount() : 1);
-    engine::FillConversionJob(progress.Job(), std::move(tasks), folder,
-                              window_->Profiles()->Current(), window_->GetSettings().openDestDir);
+    progress.SetParallelTasks(host_.BatchSettings().multiThread ? engine::DefaultJobCount() : 1);
+    engine::FillConversionJob(progress.Job(), std::move(tasks), folder, *host_.CurrentProfile(),
+                              host_.BatchSettings().openDestDir);
     RunBatch(progress);
 }
 
 void CBatchStarter::RunBatch(CConvertingDlg& progress) {
-    restingTitle_ = window_->windowTitle();
+    restingTitle_ = window_.windowTitle();
     connect(&progress, &CConvertingDlg::batchPercentChanged, this,
             &CBatchStarter::ShowBatchPercent);
     connect(&progress, &CConvertingDlg::batchEnded, this, [this](const QString& summary) {
@@ -114,20 +114,20 @@ void CBatchStarter::RunBatch(CConvertingDlg& progress) {
         if (!summary.isEmpty()) NotifyDesktop(restingTitle_, summary);
     });
     if (beforeRun_) beforeRun_(progress);
-    window_->SetRunningProgressWindow(&progress);
+    host_.SetRunningProgressWindow(&progress);
     progress.exec();
-    window_->SetRunningProgressWindow(nullptr);
-    window_->setWindowTitle(restingTitle_);
+    host_.SetRunningProgressWindow(nullptr);
+    window_.setWindowTitle(restingTitle_);
     // The check box's last state is the open-folder choice from now on (and in
     // Config.ini at close). The task list stays as it was.
-    window_->GetSettings().openDestDir = progress.Job().openOutputFolder;
+    host_.BatchSettings().openDestDir = progress.Job().openOutputFolder;
 }
 
 void CBatchStarter::ShowBatchPercent(int percent) {
     // The task-bar entry of the minimised window tells how far the batch is.
-    if (window_->isMinimized()) {
-        window_->setWindowTitle(QStringLiteral("%1% \u2013 %2").arg(percent).arg(restingTitle_));
-    } else if (window_->windowTitle() != restingTitle_) {
-        window_->setWindowTitle(restingTitle_);
+    if (window_.isMinimized()) {
+        window_.setWindowTitle(QStringLiteral("%1% \u2013 %2").arg(percent).arg(restingTitle_));
+    } else if (window_.windowTitle() != restingTitle_) {
+        window_.setWindowTitle(restingTitle_);
     }
 }

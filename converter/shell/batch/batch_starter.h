@@ -7,8 +7,8 @@
 
 #include "converter/engine/media_record.h"
 
-class CConverterDlg;
 class CConvertingDlg;
+class IBatchHost;
 class QTreeWidget;
 
 // The lower part of the main window: the output folder (box, Browse, Open) and
@@ -18,7 +18,7 @@ class CBatchStarter : public QObject {
     Q_OBJECT
 
 public:
-    explicit CBatchStarter(CConverterDlg* window);
+    explicit CBatchStarter(IBatchHost& host);
 
     // Browse (1012): the folder dialog, starting at the current folder; on OK
     // the chosen folder goes into the box.
@@ -43,7 +43,8 @@ private:
     void RunBatch(CConvertingDlg& progress);
     void ShowBatchPercent(int percent);
 
-    CConverterDlg* window_;
+    IBatchHost& host_;
+    QWidget& window_;
     std::function<void(CConvertingDlg&)> beforeRun_;
     QString restingTitle_;
     bool waitingForProbes_ = false;

@@ -2,16 +2,16 @@
 
 #include <QMetaObject>
 #include <QThread>
+#include <QWidget>
 #include <utility>
 
-#include "converter/shell/batch/converting_dlg.h"
 #include "converter/shell/dialogs/shell_message.h"
 
 namespace {
 
 // Runs `apply` on the window's thread and returns once it ran there.
 template <typename Apply>
-void HandOff(CConvertingDlg* window, Apply apply) {
+void HandOff(QWidget* window, Apply apply) {
     if (window == nullptr) return;
     if (QThread::currentThread() == window->thread()) {
         apply();
@@ -23,21 +23,21 @@ void HandOff(CConvertingDlg* window, Apply apply) {
 }  // namespace
 
 void CConvertingBridge::TaskStarted(const engine::RunningTask& task) {
-    HandOff(window_.data(), [window = window_, task] {
-        if (window) window->OnTaskStarted(task);
+    HandOff(window_.data(), [window = window_, progress = progress_, task] {
+        if (window) progress->OnTaskStarted(task);
     });
 }
 
 void CConvertingBridge::TaskEnded(const engine::RunningTask& task,
                                   const engine::TaskResult& result) {
-    HandOff(window_.data(), [window = window_, task, result] {
-        if (window) window->OnTaskEnded(task, result);
+    HandOff(window_.data(), [window = window_, progress = progress_, task, result] {
+        if (window) progress->OnTaskEnded(task, result);
     });
 }
 
 void CConvertingBridge::BatchChanged(const engine::BatchFigures& figures) {
-    HandOff(window_.data(), [window = window_, figures] {
-        if (window) window->OnBatchChanged(figures);
+    HandOff(window_.data(), [window = window_, progress = progress_, figures] {
+        if (window) progress->OnBatchChanged(figures);
     });
 }
 
@@ -55,8 +55,8 @@ void CConvertingBridge::BatchFinished(engine::BatchStep step) {
     if (window_.isNull()) return;
     QMetaObject::invokeMethod(
         window_.data(),
-        [window = window_, step] {
-            if (window) window->OnBatchFinished(step);
+        [window = window_, progress = progress_, step] {
+            if (window) progress->OnBatchFinished(step);
         },
         Qt::QueuedConnection);
 }

@@ -15,7 +15,6 @@
 #include <algorithm>
 
 #include "converter/engine/media_probe.h"
-#include "converter/shell/batch/converting_bridge.h"
 #include "converter/shell/batch/shutdown_countdown_dlg.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/skins/dialog_look.h"
@@ -153,7 +152,7 @@ void CConvertingDlg::StartBatch() {
         Finish();
         return;
     }
-    bridge_ = std::make_unique<CConvertingBridge>(this);
+    bridge_ = std::make_unique<CConvertingBridge>(this, static_cast<IBatchProgress*>(this));
     runner_ = std::make_unique<engine::ParallelRunner>(job_, *bridge_);
     if (!runner_->Start(parallelTasks_)) {
         runner_.reset();

@@ -8,12 +8,12 @@
 #include "converter/engine/batch_road.h"
 #include "converter/engine/conversion_job.h"
 #include "converter/engine/parallel_runner.h"
+#include "converter/shell/batch/converting_bridge.h"
 
 class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class CConvertingBridge;
 
 // The bar rules of the progress window. The file bar never moves back within a
 // task and starts over with the next one (a bar at 100 takes any value); the
@@ -37,7 +37,7 @@ struct FailedTask {
 // workers' hand-offs reach this window on the interface thread through blocking
 // queued calls (CConvertingBridge); the window never waits for a worker, so the
 // hand-offs keep flowing while a message box is open. Interface thread only.
-class CConvertingDlg : public QDialog {
+class CConvertingDlg : public QDialog, private IBatchProgress {
     Q_OBJECT
 
 public:
@@ -97,14 +97,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class CConvertingBridge;
-
     void BuildControls();
     void StartBatch();
-    void OnTaskStarted(const engine::RunningTask& task);
-    void OnBatchChanged(const engine::BatchFigures& figures);
-    void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result);
-    void OnBatchFinished(engine::BatchStep step);
+    void OnTaskStarted(const engine::RunningTask& task) override;
+    void OnBatchChanged(const engine::BatchFigures& figures) override;
+    void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override;
+    void OnBatchFinished(engine::BatchStep step) override;
     void CompleteBatch();
     // Reads the open-folder box back into the job and ends the window.
     void Finish();

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "converter/shell/dialogs/help_menu.h"
+#include "converter/shell/dialogs/help_pages.h"
 #include "converter/shell/skins/main_window_skin.h"
 #include "converter/shell/window/version_text.h"
 

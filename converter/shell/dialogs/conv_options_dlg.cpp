@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "converter/core/settings.h"
 #include "converter/shell/skins/skin_dialog_look.h"
-#include "converter/shell/window/converter_dlg.h"
 
 namespace {
 
@@ -107,10 +107,9 @@ void CConvOptionsDlg::accept() {
     QDialog::accept();
 }
 
-void RunConvOptions(CConverterDlg& window) {
-    Settings& settings = window.GetSettings();
-    CConvOptionsDlg dialog(settings.multiThread ? 1 : 0, settings.videoDriver, &window);
-    StyleSkinDialog(dialog, window.palette());
+void RunConvOptions(QWidget& parent, Settings& settings) {
+    CConvOptionsDlg dialog(settings.multiThread ? 1 : 0, settings.videoDriver, &parent);
+    StyleSkinDialog(dialog, parent.palette());
     if (dialog.exec() != QDialog::Accepted) return;
     settings.multiThread = dialog.MultiThread() != 0;
     settings.videoDriver = dialog.VideoDriver();

@@ -40,8 +40,9 @@ private:
     QRadioButton* m_openGL2 = nullptr;
 };
 
-class CConverterDlg;
+struct Settings;
 
-// The Options button: the dialog with the window's two values; after OK both are
-// copied back (they reach the settings file when the window closes).
-void RunConvOptions(CConverterDlg& window);
+// The Options button: the dialog over `parent` with the two values of
+// `settings`; after OK both are copied back (they reach the settings file when
+// the window closes).
+void RunConvOptions(QWidget& parent, Settings& settings);

@@ -5,33 +5,10 @@
 
 #include "converter/shell/dialogs/about_dlg.h"
 #include "converter/shell/skins/skin_dialog_look.h"
-#include "converter/shell/window/converter_dlg.h"
 #include "platform/desktop.h"
-#include "platform/directory.h"
-#include "platform/program_folder.h"
 #include "platform/user_folders.h"
 
-std::string HelpFilePath() {
-    return platform::ProgramFolder() + "help/index.html";
-}
-
-std::string SupportPagePath() {
-    return platform::ProgramFolder() + "help/support.html";
-}
-
-std::string OfferPagePath() {
-    return platform::ProgramFolder() + "help/news.html";
-}
-
-std::string WebSitePath() {
-    return platform::ProgramFolder() + "help/index.html";
-}
-
-void OpenHelpPage(const std::string& page) {
-    if (platform::PathExists(page)) platform::CurrentDesktop().Open(page);
-}
-
-CHelpMenu::CHelpMenu(CConverterDlg& window) : QObject(&window), m_window(window) {}
+CHelpMenu::CHelpMenu(QWidget& window) : QObject(&window), m_window(window) {}
 
 void CHelpMenu::ShowMenu(const QPoint& at) {
     QMenu menu(&m_window);

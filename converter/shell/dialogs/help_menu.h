@@ -4,7 +4,9 @@
 #include <QPoint>
 #include <string>
 
-class CConverterDlg;
+#include "converter/shell/dialogs/help_pages.h"
+
+class QWidget;
 
 // Help: the Help button's menu (help file, support page, log folder, about box),
 // F1 and the offer button. Pages and folders are handed to the desktop through
@@ -17,20 +19,12 @@ inline constexpr int kAbout = 32783;
 inline constexpr int kOpenLog = 32786;
 }  // namespace HelpCommand
 
-// The user guide's pages, in help/ of the program folder.
-std::string HelpFilePath();
-std::string SupportPagePath();
-std::string OfferPagePath();
-std::string WebSitePath();
-
-// Opens `page` with the desktop when it exists; a missing page shows nothing.
-void OpenHelpPage(const std::string& page);
-
 class CHelpMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit CHelpMenu(CConverterDlg& window);
+    // `window`: the menu's owner and the about box's parent.
+    explicit CHelpMenu(QWidget& window);
 
     // Shows the menu at `at` (screen coordinates) and carries out the entry chosen.
     void ShowMenu(const QPoint& at);
@@ -39,5 +33,5 @@ public:
     void OpenOfferPage();
 
 private:
-    CConverterDlg& m_window;
+    QWidget& m_window;
 };

@@ -6,9 +6,10 @@
 #include "converter/shell/skins/skin_catalogue.h"
 #include "converter/shell/skins/skin_definition.h"
 #include "converter/shell/skins/skin_dialog_look.h"
-#include "converter/shell/window/converter_dlg.h"
+#include "converter/shell/skins/skin_host.h"
+#include "converter/shell/window/main_controls.h"
 
-void SwitchSkin(CConverterDlg& window, const std::string& skinName) {
+void SwitchSkin(ISkinHost& window, const std::string& skinName) {
     // The chosen name is used as it stands: an empty one names no skin folder.
     const std::string folder = InstalledSkinFolder(skinName);
     SkinDefinition definition;
@@ -22,12 +23,13 @@ void SwitchSkin(CConverterDlg& window, const std::string& skinName) {
     // so an unreadable one keeps the whole old look.
     if (readable) window.ApplySkinExtras(skinName);
     window.SetSkinName(skinName);
-    window.update();
+    window.SkinnedWindow().update();
 }
 
-void RunSkinOptions(CConverterDlg& window) {
-    COptionDlg dialog(&window);
-    StyleSkinDialog(dialog, window.palette());
+void RunSkinOptions(ISkinHost& window) {
+    QWidget& parent = window.SkinnedWindow();
+    COptionDlg dialog(&parent);
+    StyleSkinDialog(dialog, parent.palette());
     dialog.SetChosenSkin(window.SkinName());
     if (dialog.exec() != QDialog::Accepted) return;
     SwitchSkin(window, dialog.ChosenSkin());

@@ -2,8 +2,7 @@
 
 #include <string>
 
-class CConverterDlg;
-class QWidget;
+class ISkinHost;
 
 // Puts the skin `skinName` on the running window: its buttons, pictures and
 // rectangles, its background and its colours, then remembers the name. The
@@ -11,8 +10,8 @@ class QWidget;
 // rows) are not made again, so the new skin's rectangles stand as written and a
 // button it shows appears, keeping whatever enabled state it had. A skin whose
 // definition cannot be read changes nothing on screen; the name is still taken.
-void SwitchSkin(CConverterDlg& window, const std::string& skinName);
+void SwitchSkin(ISkinHost& window, const std::string& skinName);
 
 // The skin options button: asks for a skin with COptionDlg and, on OK, switches
 // to it. Cancel changes nothing.
-void RunSkinOptions(CConverterDlg& window);
+void RunSkinOptions(ISkinHost& window);

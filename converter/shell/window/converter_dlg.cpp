@@ -221,7 +221,7 @@ void CConverterDlg::WireProfiles() {
 }
 
 void CConverterDlg::WireBatch() {
-    m_batchStarter = new CBatchStarter(this);
+    m_batchStarter = new CBatchStarter(*this);
     connect(this, &CConverterDlg::buttonClicked, m_batchStarter, [this](int id) {
         if (id == ControlId::kBrowse) m_batchStarter->Browse();
         if (id == ControlId::kOpen) m_batchStarter->OpenFolder();
@@ -287,6 +287,15 @@ void CConverterDlg::FillControls() {
     if (CColorStatic* label = TimeLabel()) label->setAccessibleName(m_timeLabelText);
 }
 
+void CConverterDlg::ShowOutputFolder(const std::string& folder) {
+    m_settings.defOutput = folder;
+    FillControls();
+}
+
+const ProfileRecord* CConverterDlg::CurrentProfile() const {
+    return m_profiles != nullptr ? &m_profiles->Current() : nullptr;
+}
+
 void CConverterDlg::ReadControls() {
     if (QLineEdit* edit = OutputEdit()) m_settings.defOutput = edit->text().toStdString();
 }
@@ -326,7 +335,7 @@ void CConverterDlg::WireSkinOptions() {
 
 void CConverterDlg::WireOptions() {
     connect(this, &CConverterDlg::buttonClicked, this, [this](int id) {
-        if (id == ControlId::kOptions) RunConvOptions(*this);
+        if (id == ControlId::kOptions) RunConvOptions(*this, m_settings);
     });
 }
 

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "converter/core/settings.h"
+#include "converter/shell/batch/batch_host.h"
 #include "converter/shell/skins/skin_extras.h"
+#include "converter/shell/skins/skin_host.h"
 #include "converter/shell/window/main_controls.h"
 #include "converter/shell/window/preview_state_of_pane.h"
 #include "converter/skin/bitmap_ex.h"
@@ -23,8 +25,10 @@ class CBatchStarter;
 // control of its template by id, starts up in a fixed order, and on close writes
 // the settings once. The parts of the window (task list, profiles, preview,
 // batch, help, skin options) are classes of their own that the window creates
-// and wires; it only hands them their controls. User-interface thread only.
-class CConverterDlg : public QDialog {
+// and wires; it only hands them their controls, and the parts that need more of
+// it see it through a narrow host interface (IBatchHost, ISkinHost).
+// User-interface thread only.
+class CConverterDlg : public QDialog, public IBatchHost, public ISkinHost {
     Q_OBJECT
 
 public:
@@ -37,7 +41,7 @@ public:
 
     // Controls, by id and typed.
     QWidget* Control(int id) const { return m_controls.Find(id); }
-    const CMainControls& Controls() const { return m_controls; }
+    const CMainControls& Controls() const override { return m_controls; }
     CBmpButton* Button(int id) const { return m_controls.Button(id); }
     QPushButton* PlainButton(int id) const { return m_controls.PlainButton(id); }
     CColorStatic* Label(int id) const { return m_controls.Label(id); }
@@ -58,9 +62,13 @@ public:
     // The settings read at start-up and written at close.
     Settings& GetSettings() { return m_settings; }
     const Settings& GetSettings() const { return m_settings; }
+    Settings& BatchSettings() override { return m_settings; }
+    QWidget& BatchWindow() override { return *this; }
     // The output folder bound to the output box (the "DefOutput" setting).
-    std::string OutputFolder() const { return m_settings.defOutput; }
+    std::string OutputFolder() const override { return m_settings.defOutput; }
     void SetOutputFolder(const std::string& folder) { m_settings.defOutput = folder; }
+    void ShowOutputFolder(const std::string& folder) override;
+    void TakeTypedOutputFolder() override { ReadControls(); }
     // The time label's text field.
     const QString& TimeLabelText() const { return m_timeLabelText; }
     void SetTimeLabelText(const QString& text) { m_timeLabelText = text; }
@@ -70,13 +78,14 @@ public:
     void ReadControls();
 
     // Skin: the name kept in the settings, and the background picture painted.
-    const std::string& SkinName() const { return m_settings.skin; }
-    void SetSkinName(const std::string& name) { m_settings.skin = name; }
-    CBitmapEx& SkinBackground() { return m_skinBackground; }
+    const std::string& SkinName() const override { return m_settings.skin; }
+    void SetSkinName(const std::string& name) override { m_settings.skin = name; }
+    CBitmapEx& SkinBackground() override { return m_skinBackground; }
+    QWidget& SkinnedWindow() override { return *this; }
     // Reads what the skin `skinName` gives beyond its controls (preview idle
     // picture, seek slider pictures, colours) and applies it: at start-up, and
     // again after another skin was chosen.
-    void ApplySkinExtras(const std::string& skinName);
+    void ApplySkinExtras(const std::string& skinName) override;
     const SkinExtras& GetSkinExtras() const { return m_skinExtras; }
 
     // Hooks of the parts: stop a playing preview (close and batch start), the name
@@ -84,17 +93,18 @@ public:
     void SetPlayerStopHook(std::function<void()> stopIfPlaying);
     void SetCurrentProfileNameHook(std::function<std::string()> currentProfileName);
     // Stops the preview if it plays (through the hook above; nothing without a preview).
-    void StopPlayerIfPlaying() {
+    void StopPlayerIfPlaying() override {
         if (m_stopPlayer) m_stopPlayer();
     }
     // The progress window of a running batch (null when none); shown again when
     // the main window is restored from the task bar.
-    void SetRunningProgressWindow(QWidget* window) { m_progressWindow = window; }
+    void SetRunningProgressWindow(QWidget* window) override { m_progressWindow = window; }
     QWidget* RunningProgressWindow() const { return m_progressWindow; }
 
     // The parts of the window.
-    CTaskListPane* TaskListPane() const { return m_taskListPane; }
+    CTaskListPane* TaskListPane() const override { return m_taskListPane; }
     CProfileCatalogue* Profiles() const { return m_profiles; }
+    const ProfileRecord* CurrentProfile() const override;
     CBatchStarter* BatchStarter() const { return m_batchStarter; }
 
     // True once the close path has run (the settings were written).
