@@ -143,7 +143,7 @@ def check_shell_circles(root):
     for node in sorted(edges):
         if node not in index:
             visit(node)
-    return ["include circle among shell files: " + " -> ".join(circle)
+    return ["include circle among shell files, each reaching the others: " + ", ".join(circle)
             for circle in circles]
 
 
