@@ -14,7 +14,9 @@
 #include "converter/engine/clock_text.h"
 #include "converter/engine/encoder_command.h"
 #include "converter/engine/encoder_output.h"
+#include "converter/engine/loudness_pass.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/track_span.h"
 #include "converter/engine/unfinished_output.h"
 #include "lingo/lingo.h"
 #include "platform/child_process.h"
@@ -81,10 +83,13 @@ public:
         if (auto rest = splitter_.Finish()) Line(*rest);
     }
 
+    // Seconds of measuring that came before this conversion (even loudness).
+    void CountAfterMeasuring(double seconds) { measuredSeconds_ = seconds; }
+
     void FlushProgress() {
         if (!pending_) return;
         const uint32_t now = NowMs();
-        ReportProgressAt(job_, number_, *pending_, now - startMs_, observer_);
+        ReportPassProgress(job_, number_, measuredSeconds_, *pending_, now - startMs_, observer_);
         lastReportMs_ = now;
         pending_.reset();
     }
@@ -140,6 +145,7 @@ private:
     ProbeReportScanner report_;
     bool reportRead_ = false;
     std::optional<double> pending_;
+    double measuredSeconds_ = 0;
     uint32_t lastReportMs_ = NowMs() - kProgressIntervalMs;
     bool noticeShown_ = false;
     std::string lastMessage_;
@@ -238,14 +244,25 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         return failEarly(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
     }
 
+    // Even loudness measures first; Stop ends that pass as it ends a conversion.
+    const LoudnessStep loudness = PrepareLoudness(job, number, observer, startMs);
+    if (loudness.stopped) {
+        result.status = TaskStatus::kStopped;
+        Log(CompleteLine(*task, result.status, startMs));
+        return Finish(observer, result);
+    }
+
     std::string unfinished;
     std::string createError;
     if (IsAudioProfile(job.profile)) {
         unfinished = CreateUnfinishedFile(OutputFolderPath(job), task->title,
                                           EncoderOutputExtension(job.profile), &createError);
     }
-    const EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
-                                                      : BuildEncoderCommand(job, *task, unfinished);
+    EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
+                                                : BuildEncoderCommand(job, *task, unfinished);
+    InsertOutputWords(command, TrackTagWords(*task));
+    InsertOutputWords(command, loudness.outputWords);
+    if (!loudness.logLine.empty()) Log(loudness.logLine);
     Log("\n\nRun FFmpeg\n");
     Log(command.text);
     observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
@@ -279,6 +296,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     encoder.CloseInput();  // never written; a prompt on it would read its end at once
 
     OutputWatcher watcher(job, number, observer, startMs);
+    watcher.CountAfterMeasuring(loudness.measuredSeconds);
     bool stopped = false;
     char buffer[1024];
     for (;;) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "converter/engine/clock_text.h"
+#include "converter/engine/track_span.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
 
@@ -157,16 +158,12 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     const ProfileRecord& profile = job.profile;
     const Clause audio = AudioClause(profile);
 
+    // The user's trim, or a cue-sheet track's span with the trim inside it.
+    const CutWords cut = TaskCutWords(task);
     Clause start;  // optional clauses, built below
-    if (task.trimStart != "00:00:00") {
-        start.Add("-ss");
-        start.Add(task.trimStart);
-    }
+    for (const std::string& word : cut.start) start.Add(word);
     Clause length;
-    if (task.trimEnd != task.duration) {
-        length.Add("-t");
-        length.Add(std::to_string(ClipSeconds(task)));
-    }
+    for (const std::string& word : cut.length) length.Add(word);
     Clause volume;
     if (profile.volume != 100) {
         volume.Add("-vol");

@@ -1,0 +1,181 @@
+// Even loudness without the encoder: reading the scanner's summary, the gain
+// and limiter decision, an album's measure, the ReplayGain tags, and the
+// measuring command.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "converter/engine/encoder_output.h"
+#include "converter/engine/loudness.h"
+#include "converter/engine/loudness_pass.h"
+#include "engine/engine_test_support.h"
+
+namespace engine {
+namespace {
+
+// The scanner's summary as the encoder prints it, after a progress line.
+const char kSummary[] =
+    "size=N/A time=00:00:05.00 bitrate=N/A speed=40.2x    \n"
+    "[Parsed_ebur128_0 @ 0x557895f01480] Summary:\n"
+    "\n"
+    "  Integrated loudness:\n"
+    "    I:         -40.8 LUFS\n"
+    "    Threshold: -50.8 LUFS\n"
+    "\n"
+    "  Loudness range:\n"
+    "    LRA:         3.5 LU\n"
+    "    Threshold: -60.8 LUFS\n"
+    "    LRA low:   -42.8 LUFS\n"
+    "    LRA high:  -39.3 LUFS\n"
+    "\n"
+    "  True peak:\n"
+    "    Peak:      -30.3 dBFS\n";
+
+std::optional<LoudnessMeasure> Scan(const std::string& text) {
+    LoudnessSummaryScanner scanner;
+    EncoderLineSplitter splitter;
+    for (const std::string& line : splitter.Feed(text)) scanner.FeedLine(line);
+    if (auto rest = splitter.Finish()) scanner.FeedLine(*rest);
+    return scanner.Result();
+}
+
+TEST(LoudnessScannerTest, ReadsTheSummaryOnly) {
+    const auto measure = Scan(kSummary);
+    ASSERT_TRUE(measure);
+    EXPECT_DOUBLE_EQ(measure->integrated, -40.8);
+    EXPECT_DOUBLE_EQ(measure->range, 3.5);
+    EXPECT_DOUBLE_EQ(measure->truePeak, -30.3);
+    EXPECT_TRUE(measure->audible);
+
+    // Silence: no gated block, nothing to level.
+    std::string silent = kSummary;
+    silent.replace(silent.find("-40.8"), 5, "-70.0");
+    silent.replace(silent.find("-30.3"), 5, "-inf ");
+    const auto quiet = Scan(silent);
+    ASSERT_TRUE(quiet);
+    EXPECT_FALSE(quiet->audible);
+
+    // A stopped or failed scan ends before the summary; a tag that reads like
+    // one before it counts for nothing.
+    EXPECT_FALSE(Scan("    I:  -12.0 LUFS\n    Peak:  -1.0 dBFS\nsize=N/A time=00:00:01.00 b\n"));
+    EXPECT_FALSE(Scan(std::string(kSummary).substr(0, std::string(kSummary).find("  True"))));
+}
+
+TEST(LoudnessPlanTest, LinearGainWherePeaksAllowLimiterOnlyAboveTheCeiling) {
+    struct Case {
+        const char* name;
+        double integrated, truePeak;
+        int target;
+        int volumePercent;
+        double gain;
+        bool limiter;
+    };
+    const std::vector<Case> cases = {
+        {"loud master comes down", -8, -0.5, -16, 100, -8, false},
+        {"quiet with room to rise", -30, -20, -16, 100, 14, false},
+        {"quiet with sharp peaks", -30, -3, -16, 100, 14, true},
+        {"just at the ceiling", -20, -5, -16, 100, 4, false},
+        {"just above it", -20, -4.9, -16, 100, 4, true},
+        // The profile's volume comes first: +3.5 dB more for 150 %.
+        {"profile volume pushes it over", -20, -6, -16, 150, 4, true},
+        {"broadcast target", -23, -10, -23, 100, 0, false},
+        {"streaming target", -20, -6, -14, 100, 6, true},
+    };
+    for (const Case& c : cases) {
+        LoudnessMeasure measure;
+        measure.integrated = c.integrated;
+        measure.truePeak = c.truePeak;
+        measure.audible = true;
+        const GainPlan plan = PlanGain(measure, c.target, ProfileVolumeDb(c.volumePercent));
+        EXPECT_NEAR(plan.gainDb, c.gain, 1e-9) << c.name;
+        EXPECT_EQ(plan.limiter, c.limiter) << c.name;
+    }
+    LoudnessMeasure silent;
+    const GainPlan none = PlanGain(silent, -16, 0);
+    EXPECT_EQ(none.gainDb, 0);
+    EXPECT_FALSE(none.limiter);
+    EXPECT_EQ(GainFilter(none), "");
+    EXPECT_EQ(GainFilter({-8, false}), "volume=-8.00dB");
+    const std::string limited = GainFilter({14, true});
+    EXPECT_TRUE(limited.starts_with("volume=14.00dB,alimiter=")) << limited;
+    // Its delay compensated, its automatic make-up level off.
+    EXPECT_NE(limited.find("latency=true"), std::string::npos);
+    EXPECT_NE(limited.find("level=false"), std::string::npos);
+}
+
+TEST(LoudnessPlanTest, AlbumIsTheTracksPlayedInARow) {
+    auto measure = [](double lufs, double peak, double seconds) {
+        LoudnessMeasure m;
+        m.integrated = lufs;
+        m.truePeak = peak;
+        m.seconds = seconds;
+        m.audible = true;
+        return m;
+    };
+    // Equal lengths at -20 and -10: the energy mean, near the louder one.
+    const LoudnessMeasure album =
+        AlbumMeasure({measure(-20, -9, 60), measure(-10, -2, 60), LoudnessMeasure{}});
+    EXPECT_NEAR(album.integrated, 10 * std::log10((0.01 + 0.1) / 2), 1e-9);
+    EXPECT_DOUBLE_EQ(album.truePeak, -2);
+    EXPECT_TRUE(album.audible);
+    // A long quiet track weighs more than a short loud one.
+    EXPECT_LT(AlbumMeasure({measure(-30, -9, 600), measure(-10, -2, 6)}).integrated, -25);
+    EXPECT_FALSE(AlbumMeasure({LoudnessMeasure{}}).audible);
+}
+
+TEST(LoudnessPlanTest, ReplayGainTagsForTheTarget) {
+    LoudnessMeasure track;
+    track.integrated = -20.5;
+    track.truePeak = -6.0206;
+    track.audible = true;
+    LoudnessMeasure album = track;
+    album.integrated = -18;
+    album.truePeak = 0;
+    EXPECT_EQ(ReplayGainTags(track, &album, -16),
+              (MediaTags{{"replaygain_track_gain", "4.50 dB"},
+                         {"replaygain_track_peak", "0.500000"},
+                         {"replaygain_album_gain", "2.00 dB"},
+                         {"replaygain_album_peak", "1.000000"}}));
+    EXPECT_EQ(ReplayGainTags(track, nullptr, -23).size(), 2u);
+    EXPECT_TRUE(HoldsReplayGainLosslessly("flac"));
+    for (const char* format : {"wav", "mp3", "ogg", "m4a", "au"}) {
+        EXPECT_FALSE(HoldsReplayGainLosslessly(format)) << format;
+    }
+}
+
+TEST(LoudnessPlanTest, MeasuringHearsWhatTheOutputHolds) {
+    ConversionJob job;
+    job.profile = enginetest::MakeProfile("mp3lame", "mp3", 128, 44100, 1);
+    CMediaRecord task("/m/-odd.wav", "00:03:25");
+    task.trimStart = "00:00:30";
+    std::vector<std::string> args = MeasureArgs(job, task);
+    EXPECT_EQ(args, (std::vector<std::string>{
+                        "-nostdin", "-i", "/m/-odd.wav", "-vn", "-ss", "00:00:30", "-af",
+                        "aformat=channel_layouts=mono,ebur128=peak=true:framelog=verbose", "-f",
+                        "null", "-"}));
+    // Vorbis is always two channels; a track is cut as it converts.
+    job.profile = enginetest::MakeProfile("vorbis", "ogg", 128, 44100, 1);
+    task.trackNumber = 2;
+    task.trackStartUs = 2000000;
+    task.trackLengthUs = 1520000;
+    task.trimStart = "00:00:00";
+    task.duration = task.trimEnd = "00:00:01";
+    args = MeasureArgs(job, task);
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 4, args.begin() + 10),
+              (std::vector<std::string>{"-ss", "2.000000", "-t", "1.520000", "-af",
+                                        "aformat=channel_layouts=stereo,"
+                                        "ebur128=peak=true:framelog=verbose"}));
+}
+
+TEST(LoudnessPlanTest, AlbumKeyIsTheAddedFolderElseTheSheet) {
+    CMediaRecord task("/m/a.flac", "00:01:00");
+    EXPECT_EQ(AlbumKeyOf(task), "");
+    task.cueSheet = "/m/a.cue";
+    EXPECT_EQ(AlbumKeyOf(task), "cue:/m/a.cue");
+    task.addedFolder = "/m";
+    EXPECT_EQ(AlbumKeyOf(task), "folder:/m");
+}
+
+}  // namespace
+}  // namespace engine
