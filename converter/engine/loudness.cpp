@@ -8,9 +8,14 @@
 namespace engine {
 namespace {
 
-// The sample-peak limit of the limiter, below the true-peak ceiling: peaks
-// between samples and the encoder's own overshoot need some room.
-constexpr double kLimiterCeilingDb = -2.0;
+// The sample-peak limit of the limiter, below the true-peak ceiling: a
+// look-ahead limiter lets sharp clicks overshoot by up to 2 dB, and peaks
+// between samples and a lossy encoder's own overshoot need some room too.
+constexpr double kLimiterCeilingDb = -4.0;
+// A linear gain may bring the true peak up to here: half a decibel under the
+// ceiling is left for the lossy encoders, whose output peaks a little higher
+// than their input.
+constexpr double kLinearGainCeiling = kTruePeakCeiling - 0.5;
 // Below this the scanner found no gated block: the task is silent.
 constexpr double kSilenceLufs = -69.0;
 
@@ -54,6 +59,9 @@ void LoudnessSummaryScanner::FeedLine(std::string_view line) {
     // The scanner's own log lines carry its name; the summary follows its
     // "Summary:" heading, with indented sections below.
     if (line.find("Summary:") != std::string_view::npos) {
+        // A filter graph set up again (the input's format changed) prints a
+        // summary for each set-up: the last one counts.
+        *this = LoudnessSummaryScanner();
         summary_ = true;
         return;
     }
@@ -87,22 +95,32 @@ std::optional<LoudnessMeasure> LoudnessSummaryScanner::Result() const {
 LoudnessMeasure AlbumMeasure(const std::vector<LoudnessMeasure>& tracks) {
     LoudnessMeasure album;
     album.truePeak = -INFINITY;
-    double energy = 0;
-    double seconds = 0;
+    // The energy mean of the audible tracks above `gate`, weighed by length.
+    auto meanAbove = [&](double gate) -> std::optional<double> {
+        double energy = 0;
+        double seconds = 0;
+        for (const LoudnessMeasure& track : tracks) {
+            if (!track.audible || track.integrated < gate) continue;
+            // A track of unknown length still counts, as one second.
+            const double weight = track.seconds > 0 ? track.seconds : 1;
+            energy += weight * std::pow(10.0, track.integrated / 10);
+            seconds += weight;
+        }
+        if (seconds <= 0 || energy <= 0) return std::nullopt;
+        return 10 * std::log10(energy / seconds);
+    };
     for (const LoudnessMeasure& track : tracks) {
         album.seconds += track.seconds;
         if (!track.audible) continue;
-        // A track of unknown length still counts, as one second.
-        const double weight = track.seconds > 0 ? track.seconds : 1;
-        energy += weight * std::pow(10.0, track.integrated / 10);
-        seconds += weight;
         album.truePeak = std::max(album.truePeak, track.truePeak);
         album.range = std::max(album.range, track.range);
     }
-    if (seconds > 0 && energy > 0) {
-        album.integrated = 10 * std::log10(energy / seconds);
-        album.audible = true;
-    }
+    const std::optional<double> ungated = meanAbove(-INFINITY);
+    if (!ungated) return album;
+    // The scanner's relative gate, a track at a time: tracks more than 10 LU
+    // under the album count no more than quiet passages do within a track.
+    album.integrated = meanAbove(*ungated - 10).value_or(*ungated);
+    album.audible = true;
     return album;
 }
 
@@ -117,7 +135,7 @@ GainPlan PlanGain(const LoudnessMeasure& measure, int targetLufs, double profile
     if (!measure.audible || targetLufs == 0) return plan;
     plan.gainDb = targetLufs - measure.integrated;
     const double peakAfter = measure.truePeak + plan.gainDb + profileVolumeDb;
-    plan.limiter = std::isfinite(peakAfter) && peakAfter > kTruePeakCeiling;
+    plan.limiter = std::isfinite(peakAfter) && peakAfter > kLinearGainCeiling;
     return plan;
 }
 

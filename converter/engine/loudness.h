@@ -57,8 +57,10 @@ private:
 };
 
 // One album from the measures of its tasks: the loudness of the tracks played
-// one after the other (their energy weighed by length), the highest peak.
-// Silent tasks count for nothing; not audible when all are silent.
+// one after the other (their energy weighed by length, tracks 10 LU or more
+// under that mean left out as the scanner's relative gate leaves out quiet
+// passages), the highest peak. Silent tasks count for nothing; not audible
+// when all are silent.
 LoudnessMeasure AlbumMeasure(const std::vector<LoudnessMeasure>& tracks);
 
 // How one task is brought to the target.
@@ -68,8 +70,9 @@ struct GainPlan {
 };
 
 // gain = target - integrated; the limiter only when the peak after the gain
-// and the profile's own volume (`profileVolumeDb`, applied before) would pass
-// the ceiling. A silent measure gets no gain.
+// and the profile's own volume (`profileVolumeDb`, applied before) would come
+// within half a decibel of the ceiling (room for a lossy encoder's overshoot).
+// A silent measure gets no gain.
 GainPlan PlanGain(const LoudnessMeasure& measure, int targetLufs, double profileVolumeDb);
 
 // The encoder's audio filter for a plan: "volume=XdB" and, where needed, a

@@ -61,15 +61,20 @@ struct MeasureRun {
 
 // One measuring run of the scanner over task `which`, reporting progress as
 // part of task `number` from `offset` seconds on.
+// `gainFilter` (may be empty) is applied before the scanner; `report` false
+// keeps the label and the file bar as they are.
 MeasureRun Measure(ConversionJob& job, int number, int which, double offset,
-                   double measuredTotal, ConversionObserver& observer, uint32_t startMs) {
+                   double measuredTotal, ConversionObserver& observer, uint32_t startMs,
+                   const std::string& gainFilter = {}, bool report = true) {
     MeasureRun run;
     const CMediaRecord& task = TaskOf(job, which);
-    observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "MeasuringFile")) + " " +
-                           MeasuredName(task));
+    if (report) {
+        observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "MeasuringFile")) +
+                               " " + MeasuredName(task));
+    }
     platform::ChildProcess scanner;
     std::string error;
-    const std::vector<std::string> args = MeasureArgs(job, task);
+    const std::vector<std::string> args = MeasureArgs(job, task, gainFilter);
     if (!scanner.Start(platform::ProgramFolder() + "codecs/coder", args, &error)) {
         WriteLogLine(("Cannot measure the loudness of [" + task.sourcePath + "]: " + error).c_str());
         return run;
@@ -99,7 +104,7 @@ MeasureRun Measure(ConversionJob& job, int number, int which, double offset,
              splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
             line(text);
         }
-        if (NowMs() - lastReport >= kProgressIntervalMs) {
+        if (report && NowMs() - lastReport >= kProgressIntervalMs) {
             lastReport = NowMs();
             // Measuring comes first in the task's length: position offset + position.
             ReportPassProgress(job, number, measuredTotal, offset + position - measuredTotal,
@@ -133,7 +138,8 @@ std::string AlbumKeyOf(const CMediaRecord& task) {
     return {};
 }
 
-std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecord& task) {
+std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecord& task,
+                                     const std::string& gainFilter) {
     std::vector<std::string> args = {"-nostdin", "-i", EncoderPathArgument(task.sourcePath), "-vn"};
     const CutWords cut = TaskCutWords(task);
     args.insert(args.end(), cut.start.begin(), cut.start.end());
@@ -141,9 +147,9 @@ std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecor
     // The output's channel count changes the loudness (a downmix sums the
     // channels), so the scanner hears what the listener will.
     const int channels = CodecKeyword(job.profile) == "vorbis" ? 2 : job.profile.channels;
-    std::string filter;
-    if (channels == 1) filter = "aformat=channel_layouts=mono,";
-    if (channels == 2) filter = "aformat=channel_layouts=stereo,";
+    std::string filter = gainFilter.empty() ? "" : gainFilter + ",";
+    if (channels == 1) filter += "aformat=channel_layouts=mono,";
+    if (channels == 2) filter += "aformat=channel_layouts=stereo,";
     // framelog=verbose keeps the ten lines a second of momentary figures out
     // of the output; the summary still comes.
     filter += "ebur128=peak=true:framelog=verbose";
@@ -233,8 +239,25 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
         step.logLine = "ReplayGain tags written, the samples are kept";
         return step;
     }
-    const GainPlan plan =
-        PlanGain(applied, job.loudness.targetLufs, ProfileVolumeDb(job.profile.volume));
+    GainPlan plan = PlanGain(applied, job.loudness.targetLufs, ProfileVolumeDb(job.profile.volume));
+    if (plan.limiter && !album) {
+        // What the limiter takes off the peaks is loudness too (a track whose
+        // loudness sits in its clicks): one more measure of the limited track
+        // tells how much, and the gain makes up for it.
+        const MeasureRun check = Measure(job, number, number, 0, step.measuredSeconds, observer,
+                                         startMs, GainFilter(plan), false);
+        if (check.stopped) {
+            step.stopped = true;
+            return step;
+        }
+        if (check.measure && check.measure->audible) {
+            WriteLogLine(("Limited at " + Decimal(plan.gainDb) + " dB: " +
+                          Decimal(check.measure->integrated) + " LUFS")
+                             .c_str());
+            const double shortfall = job.loudness.targetLufs - check.measure->integrated;
+            plan.gainDb += std::clamp(shortfall, 0.0, 6.0);
+        }
+    }
     const std::string filter = GainFilter(plan);
     if (!filter.empty()) step.outputWords = {"-af", filter};
     step.logLine = "Gain " + Decimal(plan.gainDb) + " dB" +

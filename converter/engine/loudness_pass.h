@@ -42,8 +42,10 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
 
 // The encoder's words that measure `task` with the job's profile (same cut,
 // same channel count as the output): "-i <source> -vn <cut> -af ...ebur128...
-// -f null -".
-std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecord& task);
+// -f null -". `gainFilter`, when given, is applied before the scanner (the
+// check of a limited track).
+std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecord& task,
+                                     const std::string& gainFilter = {});
 
 // Progress of a task converted after `measuredSeconds` of measuring: the
 // conversion's `position` counts after them, out of both together.

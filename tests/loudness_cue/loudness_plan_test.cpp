@@ -75,8 +75,9 @@ TEST(LoudnessPlanTest, LinearGainWherePeaksAllowLimiterOnlyAboveTheCeiling) {
         {"loud master comes down", -8, -0.5, -16, 100, -8, false},
         {"quiet with room to rise", -30, -20, -16, 100, 14, false},
         {"quiet with sharp peaks", -30, -3, -16, 100, 14, true},
-        {"just at the ceiling", -20, -5, -16, 100, 4, false},
-        {"just above it", -20, -4.9, -16, 100, 4, true},
+        // Half a decibel under the ceiling is kept for lossy encoders.
+        {"just at the linear limit", -20, -5.5, -16, 100, 4, false},
+        {"just above it", -20, -5.4, -16, 100, 4, true},
         // The profile's volume comes first: +3.5 dB more for 150 %.
         {"profile volume pushes it over", -20, -6, -16, 150, 4, true},
         {"broadcast target", -23, -10, -23, 100, 0, false},
@@ -121,6 +122,12 @@ TEST(LoudnessPlanTest, AlbumIsTheTracksPlayedInARow) {
     EXPECT_TRUE(album.audible);
     // A long quiet track weighs more than a short loud one.
     EXPECT_LT(AlbumMeasure({measure(-30, -9, 600), measure(-10, -2, 6)}).integrated, -25);
+    // Tracks far under the rest are gated out as quiet passages are: -31 and
+    // -25 fall under (-13.1 - 10), the album is the two loud ones.
+    EXPECT_NEAR(AlbumMeasure({measure(-31, -5, 6), measure(-25.3, -14, 6), measure(-16.6, -16, 6),
+                              measure(-7.7, 0, 6)})
+                    .integrated,
+                10 * std::log10((std::pow(10, -1.66) + std::pow(10, -0.77)) / 2), 1e-9);
     EXPECT_FALSE(AlbumMeasure({LoudnessMeasure{}}).audible);
 }
 

@@ -33,13 +33,21 @@ bool MakeMedia(const std::string& path, const std::string& lavfiSource,
 }
 
 R128 MeasureR128(const std::string& path) {
+    return MeasureR128Joined({path});
+}
+
+R128 MeasureR128Joined(const std::vector<std::string>& paths) {
     R128 result;
-    const ToolRun run =
-        RunTool("ffmpeg", {"-nostdin", "-hide_banner", "-nostats", "-i", path, "-af",
-                           "ebur128=peak=true:framelog=verbose", "-f", "null", "-"});
+    std::vector<std::string> args = {"-nostdin", "-hide_banner", "-nostats"};
+    for (const std::string& path : paths) args.insert(args.end(), {"-i", path});
+    args.insert(args.end(), {"-filter_complex", "concat=n=" + std::to_string(paths.size()) +
+                                                    ":v=0:a=1,ebur128=peak=true:framelog=verbose",
+                             "-f", "null", "-"});
+    const ToolRun run = RunTool("ffmpeg", args);
     std::smatch match;
     const std::string& text = run.output;
-    const std::size_t summary = text.find("Summary:");
+    // A graph set up twice prints a summary for each: the last one counts.
+    const std::size_t summary = text.rfind("Summary:");
     if (run.exitCode != 0 || summary == std::string::npos) return result;
     const std::string tail = text.substr(summary);
     if (!std::regex_search(tail, match, std::regex(R"(I:\s+(-?[0-9.]+) LUFS)"))) return result;

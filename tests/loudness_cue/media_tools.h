@@ -30,6 +30,8 @@ struct R128 {
 // ffmpeg's ebur128 scanner (true peak) over the whole file, read independently
 // of the program's own reader.
 R128 MeasureR128(const std::string& path);
+// The same over several files played one after the other (an album).
+R128 MeasureR128Joined(const std::vector<std::string>& paths);
 
 // The file's container tags (keys lower-cased) as ffprobe shows them.
 std::map<std::string, std::string> ProbeTags(const std::string& path);
