@@ -65,8 +65,8 @@ std::string Value(std::string_view rest, bool firstWordOnly = false) {
     rest = Trim(rest);
     if (rest.starts_with('"')) {
         const std::size_t close = rest.find('"', 1);
-        return std::string(rest.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                           : close - 1));
+        return std::string(
+            rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     if (!firstWordOnly) return std::string(rest);
     // FILE name WAVE: the type is the last word; a name with blanks keeps them.

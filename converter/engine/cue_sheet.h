@@ -21,8 +21,8 @@ struct CueTrack {
 struct CueSheet {
     std::string title;  // the album
     std::string performer;
-    std::string date;   // REM DATE
-    std::string genre;  // REM GENRE
+    std::string date;                // REM DATE
+    std::string genre;               // REM GENRE
     std::vector<std::string> files;  // every FILE entry in order, as written
     std::vector<CueTrack> tracks;
 };

@@ -40,7 +40,8 @@ std::string ResolveSheetFile(const std::string& entry, const std::string& folder
     if (!name.empty() && name.front() == '/' && platform::PathExists(name)) return name;
     const bool foreignAbsolute =
         (!name.empty() && name.front() == '/') || (name.size() > 2 && name[1] == ':');
-    if (foreignAbsolute) name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+    if (foreignAbsolute)
+        name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
     return folder + name;
 }
 
@@ -126,8 +127,7 @@ CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const 
         if (!sheet.date.empty()) tags["date"] = sheet.date;
         if (!sheet.genre.empty()) tags["genre"] = sheet.genre;
         out.tasks.push_back(TrackTask(ResolveSheetFile(track.file, folder), track.number,
-                                      track.startUs, lengthUs, fileUs, std::move(tags),
-                                      sheetPath));
+                                      track.startUs, lengthUs, fileUs, std::move(tags), sheetPath));
     }
     return out;
 }
@@ -170,16 +170,15 @@ EmbeddedSheet ParseFfmetadata(std::string_view text, bool isFlac) {
             if (lowered == "timebase") {
                 long long num = 0;
                 long long den = 0;
-                if (std::sscanf(value.c_str(), "%lld/%lld", &num, &den) == 2 && num > 0 && den > 0) {
+                if (std::sscanf(value.c_str(), "%lld/%lld", &num, &den) == 2 && num > 0 &&
+                    den > 0) {
                     timebaseNum = num;
                     timebaseDen = den;
                 }
             } else if (lowered == "start" && timebaseDen > 0) {
                 const long long start = std::atoll(value.c_str());
-                sheet.chapterStartsUs.push_back(
-                    static_cast<int64_t>(static_cast<long double>(start) * timebaseNum * 1000000 /
-                                             timebaseDen +
-                                         0.5L));
+                sheet.chapterStartsUs.push_back(static_cast<int64_t>(
+                    static_cast<long double>(start) * timebaseNum * 1000000 / timebaseDen + 0.5L));
             }
         }
         key.clear();
@@ -266,7 +265,7 @@ EmbeddedSheet ReadEmbeddedSheet(const std::string& path, const std::function<boo
 CueTracks TracksOfEmbeddedSheet(const std::string& path, const ProbeOutcome& probed,
                                 const EmbeddedSheet& embedded) {
     CueTracks out;
-    const std::string cueText = !embedded.cueText.empty() ? embedded.cueText
+    const std::string cueText = !embedded.cueText.empty()       ? embedded.cueText
                                 : probed.tags.count("cuesheet") ? probed.tags.at("cuesheet")
                                                                 : std::string();
     if (!cueText.empty()) {
@@ -276,7 +275,8 @@ CueTracks TracksOfEmbeddedSheet(const std::string& path, const ProbeOutcome& pro
         if (error.empty() && sheet.tracks.size() >= 2 && sheet.files.size() == 1) {
             for (CueTrack& track : sheet.tracks) track.file = path;
             sheet.files = {path};
-            return TracksOfSheet(sheet, "", [&](const std::string&) { return probed; }, path);
+            return TracksOfSheet(
+                sheet, "", [&](const std::string&) { return probed; }, path);
         }
     }
     if (embedded.chapterStartsUs.size() < 2) return out;

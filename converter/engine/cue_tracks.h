@@ -47,8 +47,7 @@ struct EmbeddedSheet {
 // Reads the file's tags and chapters through the encoder ("-f ffmetadata").
 // `stopped`, when given, is asked every 100 ms. Chapters count only for a
 // FLAC file (the other formats' chapters are no album's tracks).
-EmbeddedSheet ReadEmbeddedSheet(const std::string& path,
-                                const std::function<bool()>& stopped = {});
+EmbeddedSheet ReadEmbeddedSheet(const std::string& path, const std::function<bool()>& stopped = {});
 
 // The tasks of an audio file with a sheet inside (`probed`: its probe), or
 // nothing (no error) when it holds no sheet of two tracks or more. A sheet's

@@ -51,8 +51,8 @@ std::string Decimal(double value, const char* format) {
 }  // namespace
 
 bool IsLoudnessTarget(int lufs) {
-    return lufs == 0 || std::find(std::begin(kLoudnessTargets), std::end(kLoudnessTargets),
-                                  lufs) != std::end(kLoudnessTargets);
+    return lufs == 0 || std::find(std::begin(kLoudnessTargets), std::end(kLoudnessTargets), lufs) !=
+                            std::end(kLoudnessTargets);
 }
 
 void LoudnessSummaryScanner::FeedLine(std::string_view line) {
@@ -158,7 +158,8 @@ MediaTags ReplayGainTags(const LoudnessMeasure& track, const LoudnessMeasure* al
     auto add = [&](const LoudnessMeasure& measure, const std::string& prefix) {
         if (!measure.audible) return;
         tags[prefix + "_gain"] = Decimal(targetLufs - measure.integrated, "%.2f") + " dB";
-        const double peak = std::isfinite(measure.truePeak) ? std::pow(10.0, measure.truePeak / 20) : 0;
+        const double peak =
+            std::isfinite(measure.truePeak) ? std::pow(10.0, measure.truePeak / 20) : 0;
         tags[prefix + "_peak"] = Decimal(peak, "%.6f");
     };
     add(track, "replaygain_track");

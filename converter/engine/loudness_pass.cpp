@@ -63,8 +63,8 @@ struct MeasureRun {
 // part of task `number` from `offset` seconds on.
 // `gainFilter` (may be empty) is applied before the scanner; `report` false
 // keeps the label and the file bar as they are.
-MeasureRun Measure(ConversionJob& job, int number, int which, double offset,
-                   double measuredTotal, ConversionObserver& observer, uint32_t startMs,
+MeasureRun Measure(ConversionJob& job, int number, int which, double offset, double measuredTotal,
+                   ConversionObserver& observer, uint32_t startMs,
                    const std::string& gainFilter = {}, bool report = true) {
     MeasureRun run;
     const CMediaRecord& task = TaskOf(job, which);
@@ -76,7 +76,8 @@ MeasureRun Measure(ConversionJob& job, int number, int which, double offset,
     std::string error;
     const std::vector<std::string> args = MeasureArgs(job, task, gainFilter);
     if (!scanner.Start(platform::ProgramFolder() + "codecs/coder", args, &error)) {
-        WriteLogLine(("Cannot measure the loudness of [" + task.sourcePath + "]: " + error).c_str());
+        WriteLogLine(
+            ("Cannot measure the loudness of [" + task.sourcePath + "]: " + error).c_str());
         return run;
     }
     scanner.CloseInput();
@@ -228,10 +229,11 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
     const LoudnessMeasure albumMeasure = AlbumMeasure(measures);
     const LoudnessMeasure& applied = album ? albumMeasure : own;
 
-    const std::string format(job.profile.format, strnlen(job.profile.format, sizeof job.profile.format));
+    const std::string format(job.profile.format,
+                             strnlen(job.profile.format, sizeof job.profile.format));
     if (job.loudness.replayGainOnly && HoldsReplayGainLosslessly(format)) {
-        const MediaTags tags = ReplayGainTags(own, album ? &albumMeasure : nullptr,
-                                              job.loudness.targetLufs);
+        const MediaTags tags =
+            ReplayGainTags(own, album ? &albumMeasure : nullptr, job.loudness.targetLufs);
         for (const auto& [key, value] : tags) {
             step.outputWords.push_back("-metadata");
             step.outputWords.push_back(Upper(key) + "=" + value);
@@ -251,8 +253,8 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
             return step;
         }
         if (check.measure && check.measure->audible) {
-            WriteLogLine(("Limited at " + Decimal(plan.gainDb) + " dB: " +
-                          Decimal(check.measure->integrated) + " LUFS")
+            WriteLogLine(("Limited at " + Decimal(plan.gainDb) +
+                          " dB: " + Decimal(check.measure->integrated) + " LUFS")
                              .c_str());
             const double shortfall = job.loudness.targetLufs - check.measure->integrated;
             plan.gainDb += std::clamp(shortfall, 0.0, 6.0);

@@ -9,8 +9,7 @@ namespace engine {
 
 std::string SecondsText(int64_t microseconds) {
     char text[48];
-    std::snprintf(text, sizeof text, "%lld.%06lld",
-                  static_cast<long long>(microseconds / 1000000),
+    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(microseconds / 1000000),
                   static_cast<long long>(microseconds % 1000000));
     return text;
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "converter/engine/added_file.h"
 #include "converter/engine/batch_road.h"
 #include "converter/engine/cue_tracks.h"
 #include "converter/engine/media_probe.h"
@@ -48,8 +49,8 @@ protected:
         std::vector<CMediaRecord*> pointers;
         for (CMediaRecord& task : tasks) pointers.push_back(&task);
         ConversionJob job;
-        FillConversionJob(job, pointers, temp_.Path() + "out",
-                          enginetest::MakeProfile(oac, format), false);
+        FillConversionJob(job, pointers, temp_.Path() + "out", enginetest::MakeProfile(oac, format),
+                          false);
         enginetest::RecordingObserver observer;
         EXPECT_EQ(RunBatch(job, observer), BatchStep::kCompleted);
     }
@@ -66,7 +67,8 @@ protected:
             EXPECT_EQ(count.samples, kTrackSamples[i]) << output;
             const albumtest::EdgeRanges edges = albumtest::EdgeRangesOf(output, 10);
             ASSERT_TRUE(edges.ok) << output;
-            for (const float value : {edges.headLow, edges.headHigh, edges.tailLow, edges.tailHigh}) {
+            for (const float value :
+                 {edges.headLow, edges.headHigh, edges.tailLow, edges.tailHigh}) {
                 EXPECT_NEAR(value, kTrackLevel[i], 0.11) << output;
             }
         }
@@ -78,10 +80,14 @@ protected:
 TEST_F(CueAlbumTest, SheetBesideTheFileSplitsIntoItsTracks) {
     ASSERT_TRUE(albumtest::MakeMedia(temp_ / "album.wav", kAlbum));
     WriteFile(temp_ / "album.cue", kSheet);
-    CueTracks tracks = TracksOfCueFile(temp_ / "album.cue",
-                                       [](const std::string& path) { return ProbeMediaFully(path); });
+    CueTracks tracks = TracksOfCueFile(
+        temp_ / "album.cue", [](const std::string& path) { return ProbeMediaFully(path); });
     ASSERT_EQ(tracks.error, "");
     ASSERT_EQ(tracks.tasks.size(), 3u);
+    EXPECT_EQ(ExamineAddedFile(temp_ / "album.cue").tracks.size(), 3u);
+    WriteFile(temp_ / "lost.cue", "FILE \"lost.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n");
+    EXPECT_EQ(ExamineAddedFile(temp_ / "lost.cue").error,
+              "the file \"lost.wav\" that the cue sheet names is missing");
     EXPECT_EQ(tracks.tasks[1].duration, "00:00:01");
     EXPECT_EQ(tracks.tasks[2].duration, "00:00:02");
     Convert(tracks.tasks, "wav", "wav");
@@ -102,9 +108,9 @@ TEST_F(CueAlbumTest, SheetBesideTheFileSplitsIntoItsTracks) {
 
 TEST_F(CueAlbumTest, SheetInsideAFlacFileSplitsTheSameWay) {
     std::string sheet = kSheet;
-    ASSERT_TRUE(albumtest::MakeMedia(temp_ / "album.flac", kAlbum,
-                                     {"-metadata", "CUESHEET=" + sheet, "-metadata",
-                                      "title=The whole album"}));
+    ASSERT_TRUE(albumtest::MakeMedia(
+        temp_ / "album.flac", kAlbum,
+        {"-metadata", "CUESHEET=" + sheet, "-metadata", "title=The whole album"}));
     const ProbeOutcome probed = ProbeMediaFully(temp_ / "album.flac");
     const EmbeddedSheet embedded = ReadEmbeddedSheet(temp_ / "album.flac");
     EXPECT_EQ(embedded.cueText, sheet);
@@ -135,7 +141,7 @@ bool AddFlacCuesheetBlock(const std::string& path, const std::vector<uint64_t>& 
         be64(starts[i]);
         block += static_cast<char>(i + 1);
         block += std::string(12 + 1 + 13, '\0');  // no ISRC, audio, reserved
-        block += '\1';                              // one index point: INDEX 01 at the start
+        block += '\1';                            // one index point: INDEX 01 at the start
         be64(0);
         block += '\1';
         block += std::string(3, '\0');
@@ -165,6 +171,13 @@ TEST_F(CueAlbumTest, FlacCuesheetBlockSplitsTheSameWay) {
     CueTracks tracks = TracksOfEmbeddedSheet(temp_ / "ripped.flac", probed, embedded);
     ASSERT_EQ(tracks.tasks.size(), 3u);
     EXPECT_EQ(tracks.tasks[1].title, "Track 02");
+    // Adding the file finds them by itself; a FLAC file without a sheet stays one task.
+    EXPECT_EQ(ExamineAddedFile(temp_ / "ripped.flac").tracks.size(), 3u);
+    ASSERT_TRUE(albumtest::MakeMedia(temp_ / "single.flac", kAlbum));
+    const AddedFile single = ExamineAddedFile(temp_ / "single.flac");
+    EXPECT_EQ(single.error, "");
+    EXPECT_EQ(single.probe.result, "00:00:06");
+    EXPECT_TRUE(single.tracks.empty());
     Convert(tracks.tasks, "wav", "wav");
     ExpectSplitExactly(tracks.tasks);
 }
@@ -172,8 +185,8 @@ TEST_F(CueAlbumTest, FlacCuesheetBlockSplitsTheSameWay) {
 TEST_F(CueAlbumTest, TrimWorksInsideATrack) {
     ASSERT_TRUE(albumtest::MakeMedia(temp_ / "album.wav", kAlbum));
     WriteFile(temp_ / "album.cue", kSheet);
-    CueTracks tracks = TracksOfCueFile(temp_ / "album.cue",
-                                       [](const std::string& path) { return ProbeMediaFully(path); });
+    CueTracks tracks = TracksOfCueFile(
+        temp_ / "album.cue", [](const std::string& path) { return ProbeMediaFully(path); });
     ASSERT_EQ(tracks.tasks.size(), 3u);
     // The middle track from its second second on: its last 0.52 s, nothing of track 3.
     std::vector<CMediaRecord> middle = {tracks.tasks[1]};

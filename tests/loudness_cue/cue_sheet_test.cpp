@@ -2,12 +2,13 @@
 // gives (spans, tags, several files, refusals), the encoder's metadata dump of
 // an embedded sheet, and the words that cut a task out of its source.
 
+#include "converter/engine/cue_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "common/temp_folder.h"
-#include "converter/engine/cue_sheet.h"
 #include "converter/engine/cue_tracks.h"
 #include "converter/engine/track_span.h"
 
@@ -57,15 +58,15 @@ TEST(CueSheetTest, CueTimesCountSeventyFiveFramesASecond) {
         int64_t us;
     };
     for (const Case& c : std::initializer_list<Case>{{"00:00:00", 0},
-                                                      {"00:00:01", 13333},
-                                                      {"00:01:74", 1986667},
-                                                      {"79:59:74", 4799986667},
-                                                      {"120:00:00", 7200000000},
-                                                      {"00:00:75", -1},
-                                                      {"00:60:00", -1},
-                                                      {"1:2", -1},
-                                                      {"aa:bb:cc", -1},
-                                                      {"", -1}}) {
+                                                     {"00:00:01", 13333},
+                                                     {"00:01:74", 1986667},
+                                                     {"79:59:74", 4799986667},
+                                                     {"120:00:00", 7200000000},
+                                                     {"00:00:75", -1},
+                                                     {"00:60:00", -1},
+                                                     {"1:2", -1},
+                                                     {"aa:bb:cc", -1},
+                                                     {"", -1}}) {
         EXPECT_EQ(ParseCueTime(c.text), c.us) << c.text;
     }
 }
@@ -133,7 +134,7 @@ TEST_F(CueTracksTest, OneTaskPerTrackWithItsSpanAndTags) {
     EXPECT_EQ(second.duration, "00:00:01");
     EXPECT_EQ(second.trimEnd, "00:00:01");
     EXPECT_EQ(second.cueSheet, temp_ / "album.cue");
-    const MediaTags expected = {{"title", "Second"},    {"artist", "Guest"},
+    const MediaTags expected = {{"title", "Second"},     {"artist", "Guest"},
                                 {"album", "Live Album"}, {"album_artist", "The Band"},
                                 {"track", "2"},          {"date", "1999"},
                                 {"genre", "Jazz"},       {"comment", "ripped"}};
@@ -185,7 +186,8 @@ TEST_F(CueTracksTest, RefusedSheetsSayWhyAndGiveNoTask) {
              {"no sheet at all", "00:00:05", "no track"}}) {
         WriteFile(temp_ / "s.cue", c.sheet);
         const CueTracks tracks = TracksOfCueFile(temp_ / "s.cue", ProbeAnswering(c.probeResult));
-        EXPECT_NE(tracks.error.find(c.says), std::string::npos) << c.sheet << " -> " << tracks.error;
+        EXPECT_NE(tracks.error.find(c.says), std::string::npos)
+            << c.sheet << " -> " << tracks.error;
         EXPECT_TRUE(tracks.tasks.empty());
     }
     EXPECT_NE(TracksOfCueFile(temp_ / "none.cue", ProbeAnswering("00:00:05")).error, "");
@@ -247,16 +249,44 @@ TEST(TrackSpanTest, CutWordsOfWholeFilesAndTracks) {
     };
     const std::vector<Case> cases = {
         {"whole, untrimmed", 0, 0, -1, "00:03:25", "00:00:00", "00:03:25", {}, {}},
-        {"whole, trimmed", 0, 0, -1, "00:03:25", "00:00:30", "00:01:00", {"-ss", "00:00:30"},
+        {"whole, trimmed",
+         0,
+         0,
+         -1,
+         "00:03:25",
+         "00:00:30",
+         "00:01:00",
+         {"-ss", "00:00:30"},
          {"-t", "30"}},
-        {"track", 2, 2000000, 1520000, "00:00:01", "00:00:00", "00:00:01", {"-ss", "2.000000"},
+        {"track",
+         2,
+         2000000,
+         1520000,
+         "00:00:01",
+         "00:00:00",
+         "00:00:01",
+         {"-ss", "2.000000"},
          {"-t", "1.520000"}},
         {"first track", 1, 0, 2000000, "00:00:02", "00:00:00", "00:00:02", {}, {"-t", "2.000000"}},
         {"last track", 3, 3520000, -1, "00:00:02", "00:00:00", "00:00:02", {"-ss", "3.520000"}, {}},
-        {"trim inside a track", 2, 62000000, 200000000, "00:03:20", "00:00:10", "00:01:00",
-         {"-ss", "72.000000"}, {"-t", "50.000000"}},
-        {"trim start of the last track", 3, 3520000, -1, "00:00:02", "00:00:01", "00:00:02",
-         {"-ss", "4.520000"}, {}},
+        {"trim inside a track",
+         2,
+         62000000,
+         200000000,
+         "00:03:20",
+         "00:00:10",
+         "00:01:00",
+         {"-ss", "72.000000"},
+         {"-t", "50.000000"}},
+        {"trim start of the last track",
+         3,
+         3520000,
+         -1,
+         "00:00:02",
+         "00:00:01",
+         "00:00:02",
+         {"-ss", "4.520000"},
+         {}},
     };
     for (const Case& c : cases) {
         CMediaRecord task("/a.wav", c.duration);

@@ -76,8 +76,8 @@ protected:
     std::vector<albumtest::R128> Convert(const LoudnessOptions& options, const std::string& oac,
                                          const std::string& format) {
         ConversionJob job;
-        FillConversionJob(job, Tasks(), temp_.Path() + "out",
-                          enginetest::MakeProfile(oac, format), false);
+        FillConversionJob(job, Tasks(), temp_.Path() + "out", enginetest::MakeProfile(oac, format),
+                          false);
         job.loudness = options;
         EXPECT_EQ(RunBatch(job, observer_), BatchStep::kCompleted);
         std::vector<albumtest::R128> after;

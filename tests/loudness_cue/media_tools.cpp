@@ -25,8 +25,8 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& args
 
 bool MakeMedia(const std::string& path, const std::string& lavfiSource,
                const std::vector<std::string>& outputArgs) {
-    std::vector<std::string> args = {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                     lavfiSource};
+    std::vector<std::string> args = {"-nostdin", "-v",    "error", "-y",
+                                     "-f",       "lavfi", "-i",    lavfiSource};
     args.insert(args.end(), outputArgs.begin(), outputArgs.end());
     args.push_back(path);
     return RunTool("ffmpeg", args).exitCode == 0;
@@ -40,8 +40,9 @@ R128 MeasureR128Joined(const std::vector<std::string>& paths) {
     R128 result;
     std::vector<std::string> args = {"-nostdin", "-hide_banner", "-nostats"};
     for (const std::string& path : paths) args.insert(args.end(), {"-i", path});
-    args.insert(args.end(), {"-filter_complex", "concat=n=" + std::to_string(paths.size()) +
-                                                    ":v=0:a=1,ebur128=peak=true:framelog=verbose",
+    args.insert(args.end(), {"-filter_complex",
+                             "concat=n=" + std::to_string(paths.size()) +
+                                 ":v=0:a=1,ebur128=peak=true:framelog=verbose",
                              "-f", "null", "-"});
     const ToolRun run = RunTool("ffmpeg", args);
     std::smatch match;
@@ -85,17 +86,17 @@ namespace {
 
 // The file's audio as 32-bit float mono samples at its own rate.
 std::vector<float> DecodeMono(const std::string& path) {
-    const ToolRun run = RunTool("ffmpeg", {"-nostdin", "-v", "quiet", "-i", path, "-ac", "1",
-                                           "-f", "f32le", "-"});
+    const ToolRun run =
+        RunTool("ffmpeg", {"-nostdin", "-v", "quiet", "-i", path, "-ac", "1", "-f", "f32le", "-"});
     std::vector<float> samples(run.output.size() / sizeof(float));
     if (run.exitCode == 0) std::memcpy(samples.data(), run.output.data(), samples.size() * 4);
     return run.exitCode == 0 ? samples : std::vector<float>{};
 }
 
 int SampleRate(const std::string& path) {
-    const ToolRun run = RunTool("ffprobe", {"-v", "error", "-select_streams", "a:0",
-                                            "-show_entries", "stream=sample_rate", "-of",
-                                            "default=noprint_wrappers=1:nokey=1", path});
+    const ToolRun run = RunTool(
+        "ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate",
+                    "-of", "default=noprint_wrappers=1:nokey=1", path});
     return run.exitCode == 0 ? std::atoi(run.output.c_str()) : 0;
 }
 
