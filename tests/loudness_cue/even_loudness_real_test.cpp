@@ -12,6 +12,7 @@
 #include "converter/engine/batch_road.h"
 #include "converter/engine/conversion_worker.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/parallel_runner.h"
 #include "engine/engine_test_support.h"
 #include "media_tools.h"
 #include "platform/program_folder.h"
@@ -135,6 +136,43 @@ TEST_F(EvenLoudnessTest, AlbumModeKeepsTheDifferences) {
     EXPECT_NE(labels[3].find("loud master.wav"), std::string::npos) << labels[3];
     EXPECT_TRUE(labels[4].ends_with(" quiet hits.wav")) << labels[4];
     EXPECT_TRUE(labels[5].ends_with(" pink.wav")) << labels[5];
+}
+
+// Takes the runner's reports and keeps nothing: the outputs tell what happened.
+class QuietRunObserver : public ParallelRunObserver {
+public:
+    void TaskStarted(const RunningTask&) override {}
+    void TaskEnded(const RunningTask&, const TaskResult&) override {}
+    void BatchChanged(const BatchFigures&) override {}
+    void NoStreamNotice(int, const std::string&, const std::string&) override {}
+    void BatchFinished(BatchStep) override {}
+};
+
+TEST_F(EvenLoudnessTest, AlbumMeasuredOnceWhenTwoTasksConvertAtOnce) {
+    MakeSources();
+    for (CMediaRecord& record : records_) record.addedFolder = temp_.Path() + "album";
+    ConversionJob job;
+    FillConversionJob(job, Tasks(), temp_.Path() + "out", enginetest::MakeProfile("wav", "wav"),
+                      false);
+    job.loudness = {-16, true, false};
+    QuietRunObserver observer;
+    ParallelRunner runner(job, observer);
+    ASSERT_TRUE(runner.Start(2));
+    EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
+    // The second worker waited for the album's measures: one gain for all.
+    const double shift = MeasureR128(records_[0].outputPath).integrated - before_[0].integrated;
+    for (std::size_t i = 1; i < records_.size(); ++i) {
+        EXPECT_NEAR(MeasureR128(records_[i].outputPath).integrated - before_[i].integrated, shift,
+                    0.3)
+            << i;
+    }
+    const std::string log = enginetest::ReadLog(temp_.Path());
+    std::size_t measured = 0;
+    for (std::size_t at = log.find("Loudness of ["); at != std::string::npos;
+         at = log.find("Loudness of [", at + 1)) {
+        ++measured;
+    }
+    EXPECT_EQ(measured, records_.size());
 }
 
 TEST_F(EvenLoudnessTest, ReplayGainTagsKeepTheSamples) {
