@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
+#include "converter/engine/batch_road.h"
 #include "converter/engine/encoder_output.h"
 #include "converter/engine/loudness.h"
 #include "converter/engine/loudness_pass.h"
 #include "engine/engine_test_support.h"
+#include "platform/program_folder.h"
 
 namespace engine {
 namespace {
@@ -182,6 +185,49 @@ TEST(LoudnessPlanTest, AlbumKeyIsTheAddedFolderElseTheSheet) {
     EXPECT_EQ(AlbumKeyOf(task), "cue:/m/a.cue");
     task.addedFolder = "/m";
     EXPECT_EQ(AlbumKeyOf(task), "folder:/m");
+}
+
+// A stand-in encoder: the scanner reports 5 s, then 10 s and its summary
+// (-20 LUFS, peak -10 dBFS); the conversion reports 5 s and 10 s and writes
+// its output. Every command line goes to "calls" beside it.
+const char kTwoPassCoder[] =
+    "echo \"$*\" >> \"$(dirname \"$0\")/calls\"\n"
+    "case \"$*\" in *ebur128*)\n"
+    "  echo 'size=N/A time=00:00:05.00 bitrate=N/A'; sleep 0.3\n"
+    "  echo 'size=N/A time=00:00:10.00 bitrate=N/A'\n"
+    "  printf '[Parsed_ebur128_0 @ 0x1] Summary:\\n\\n  Integrated loudness:\\n"
+    "    I:  -20.0 LUFS\\n\\n  True peak:\\n    Peak:  -10.0 dBFS\\n'\n"
+    "  exit 0;;\n"
+    "esac\n"
+    "for last; do :; done\n"
+    "echo 'size=1kB time=00:00:05.00 bitrate=1'; sleep 0.3\n"
+    "echo 'size=1kB time=00:00:10.00 bitrate=1'\n"
+    "echo data > \"$last\"\n";
+
+TEST(LoudnessPassTest, FileBarCoversMeasuringThenCreating) {
+    TempFolder temp;
+    enginetest::InstallFakeCoder(temp.Path(), kTwoPassCoder);
+    std::filesystem::create_directories(temp.Path() + "out");
+    WriteFile(temp / "song.wav", "RIFF");
+    CMediaRecord task(temp / "song.wav", "00:00:10");
+    ConversionJob job;
+    FillConversionJob(job, {&task}, temp.Path() + "out", enginetest::MakeProfile(), false);
+    job.loudness = {-16, false, false};
+    enginetest::RecordingObserver observer;
+    EXPECT_EQ(RunBatch(job, observer), BatchStep::kCompleted);
+    platform::SetProgramFolder("");
+
+    const std::vector<std::string> labels = observer.Labels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_TRUE(labels[0].ends_with(" song.wav")) << labels[0];
+    EXPECT_TRUE(labels[1].ends_with(" song.mp3")) << labels[1];
+    // Measuring fills the first half of the bar, converting the second; the
+    // remaining time counts the conversion still to come.
+    std::vector<int> percents;
+    for (const auto& progress : observer.Progresses()) percents.push_back(progress.filePercent);
+    EXPECT_EQ(percents, (std::vector<int>{25, 50, 75, 100})) << observer.Calls().size();
+    const std::string calls = ReadFile(temp / "codecs/calls");
+    EXPECT_NE(calls.find(" -af volume=4.00dB /"), std::string::npos) << calls;
 }
 
 }  // namespace
