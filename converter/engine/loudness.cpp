@@ -1,6 +1,7 @@
 #include "converter/engine/loudness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,9 @@ constexpr double kLimiterCeilingDb = -4.0;
 // ceiling is left for the lossy encoders, whose output peaks a little higher
 // than their input.
 constexpr double kLinearGainCeiling = kTruePeakCeiling - 0.5;
+// The limiter's look-ahead: long enough to catch a peak smoothly, and a whole
+// number of samples at the usual rates (8 to 192 kHz).
+constexpr int kLimiterAttackMs = 20;
 // Below this the scanner found no gated block: the task is silent.
 constexpr double kSilenceLufs = -69.0;
 
@@ -136,20 +140,47 @@ GainPlan PlanGain(const LoudnessMeasure& measure, int targetLufs, double profile
     plan.gainDb = targetLufs - measure.integrated;
     const double peakAfter = measure.truePeak + plan.gainDb + profileVolumeDb;
     plan.limiter = std::isfinite(peakAfter) && peakAfter > kLinearGainCeiling;
+    if (plan.limiter) plan.peakExcessDb = peakAfter - kLinearGainCeiling;
     return plan;
 }
 
-std::string GainFilter(const GainPlan& plan) {
+std::string GainFilter(const GainPlan& plan, int sampleRate) {
+    GainPlan applied = plan;
+    if (applied.limiter && sampleRate <= 0) {
+        // No limiter without its delay known: only as much gain as the peak allows.
+        applied.gainDb -= plan.peakExcessDb;
+        applied.limiter = false;
+    }
     std::string filter;
-    if (std::fabs(plan.gainDb) >= 0.005) filter = "volume=" + Decimal(plan.gainDb, "%.2f") + "dB";
-    if (plan.limiter) {
+    if (std::fabs(applied.gainDb) >= 0.005) {
+        filter = "volume=" + Decimal(applied.gainDb, "%.2f") + "dB";
+    }
+    if (applied.limiter) {
         if (!filter.empty()) filter += ',';
-        // Look-ahead limiting with its delay compensated (so a cut stays where
-        // it is) and without its automatic make-up level.
-        filter += "alimiter=limit=" + Decimal(std::pow(10.0, kLimiterCeilingDb / 20), "%.4f") +
-                  ":attack=5:release=50:level=false:latency=true";
+        // The limiter looks kLimiterAttackMs ahead and so delays the sound by
+        // that many samples less one; the end is padded by as much and the
+        // start cut by as much, so every sample stays where it was (the
+        // limiter's own delay compensation adds half a second at the end).
+        const long delay = std::lround(kLimiterAttackMs * sampleRate / 1000.0) - 1;
+        filter += "apad=pad_len=" + std::to_string(delay) +
+                  ",alimiter=limit=" + Decimal(std::pow(10.0, kLimiterCeilingDb / 20), "%.4f") +
+                  ":attack=" + std::to_string(kLimiterAttackMs) +
+                  ":release=50:level=false,atrim=start_sample=" + std::to_string(delay);
     }
     return filter;
+}
+
+int SampleRateOfStreamLine(std::string_view line) {
+    // Only the encoder's own stream line, not a tag that reads like one.
+    if (!TrimBlanks(line).starts_with("Stream #")) return 0;
+    const std::size_t audio = line.find("Audio:");
+    if (audio == std::string_view::npos) return 0;
+    const std::size_t hz = line.find(" Hz", audio);
+    if (hz == std::string_view::npos) return 0;
+    std::size_t start = hz;
+    while (start > audio && std::isdigit(static_cast<unsigned char>(line[start - 1]))) --start;
+    if (start == hz) return 0;
+    return std::atoi(std::string(line.substr(start, hz - start)).c_str());
 }
 
 MediaTags ReplayGainTags(const LoudnessMeasure& track, const LoudnessMeasure* album,

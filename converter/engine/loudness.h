@@ -34,6 +34,7 @@ struct LoudnessMeasure {
     double range = 0;       // LU
     double truePeak = 0;    // dBTP
     double seconds = 0;     // length measured, weighs the task in an album
+    int sampleRate = 0;     // of the source as decoded; 0 when unknown
     // False for silence (no gated block: nothing to bring to a level).
     bool audible = false;
 };
@@ -65,8 +66,9 @@ LoudnessMeasure AlbumMeasure(const std::vector<LoudnessMeasure>& tracks);
 
 // How one task is brought to the target.
 struct GainPlan {
-    double gainDb = 0;     // linear gain of the whole task
-    bool limiter = false;  // the gain would pass the ceiling: peaks are limited
+    double gainDb = 0;        // linear gain of the whole task
+    bool limiter = false;     // the gain would pass the ceiling: peaks are limited
+    double peakExcessDb = 0;  // by how much the peak would pass it
 };
 
 // gain = target - integrated; the limiter only when the peak after the gain
@@ -76,8 +78,15 @@ struct GainPlan {
 GainPlan PlanGain(const LoudnessMeasure& measure, int targetLufs, double profileVolumeDb);
 
 // The encoder's audio filter for a plan: "volume=XdB" and, where needed, a
-// look-ahead limiter below the ceiling. Empty when there is nothing to do.
-std::string GainFilter(const GainPlan& plan);
+// look-ahead limiter below the ceiling, its delay taken back to the sample
+// (it depends on the source's `sampleRate`, the rate the filters run at). A
+// limiter needs that rate: without it the gain is lowered to what the peak
+// allows instead. Empty when there is nothing to do.
+std::string GainFilter(const GainPlan& plan, int sampleRate);
+
+// Reads the source's sample rate from the encoder's input stream line
+// ("Stream #0:0: Audio: flac, 44100 Hz, stereo, s16"); 0 when it is not one.
+int SampleRateOfStreamLine(std::string_view line);
 
 // The profile's volume (percent, 100 = unchanged) in dB as the encoder applies it.
 double ProfileVolumeDb(int volumePercent);

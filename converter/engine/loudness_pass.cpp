@@ -85,7 +85,10 @@ MeasureRun Measure(ConversionJob& job, int number, int which, double offset, dou
     LoudnessSummaryScanner summary;
     double position = 0;
     uint32_t lastReport = NowMs() - kProgressIntervalMs;
+    int sampleRate = 0;
     auto line = [&](const std::string& text) {
+        // The input's stream line comes first; the output's follows it.
+        if (sampleRate == 0) sampleRate = SampleRateOfStreamLine(text);
         if (text.find("time=") != std::string::npos) {
             if (auto at = ParseTimeField(text)) position = std::max(position, *at);
             return;
@@ -120,6 +123,7 @@ MeasureRun Measure(ConversionJob& job, int number, int which, double offset, dou
     if (run.measure) {
         const int32_t clip = KnownClipSeconds(task);
         run.measure->seconds = position > 0 ? position : std::max(clip, 0);
+        run.measure->sampleRate = sampleRate;
     }
     return run;
 }
@@ -247,7 +251,7 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
         // loudness sits in its clicks): one more measure of the limited track
         // tells how much, and the gain makes up for it.
         const MeasureRun check = Measure(job, number, number, 0, step.measuredSeconds, observer,
-                                         startMs, GainFilter(plan), false);
+                                         startMs, GainFilter(plan, own.sampleRate), false);
         if (check.stopped) {
             step.stopped = true;
             return step;
@@ -260,7 +264,7 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
             plan.gainDb += std::clamp(shortfall, 0.0, 6.0);
         }
     }
-    const std::string filter = GainFilter(plan);
+    const std::string filter = GainFilter(plan, own.sampleRate);
     if (!filter.empty()) step.outputWords = {"-af", filter};
     step.logLine = "Gain " + Decimal(plan.gainDb) + " dB" +
                    (plan.limiter ? ", peaks limited below the ceiling" : "") +

@@ -104,6 +104,11 @@ TEST_F(EvenLoudnessTest, EveryTrackReachesTheTargetUnderTheCeiling) {
             ASSERT_TRUE(after[i].ok) << records_[i].outputPath;
             EXPECT_NEAR(after[i].integrated, -16, 1.0) << records_[i].outputPath;
             EXPECT_LT(after[i].truePeak, -1.0) << records_[i].outputPath;
+            // The limiter keeps every sample in its place: not one more or less.
+            if (std::string(format) == "wav") {
+                EXPECT_EQ(albumtest::CountSamples(records_[i].outputPath).samples, 6 * 44100)
+                    << records_[i].outputPath;
+            }
         }
     }
     // Each task measured first, then converted: two labels each, and a file

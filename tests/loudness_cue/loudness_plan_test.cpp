@@ -99,13 +99,26 @@ TEST(LoudnessPlanTest, LinearGainWherePeaksAllowLimiterOnlyAboveTheCeiling) {
     const GainPlan none = PlanGain(silent, -16, 0);
     EXPECT_EQ(none.gainDb, 0);
     EXPECT_FALSE(none.limiter);
-    EXPECT_EQ(GainFilter(none), "");
-    EXPECT_EQ(GainFilter({-8, false}), "volume=-8.00dB");
-    const std::string limited = GainFilter({14, true});
-    EXPECT_TRUE(limited.starts_with("volume=14.00dB,alimiter=")) << limited;
-    // Its delay compensated, its automatic make-up level off.
-    EXPECT_NE(limited.find("latency=true"), std::string::npos);
-    EXPECT_NE(limited.find("level=false"), std::string::npos);
+    EXPECT_EQ(GainFilter(none, 44100), "");
+    EXPECT_EQ(GainFilter({-8, false, 0}, 44100), "volume=-8.00dB");
+    // The limiter delays by its 20 ms look-ahead less one sample: padded and
+    // cut by as much at the filters' rate, the source's.
+    EXPECT_EQ(GainFilter({14, true, 3}, 48000),
+              "volume=14.00dB,apad=pad_len=959,alimiter=limit=0.6310:attack=20:release=50:"
+              "level=false,atrim=start_sample=959");
+    EXPECT_NE(GainFilter({14, true, 3}, 44100).find("pad_len=881,"), std::string::npos);
+    // Rate unknown: no limiter, only the gain the peak allows.
+    EXPECT_EQ(GainFilter({14, true, 3}, 0), "volume=11.00dB");
+    EXPECT_EQ(PlanGain(LoudnessMeasure{-30, 0, -3, 6, 44100, true}, -16, 0).peakExcessDb, 12.5);
+}
+
+TEST(LoudnessPlanTest, SampleRateFromTheInputStreamLine) {
+    EXPECT_EQ(SampleRateOfStreamLine(
+                  "  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 48000 Hz, 2 channels"),
+              48000);
+    EXPECT_EQ(SampleRateOfStreamLine("  Stream #0:0: Audio: flac, 44100 Hz, stereo, s16"), 44100);
+    EXPECT_EQ(SampleRateOfStreamLine("  Stream #0:1: Video: mjpeg, 600x600, 90k tbr"), 0);
+    EXPECT_EQ(SampleRateOfStreamLine("    title : 44100 Hz Audio: Stream #"), 0);
 }
 
 TEST(LoudnessPlanTest, AlbumIsTheTracksPlayedInARow) {
