@@ -17,7 +17,7 @@ QString CMediaFileDialog::Filter() {
     static const char* const kPatterns =
         "*.avi *.mpg *.mpeg *.mp4 *.m4v *.wmv *.asf *.rm *.rmvb *.mov *.qt *.mkv *.flv "
         "*.mod *.tod *.dvr-ms *.ms-dvr *.3gp *.3g2 *.mts *.m2ts *.ts *.tp *.trp *.dv *.nut "
-        "*.nsv *.dat *.vob *.mp3 *.ogg *.wav *.aac *.m4a *.wma *.flac *.ape *.mp2 *.ac3 *.au";
+        "*.nsv *.dat *.vob *.mp3 *.ogg *.wav *.aac *.m4a *.wma *.flac *.ape *.mp2 *.ac3 *.au *.cue";
     // "*.*" would leave out names without a dot here; "*" is every file.
     return QStringLiteral("All Supported Media Files (%1);;All Files (*)")
         .arg(QString::fromLatin1(kPatterns));

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "converter/engine/media_probe.h"
+#include "converter/shell/tasks/album_tracks.h"
 
 CTaskAdder::CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
                        QObject* parent)
@@ -64,7 +65,7 @@ void CTaskAdder::HandOverReady() {
         entries_.pop_front();
         ++doneInRun_;
         changed = true;
-        if (engine::IsProbeError(entry.result->toStdString())) {
+        if (engine::IsProbeError(entry.result->toStdString()) || IsSheetRefusal(*entry.result)) {
             rejectedAdd_ = entry.add;
             rejected_ << entry.path;
             reasons_ << *entry.result;

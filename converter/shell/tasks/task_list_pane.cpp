@@ -47,7 +47,7 @@ CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPrev
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
     adder_ = new CTaskAdder(
         [this](const QString& path, const QString& probeText) { AppendRow(path, probeText); },
-        std::move(probe), maxParallel, this);
+        WithAlbumTracks(std::move(probe), albumShelf_), maxParallel, this);
     busyLine_ = new CBusyLine(list_);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
     connect(adder_, &CTaskAdder::busyChanged, this, &CTaskListPane::OnBusyChanged);
@@ -129,13 +129,30 @@ void CTaskListPane::AddWithDialog() {
 }
 
 void CTaskListPane::AppendRow(const QString& path, const QString& probeText) {
-    auto record = std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
-                                                         probeText.toStdString());
+    // A cue sheet, or an album file with one inside: a row per track, each
+    // with its title and its own length.
+    std::vector<engine::CMediaRecord> tracks =
+        albumShelf_->Take(QFile::encodeName(path).toStdString());
+    if (!tracks.empty()) {
+        for (engine::CMediaRecord& track : tracks) {
+            const QString length = QString::fromStdString(track.duration);
+            const QString title = QString::fromStdString(track.title);
+            AppendRecord(std::make_unique<engine::CMediaRecord>(std::move(track)), title, length);
+        }
+        return;
+    }
+    AppendRecord(std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
+                                                        probeText.toStdString()),
+                 FileNameOf(path), probeText);
+}
+
+void CTaskListPane::AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
+                                 const QString& probeText) {
     auto* row = new QTreeWidgetItem();
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Checked);
     row->setData(0, kRecordRole, QVariant::fromValue<void*>(record.get()));
-    list_->SetCellText(row, 0, FileNameOf(path));
+    list_->SetCellText(row, 0, name);
     list_->SetCellText(row, 1, probeText);
     list_->SetCellText(row, 2, QStringLiteral("00:00:00"));
     list_->SetCellText(row, 3, probeText);
