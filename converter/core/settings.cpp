@@ -24,7 +24,8 @@ Settings LoadSettings(const CIni& ini) {
     s.multiThread = ini.GetBool(kSystem, "MultiThread");
     s.openDestDir = ini.GetBool(kGeneral, "OpenDestDir");
     // The targets are negative, which the profile-file number reading does not take.
-    s.loudness = std::atoi(ini.GetString(kOutput, "Loudness", "0").c_str());
+    const long loudness = std::strtol(ini.GetString(kOutput, "Loudness", "0").c_str(), nullptr, 10);
+    s.loudness = loudness >= -100 && loudness <= 0 ? static_cast<int>(loudness) : 0;
     if (!engine::IsLoudnessTarget(s.loudness)) s.loudness = 0;  // a hand-edited value
     // Off unless set: these two are new, a file without them means no.
     s.loudnessAlbum = ParseIniBool(ini.GetString(kOutput, "LoudnessAlbum", "0"));

@@ -74,6 +74,18 @@ std::string Value(std::string_view rest, bool firstWordOnly = false) {
     return std::string(blank == std::string_view::npos ? rest : Trim(rest.substr(0, blank)));
 }
 
+// A small whole number (a track or index number); -1 for anything else, so a
+// huge or broken one never overflows.
+int SmallNumber(std::string_view text) {
+    if (text.empty() || text.size() > 3) return -1;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string CueTextAsUtf8(std::string_view bytes) {
@@ -138,7 +150,7 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::string* error) {
         } else if (command == "TRACK") {
             const auto [numberText, type] = SplitWord(rest);
             CueTrack next;
-            next.number = std::atoi(numberText.c_str());
+            next.number = SmallNumber(numberText);
             next.file = currentFile;
             if (currentFile.empty()) {
                 return fail("line " + std::to_string(lineNumber) + ": a TRACK before any FILE");
@@ -151,7 +163,7 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::string* error) {
             (track ? track->performer : sheet.performer) = Value(rest);
         } else if (command == "INDEX" && track) {
             const auto [index, time] = SplitWord(rest);
-            if (std::atoi(index.c_str()) == 1) {
+            if (SmallNumber(index) == 1) {
                 track->startUs = ParseCueTime(time);
                 if (track->startUs < 0) {
                     return fail("line " + std::to_string(lineNumber) + ": the time \"" +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -176,9 +177,13 @@ EmbeddedSheet ParseFfmetadata(std::string_view text, bool isFlac) {
                     timebaseDen = den;
                 }
             } else if (lowered == "start" && timebaseDen > 0) {
-                const long long start = std::atoll(value.c_str());
-                sheet.chapterStartsUs.push_back(static_cast<int64_t>(
-                    static_cast<long double>(start) * timebaseNum * 1000000 / timebaseDen + 0.5L));
+                const long long start = std::strtoll(value.c_str(), nullptr, 10);  // clamps
+                const long double us =
+                    static_cast<long double>(start) * timebaseNum * 1000000 / timebaseDen + 0.5L;
+                // A start before the file or past a year of sound is no track's:
+                // it makes the chapters unusable (the file stays one task).
+                sheet.chapterStartsUs.push_back(us >= 0 && us < 3.2e13L ? static_cast<int64_t>(us)
+                                                                        : -1);
             }
         }
         key.clear();
@@ -282,6 +287,9 @@ CueTracks TracksOfEmbeddedSheet(const std::string& path, const ProbeOutcome& pro
     if (embedded.chapterStartsUs.size() < 2) return out;
     const int64_t fileUs = FileLengthUs(probed);
     const std::vector<int64_t>& starts = embedded.chapterStartsUs;
+    if (std::any_of(starts.begin(), starts.end(), [](int64_t start) { return start < 0; })) {
+        return out;
+    }
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const int64_t lengthUs = i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1;
         if (lengthUs == 0 || (lengthUs < 0 && i + 1 < starts.size())) return CueTracks{};

@@ -179,7 +179,7 @@ int SampleRateOfStreamLine(std::string_view line) {
     if (hz == std::string_view::npos) return 0;
     std::size_t start = hz;
     while (start > audio && std::isdigit(static_cast<unsigned char>(line[start - 1]))) --start;
-    if (start == hz) return 0;
+    if (start == hz || hz - start > 7) return 0;  // no rate has more digits
     return std::atoi(std::string(line.substr(start, hz - start)).c_str());
 }
 
