@@ -65,11 +65,16 @@ Clause AudioClause(const ProfileRecord& profile) {
         // about 65/110/162 kbit/s. (The encoder's own experimental Vorbis
         // encoder ignored the bitrate and wrote 2 to 5 times the named one.)
         // Two channels, as the Ogg profiles always asked for.
+        // At a low sample rate a high bitrate is lowered to what libvorbis
+        // takes there, so the file is still written.
+        const int limit = VorbisBitrateLimit(profile.sampleRate);
+        const int64_t target =
+            limit > 0 ? std::min<int64_t>(bitsPerSecond, int64_t{limit} * 1000) : bitsPerSecond;
         clause.Add("-acodec");
         clause.Add("libvorbis");
         rateChannels("2");
         clause.Add("-b:a");
-        clause.Add(std::to_string(bitsPerSecond));
+        clause.Add(std::to_string(target));
     } else if (keyword == "opus") {
         // libopus takes 48 kHz (the profiles offer only that). Constrained VBR
         // keeps the size to the bitrate named: unconstrained VBR wrote 77

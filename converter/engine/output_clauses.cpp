@@ -39,6 +39,16 @@ std::vector<std::string> TagWords(const std::string& extension) {
     return words;
 }
 
+int VorbisBitrateLimit(int sampleRate) {
+    // Measured with the installed libvorbis (stereo): above these the encoder
+    // reports "encoder setup failed" and writes nothing.
+    if (sampleRate <= 8000) return 84;
+    if (sampleRate <= 11025) return 100;
+    if (sampleRate <= 16000) return 200;
+    if (sampleRate <= 22050) return 180;
+    return 0;
+}
+
 int WmaPacketSize(int sampleRate, int bitrateKbps, bool version1) {
     // The ASF writer puts whole WMA frames into packets of a fixed size (3200
     // bytes unless told) and pads what is left: frames of 1114 bytes (192

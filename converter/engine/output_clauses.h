@@ -28,6 +28,10 @@ std::vector<std::string> CoverStreamWords();
 // bookkeeping removed; MP3 outputs are written with ID3v2.4 (UTF-8 text).
 std::vector<std::string> TagWords(const std::string& extension);
 
+// The highest average bitrate (kbit/s) libvorbis takes for two channels at
+// `sampleRate`; it refuses to start above it. 0: no limit below 380.
+int VorbisBitrateLimit(int sampleRate);
+
 // The ASF packet size that fits whole WMA frames of `bitrateKbps` at
 // `sampleRate`; 0 when the values are out of the encoder's range.
 int WmaPacketSize(int sampleRate, int bitrateKbps, bool version1);

@@ -236,6 +236,21 @@ TEST_F(EncoderCommandTest, CoverWordsOnlyWhereTheFormatHoldsAPicture) {
     }
 }
 
+TEST_F(EncoderCommandTest, VorbisBitrateIsLoweredOnlyWhereLibvorbisRefusesIt) {
+    const struct {
+        int rate, kbps;
+        const char* bits;
+    } cases[] = {{44100, 256, "256000"}, {32000, 256, "256000"}, {22050, 192, "180000"},
+                 {22050, 128, "128000"}, {11025, 128, "100000"}, {8000, 96, "84000"}};
+    for (const auto& c : cases) {
+        CMediaRecord task("/Music/a.wav", "00:03:25");
+        const EncoderCommand command = Build(MakeProfile("vorbis", "ogg", c.kbps, c.rate), task);
+        const auto at = std::find(command.args.begin(), command.args.end(), "-b:a");
+        ASSERT_NE(at, command.args.end());
+        EXPECT_EQ(*(at + 1), c.bits) << c.rate << " " << c.kbps;
+    }
+}
+
 TEST_F(EncoderCommandTest, WmaPacketSizeOnlyForAsfOutputs) {
     CMediaRecord task("/Music/a.wav", "00:03:25");
     EncoderCommand command = Build(MakeProfile("wmav2", "wma", 192), task);

@@ -16,7 +16,7 @@
 
 #include "converter/engine/batch_road.h"
 #include "converter/engine/encoder_command.h"
-#include "engine_test_support.h"
+#include "engine/engine_test_support.h"
 #include "platform/child_process.h"
 #include "platform/program_folder.h"
 #include "presetlib/profile_record.h"
@@ -68,10 +68,12 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// Every tag of the file, the container's and every stream's, keys in lower case.
+// The tags of the file, the container's and its audio stream's (not those of
+// a picture: an MP3 picture's "comment" is its kind), keys in lower case.
 std::map<std::string, std::string> TagsOf(const std::string& path) {
-    const Output probe = RunProgram(
-        Ffprobe(), {"-v", "error", "-show_entries", "format_tags:stream_tags", "-of", "flat", path});
+    const Output probe =
+        RunProgram(Ffprobe(), {"-v", "error", "-select_streams", "a", "-show_entries",
+                               "format_tags:stream_tags", "-of", "flat", path});
     std::map<std::string, std::string> tags;
     for (const std::string& line : Lines(probe.text)) {
         // format.tags.title="..." or streams.stream.0.tags.title="..."
@@ -87,16 +89,16 @@ std::map<std::string, std::string> TagsOf(const std::string& path) {
 
 struct Streams {
     int audio = 0;
-    int video = 0;      // every video stream, pictures included
-    int pictures = 0;   // video streams marked as the attached picture
-    std::string size;   // "WxH" of the last picture
+    int video = 0;     // every video stream, pictures included
+    int pictures = 0;  // video streams marked as the attached picture
+    std::string size;  // "WxH" of the last picture
 };
 
 Streams StreamsOf(const std::string& path) {
-    const Output probe = RunProgram(
-        Ffprobe(), {"-v", "error", "-show_entries",
-                    "stream=codec_type,width,height:stream_disposition=attached_pic", "-of",
-                    "csv=p=0", path});
+    const Output probe =
+        RunProgram(Ffprobe(), {"-v", "error", "-show_entries",
+                               "stream=codec_type,width,height:stream_disposition=attached_pic",
+                               "-of", "csv=p=0", path});
     Streams streams;
     for (const std::string& line : Lines(probe.text)) {
         if (line.starts_with("audio")) ++streams.audio;
@@ -122,8 +124,8 @@ Streams StreamsOf(const std::string& path) {
 }
 
 double DurationOf(const std::string& path) {
-    const Output probe = RunProgram(Ffprobe(), {"-v", "error", "-show_entries", "format=duration",
-                                                "-of", "csv=p=0", path});
+    const Output probe = RunProgram(
+        Ffprobe(), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
     return std::atof(probe.text.c_str());
 }
 
@@ -179,13 +181,13 @@ protected:
 // VBR and ABR encoders within 20 %.
 TEST_F(OutputContentsTest, EveryNamedBitrateIsTheMeasuredOne) {
     const std::string music = temp_.Path() + "music.wav";
-    ASSERT_TRUE(MakeWithCoder(
-        {"-f", "lavfi", "-i",
-         "aevalsrc=0.25*sin(2*PI*220*t)+0.15*sin(2*PI*554.37*t)"
-         "+0.1*sin(2*PI*1318.5*t)*sin(2*PI*0.5*t)+0.08*(2*random(0)-1)"
-         "|0.25*sin(2*PI*329.63*t)+0.15*sin(2*PI*880*t)"
-         "+0.1*sin(2*PI*1760*t)*sin(2*PI*0.7*t)+0.08*(2*random(1)-1):s=44100:d=20",
-         "-c:a", "pcm_s16le", music}));
+    ASSERT_TRUE(
+        MakeWithCoder({"-f", "lavfi", "-i",
+                       "aevalsrc=0.25*sin(2*PI*220*t)+0.15*sin(2*PI*554.37*t)"
+                       "+0.1*sin(2*PI*1318.5*t)*sin(2*PI*0.5*t)+0.08*(2*random(0)-1)"
+                       "|0.25*sin(2*PI*329.63*t)+0.15*sin(2*PI*880*t)"
+                       "+0.1*sin(2*PI*1760*t)*sin(2*PI*0.7*t)+0.08*(2*random(1)-1):s=44100:d=20",
+                       "-c:a", "pcm_s16le", music}));
     int measured = 0;
     for (int i = 0; i < block_->count; ++i) {
         const ProfileRecord& profile = block_->records[i];
@@ -198,9 +200,8 @@ TEST_F(OutputContentsTest, EveryNamedBitrateIsTheMeasuredOne) {
         EXPECT_EQ(named, profile.audioBitrate) << name << ": the name and the default differ";
 
         const std::string keyword = engine::CodecKeyword(profile);
-        const double tolerance = keyword == "mp3lame" || keyword == "ac3" || keyword == "mp2"
-                                     ? 0.05
-                                 : keyword == "wmav1" || keyword == "wmav2" ? 0.10
+        const double tolerance = keyword == "mp3lame" || keyword == "ac3" || keyword == "mp2" ? 0.05
+                                 : keyword == "wmav1" || keyword == "wmav2"                   ? 0.10
                                                                             : 0.20;
         CMediaRecord task(music, "00:00:20");
         const std::string folder = temp_.Path() + "bitrate" + std::to_string(i);
@@ -210,8 +211,7 @@ TEST_F(OutputContentsTest, EveryNamedBitrateIsTheMeasuredOne) {
         const double kbitPerSecond = fs::file_size(task.outputPath) * 8.0 / seconds / 1000.0;
         EXPECT_LE(std::abs(kbitPerSecond / named - 1.0), tolerance)
             << name << ": " << kbitPerSecond << " kbit/s";
-        std::printf("%-48s named %4d  measured %6.1f kbit/s\n", name.c_str(), named,
-                    kbitPerSecond);
+        std::printf("%-48s named %4d  measured %6.1f kbit/s\n", name.c_str(), named, kbitPerSecond);
         ++measured;
     }
     EXPECT_GE(measured, 20);
@@ -222,12 +222,15 @@ TEST_F(OutputContentsTest, EveryNamedBitrateIsTheMeasuredOne) {
 // non-ASCII text intact and no container bookkeeping. Pictures go into MP3,
 // M4A and FLAC at their size; a film's video never goes anywhere.
 TEST_F(OutputContentsTest, TagsAndCoversReachEveryOutput) {
-    const std::map<std::string, std::string> tags = {
-        {"title", "Tïtle ☃ «Ωmega»"}, {"artist", "Björk & Sigur Rós"},
-        {"album", "Albüm 日本語"},     {"album_artist", "Various Ärtists"},
-        {"track", "3/12"},             {"disc", "1/2"},
-        {"date", "2021"},              {"genre", "Électro"},
-        {"comment", "Nötes ünd Ümlauts"}};
+    const std::map<std::string, std::string> tags = {{"title", "Tïtle ☃ «Ωmega»"},
+                                                     {"artist", "Björk & Sigur Rós"},
+                                                     {"album", "Albüm 日本語"},
+                                                     {"album_artist", "Various Ärtists"},
+                                                     {"track", "3/12"},
+                                                     {"disc", "1/2"},
+                                                     {"date", "2021"},
+                                                     {"genre", "Électro"},
+                                                     {"comment", "Nötes ünd Ümlauts"}};
     std::vector<std::string> tagWords;
     for (const auto& [key, value] : tags) {
         tagWords.push_back("-metadata");
@@ -269,9 +272,9 @@ TEST_F(OutputContentsTest, TagsAndCoversReachEveryOutput) {
     EXPECT_EQ(TagsOf(folder + "ogg.ogg").at("artist"), tags.at("artist"));
     EXPECT_EQ(StreamsOf(folder + "mp3.mp3").pictures, 1);
     // A film: a real video stream, tagged, with audio.
-    ASSERT_TRUE(MakeWithCoder({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=2",
-                               "-i", tone, "-c:v", "mpeg4", "-c:a", "aac", "-metadata",
-                               "title=Film", folder + "film.mp4"}));
+    ASSERT_TRUE(MakeWithCoder({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=2", "-i",
+                               tone, "-c:v", "mpeg4", "-c:a", "aac", "-metadata", "title=Film",
+                               folder + "film.mp4"}));
     records.emplace_back(folder + "film.mp4", "00:00:02");
     // A cover survives a start that cuts the beginning off.
     fs::copy_file(folder + "mp3.mp3", folder + "trimmed.mp3");
@@ -305,16 +308,22 @@ TEST_F(OutputContentsTest, TagsAndCoversReachEveryOutput) {
                 if (!output.keys.empty() && !output.keys.count(key)) continue;
                 EXPECT_EQ(got.count(key) ? got.at(key) : "(missing)", value) << key;
             }
-            for (const char* junk :
-                 {"major_brand", "compatible_brands", "minor_version", "handler_name", "vendor_id"}) {
-                EXPECT_EQ(got.count(junk), 0u) << junk;
+            // An MP4 container's brands and track handler are its own, not tags
+            // to carry into other formats.
+            for (const char* junk : {"major_brand", "compatible_brands", "minor_version",
+                                     "handler_name", "vendor_id"}) {
+                if (std::string(output.format) != "m4a") {
+                    EXPECT_EQ(got.count(junk), 0u) << junk;
+                }
             }
             const Streams streams = StreamsOf(path);
             EXPECT_EQ(streams.audio, 1);
             const bool picture = output.holdsCover && sources[s].cover;
             EXPECT_EQ(streams.pictures, picture ? 1 : 0);
             EXPECT_EQ(streams.video, streams.pictures);
-            if (picture) EXPECT_EQ(streams.size, "320x240");
+            if (picture) {
+                EXPECT_EQ(streams.size, "320x240");
+            }
         }
         const Streams film = StreamsOf(records[std::size(sources)].outputPath);
         EXPECT_EQ(film.audio, 1) << output.format;
