@@ -165,8 +165,9 @@ namespace {
 
 // `ownOutput`: the encoder writes a file made for it and may overwrite it;
 // otherwise "-n" keeps it from overwriting anything.
+// `allowCover`: the job's choice about cover pictures holds; false leaves them out.
 EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
-                       const std::string& encoderOutputPath, bool ownOutput) {
+                       const std::string& encoderOutputPath, bool ownOutput, bool allowCover) {
     const ProfileRecord& profile = job.profile;
     const Clause audio = AudioClause(profile);
 
@@ -196,7 +197,8 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     // would drop it, so the start is then given before the input (the encoder
     // seeks there exactly, and the output still starts at 0).
     const std::string extension = Lower(EncoderOutputExtension(profile));
-    const bool cover = job.keepCover && FormatHoldsCover(extension);
+    const bool cover = allowCover && job.keepCover && FormatHoldsCover(extension);
+    command.carriesCover = cover;
     Clause streams;
     if (cover) {
         for (const std::string& word : CoverStreamWords()) streams.Add(word);
@@ -233,12 +235,17 @@ EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task)
     const std::string folder = OutputFolderPath(job);
     return Compose(job, task,
                    MakeUniquePath(folder + task.title + "." + EncoderOutputExtension(job.profile)),
-                   false);
+                   false, true);
 }
 
 EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
                                    const std::string& encoderOutputPath) {
-    return Compose(job, task, encoderOutputPath, true);
+    return Compose(job, task, encoderOutputPath, true, true);
+}
+
+EncoderCommand BuildEncoderCommandWithoutCover(const ConversionJob& job, CMediaRecord& task,
+                                               const std::string& encoderOutputPath) {
+    return Compose(job, task, encoderOutputPath, true, false);
 }
 
 }  // namespace engine

@@ -32,6 +32,8 @@ struct EncoderCommand {
     // given; otherwise it differs from the task's outputPath only for "m4r"
     // (the encoder writes .m4a).
     std::string encoderOutputPath;
+    // The command maps the source's cover picture into the output.
+    bool carriesCover = false;
 };
 
 // How a path is handed to the encoder as one argument: as it stands when it
@@ -47,6 +49,11 @@ EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task)
 // finished file is meant to get.
 EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
                                    const std::string& encoderOutputPath);
+
+// The same command without the cover picture, for a source whose picture the
+// output's format cannot take.
+EncoderCommand BuildEncoderCommandWithoutCover(const ConversionJob& job, CMediaRecord& task,
+                                               const std::string& encoderOutputPath);
 
 // The output name before it is made unique: folder, title, "." and the
 // profile's format.

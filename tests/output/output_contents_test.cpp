@@ -343,6 +343,30 @@ TEST_F(OutputContentsTest, TagsAndCoversReachEveryOutput) {
     }
 }
 
+// A GIF cover cannot go into M4A or FLAC: the file converts without it, and
+// an MP3 keeps it.
+TEST_F(OutputContentsTest, APictureTheFormatCannotTakeIsLeftOut) {
+    const std::string folder = temp_.Path();
+    ASSERT_TRUE(MakeWithCoder(
+        {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=1", "-frames:v", "1", folder + "c.gif"}));
+    ASSERT_TRUE(MakeWithCoder({"-f", "lavfi", "-i", "sine=duration=1", "-i", folder + "c.gif",
+                               "-map", "0", "-map", "1", "-c:v", "copy", "-disposition:v",
+                               "attached_pic", "-metadata", "title=Gif", folder + "gif.mp3"}));
+    const struct {
+        const char* format;
+        const char* keyword;
+        int pictures;
+    } cases[] = {{"m4a", "m4a", 0}, {"flac", "flac", 0}, {"mp3", "mp3lame", 1}};
+    for (const auto& c : cases) {
+        CMediaRecord task(folder + "gif.mp3", "00:00:01");
+        ASSERT_TRUE(Convert({&task}, Shipped(c.format, c.keyword), folder + c.format)) << c.format;
+        const Streams streams = StreamsOf(task.outputPath);
+        EXPECT_EQ(streams.audio, 1) << c.format;
+        EXPECT_EQ(streams.pictures, c.pictures) << c.format;
+        EXPECT_EQ(TagsOf(task.outputPath).at("title"), "Gif") << c.format;
+    }
+}
+
 // The new profiles write what they are named for.
 TEST_F(OutputContentsTest, OpusAndAppleLosslessProfilesConvert) {
     const std::string tone = temp_.Path() + "tone.wav";
