@@ -45,9 +45,9 @@ TEST(MediaExtensionsTest, CoversTheAudioThatWasLeftOutAndNoMidi) {
     const std::set<std::string> extensions(list.begin(), list.end());
     EXPECT_EQ(extensions.size(), list.size()) << "an extension is listed twice";
     for (const char* wanted :
-         {"oga", "opus", "webm", "mka", "gsm", "g722", "xm", "aiff", "aif", "ape", "wv", "mpc",
-          "tta", "amr", "3gp", "m4b", "dts", "mp3", "ogg", "wav", "flac", "m4a", "wma", "avi",
-          "mp4", "mkv", "dvr-ms", "au", "ac3"}) {
+         {"oga",  "opus", "webm", "mka", "gsm", "g722", "xm",     "aiff", "aif", "ape",
+          "wv",   "mpc",  "tta",  "amr", "3gp", "m4b",  "dts",    "mp3",  "ogg", "wav",
+          "flac", "m4a",  "wma",  "avi", "mp4", "mkv",  "dvr-ms", "au",   "ac3"}) {
         EXPECT_TRUE(extensions.count(wanted)) << wanted;
     }
     EXPECT_FALSE(extensions.count("mid"));
