@@ -147,6 +147,7 @@ engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::Co
                                   const SessionSettings& settings, ProgressView& view,
                                   std::FILE* lines) {
     engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
+    job.keepCover = settings.keepCover;
     if (settings.interrupted()) return engine::BatchStep::kStopped;
 
     auto admit = [&](int number) {

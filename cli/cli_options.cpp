@@ -33,6 +33,7 @@ struct FlagOption {
 constexpr std::array kFlagOptions{
     FlagOption{"list-profiles", 0, &CliOptions::listProfiles},
     FlagOption{"probe", 0, &CliOptions::probe},
+    FlagOption{"no-cover", 0, &CliOptions::noCover},
     FlagOption{"quiet", 'q', &CliOptions::quiet},
     FlagOption{"help", 'h', &CliOptions::help},
     FlagOption{"version", 0, &CliOptions::version},
@@ -148,6 +149,7 @@ std::string UsageText(const std::string& programName) {
            "                         1 converts them one after another)\n"
            "      --probe            check every file with the encoder before it converts\n"
            "                         (always done with --start or --end)\n"
+           "      --no-cover         leave the sources' cover pictures out of the new files\n"
            "      --list-profiles    list the profiles by group and exit\n"
            "  -q, --quiet            print errors only\n"
            "  -h, --help             show this help and exit\n"

@@ -21,6 +21,7 @@ struct CliOptions {
     std::optional<std::string> volume;
     std::optional<int> jobs;  // files converted at once; default: one per processor
     bool probe = false;       // probe every file before it converts
+    bool noCover = false;     // leave the sources' cover pictures out of the outputs
     bool listProfiles = false;
     bool quiet = false;
     bool help = false;

@@ -21,6 +21,7 @@
 #include "converter/core/trim_times.h"
 #include "converter/engine/conversion_job.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/output_notes.h"
 #include "converter/engine/parallel_runner.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
@@ -157,8 +158,21 @@ ProgressView::Mode ChooseMode(bool quiet, std::FILE** liveStream) {
     return ProgressView::Mode::Plain;
 }
 
+// The language's note on a ringtone longer than phones take, for the summary.
+std::string RingtoneNote(const std::string& outputPath, int32_t seconds) {
+    std::string text = MsgText("RingtoneTooLong");
+    auto put = [&text](const std::string& placeholder, const std::string& value) {
+        const std::size_t at = text.find(placeholder);
+        if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+    };
+    put("%1", Printable(outputPath));
+    put("%2", std::to_string(seconds));
+    return text;
+}
+
 void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::BatchStep step,
-                  const std::string& outputFolder, bool interrupted, bool quiet) {
+                  const std::string& outputFolder, const ProfileRecord& profile, bool interrupted,
+                  bool quiet) {
     auto count = [&tasks](CliTask::State state) {
         return std::count_if(tasks.begin(), tasks.end(),
                              [state](const auto& task) { return task->state == state; });
@@ -190,6 +204,11 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
                 if (!quiet) {
                     std::printf("  converted: %s -> %s\n", source.c_str(),
                                 Printable(task->outputPath).c_str());
+                    // The encoder's report gave an unprobed task its length.
+                    if (const int32_t seconds = engine::OverlongRingtoneSeconds(profile, *task)) {
+                        std::printf("    note: %s\n",
+                                    RingtoneNote(task->outputPath, seconds).c_str());
+                    }
                 }
                 break;
             case CliTask::State::kFailed:
@@ -238,6 +257,7 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     };
     SessionSettings session;
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
+    session.keepCover = !options.noCover;
     session.interrupted = interrupted;
     // The encoder's report at the start of each conversion gives a file's
     // length and tells a file it cannot read, so a file is probed first only
@@ -264,7 +284,7 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
         }
         step = RunBatchSession(taskPointers, job, outputFolder, profile, session, view, stdout);
     }
-    PrintSummary(tasks, step, outputFolder, interrupted(), options.quiet);
+    PrintSummary(tasks, step, outputFolder, profile, interrupted(), options.quiet);
 
     WriteLogLine(
         (std::string("----------------------- Quit ") + kProgram + " ---------------------------")

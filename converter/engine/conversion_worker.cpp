@@ -100,6 +100,10 @@ public:
         return IsProbeError(result) ? result : std::string();
     }
 
+    // The encoder could not begin the output file: its format refused a
+    // stream it was given (a picture it cannot hold), before any sound.
+    bool OutputRefused() const { return outputRefused_; }
+
 private:
     // The encoder's report on its input comes first in its output, as for a
     // probe: its duration gives an unprobed task its length.
@@ -119,6 +123,7 @@ private:
             if (auto position = ParseTimeField(line)) pending_ = *position;
             return;
         }
+        if (line.starts_with("Could not write header")) outputRefused_ = true;
         if (line.find(kNoStreamText) != std::string::npos && !noticeShown_) {
             noticeShown_ = true;
             observer_.ShowNoStreamNotice(kNoStreamNotice, kNoStreamCaption);
@@ -142,6 +147,7 @@ private:
     std::optional<double> pending_;
     uint32_t lastReportMs_ = NowMs() - kProgressIntervalMs;
     bool noticeShown_ = false;
+    bool outputRefused_ = false;
     std::string lastMessage_;
     std::string previousMessage_;
 };
@@ -244,8 +250,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         unfinished = CreateUnfinishedFile(OutputFolderPath(job), task->title,
                                           EncoderOutputExtension(job.profile), &createError);
     }
-    const EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
-                                                      : BuildEncoderCommand(job, *task, unfinished);
+    EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
+                                                : BuildEncoderCommand(job, *task, unfinished);
     Log("\n\nRun FFmpeg\n");
     Log(command.text);
     observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
@@ -268,55 +274,71 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         }
     };
 
-    platform::ChildProcess encoder;
-    std::string startError;
-    if (!encoder.Start(command.program, command.args, &startError)) {
-        Log(command.text);
-        removeUnfinished();
-        return failEarly(TaskStatus::kFailedToStart, "the encoder cannot be started (" +
-                                                         command.program + ": " + startError + ")");
-    }
-    encoder.CloseInput();  // never written; a prompt on it would read its end at once
-
-    OutputWatcher watcher(job, number, observer, startMs);
+    std::optional<OutputWatcher> watcher;
     bool stopped = false;
-    char buffer[1024];
+    int exitCode = -1;
     for (;;) {
-        if (job.stopRequested) {
-            stopped = true;
-            break;
+        platform::ChildProcess encoder;
+        std::string startError;
+        if (!encoder.Start(command.program, command.args, &startError)) {
+            Log(command.text);
+            removeUnfinished();
+            return failEarly(
+                TaskStatus::kFailedToStart,
+                "the encoder cannot be started (" + command.program + ": " + startError + ")");
         }
-        const long count = encoder.Read(buffer, sizeof buffer, kStopPollMs);
-        if (count == platform::ChildProcess::kTimeout) continue;
-        if (count <= 0) break;  // the output ended (or cannot be read any more)
-        watcher.Chunk(std::string_view(buffer, static_cast<std::size_t>(count)));
-    }
-    if (!stopped) {
-        watcher.End();
-        // The output has ended; the encoder exits right after. Wait for its exit
-        // code, still honouring a stop should it linger.
-        while (!encoder.TryWait()) {
+        encoder.CloseInput();  // never written; a prompt on it would read its end at once
+
+        watcher.emplace(job, number, observer, startMs);
+        char buffer[1024];
+        for (;;) {
             if (job.stopRequested) {
                 stopped = true;
                 break;
             }
-            // The exit follows the end of the output within a millisecond or
-            // so: short naps keep that wait from adding up over a batch.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const long count = encoder.Read(buffer, sizeof buffer, kStopPollMs);
+            if (count == platform::ChildProcess::kTimeout) continue;
+            if (count <= 0) break;  // the output ended (or cannot be read any more)
+            watcher->Chunk(std::string_view(buffer, static_cast<std::size_t>(count)));
         }
+        if (!stopped) {
+            watcher->End();
+            // The output has ended; the encoder exits right after. Wait for its exit
+            // code, still honouring a stop should it linger.
+            while (!encoder.TryWait()) {
+                if (job.stopRequested) {
+                    stopped = true;
+                    break;
+                }
+                // The exit follows the end of the output within a millisecond or
+                // so: short naps keep that wait from adding up over a batch.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        // A stop ends the encoder and everything it started; after a normal exit
+        // the child process has already ended what it left in its group.
+        encoder.Terminate();
+        exitCode = encoder.Wait();
+        if (stopped || (exitCode == 0 && HasContent(unfinished)) || !command.carriesCover ||
+            !watcher->OutputRefused()) {
+            break;
+        }
+        // A cover picture the output's format cannot hold (a GIF for an M4A or
+        // FLAC) makes the encoder refuse the whole file: the sound matters more
+        // than the picture, so the file is converted again without it.
+        Log("Encoder failed with the cover picture (" + watcher->LastMessage() +
+            "); converting again without it");
+        command = BuildEncoderCommandWithoutCover(job, *task, unfinished);
+        Log(command.text);
     }
-    // A stop ends the encoder and everything it started; after a normal exit
-    // the child process has already ended what it left in its group.
-    encoder.Terminate();
-    const int exitCode = encoder.Wait();
 
     if (stopped) {
         result.status = TaskStatus::kStopped;
     } else {
         result.exitCode = exitCode;
         result.lastEncoderLine =
-            UserWords(watcher.LastMessage(), task->sourcePath, unfinished, task->outputPath);
-        result.inputError = watcher.InputError();
+            UserWords(watcher->LastMessage(), task->sourcePath, unfinished, task->outputPath);
+        result.inputError = watcher->InputError();
         result.status = exitCode == 0 && HasContent(unfinished) ? TaskStatus::kDone
                                                                 : TaskStatus::kEncoderFailed;
     }
@@ -334,7 +356,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         } else {
             task->outputPath = finalPath;
             Log("Output file: [" + finalPath + "]");
-            watcher.FlushProgress();
+            watcher->FlushProgress();
             observer.FileDone();
         }
     } else if (result.status == TaskStatus::kEncoderFailed) {

@@ -44,8 +44,8 @@ const ProfileRecord* ProfileWithFormat(const std::string& format) {
 
 // Codec keywords that make the command carry the profile's own rate and channels.
 bool KeywordSetsAudioValues(const std::string& keyword) {
-    for (const char* known :
-         {"mp3lame", "vorbis", "wav", "aac", "ac3", "flac", "m4a", "mp2", "au", "wmav1", "wmav2"}) {
+    for (const char* known : {"mp3lame", "vorbis", "wav", "aac", "ac3", "flac", "m4a", "mp2", "au",
+                              "wmav1", "wmav2", "opus", "alac"}) {
         if (keyword == known) return true;
     }
     return false;
@@ -55,7 +55,10 @@ bool KeywordSetsAudioValues(const std::string& keyword) {
 // the encoder from the extension. Empty for an extension not listed here.
 std::string ExpectedCodec(const ProfileRecord& profile) {
     const std::string keyword = engine::CodecKeyword(profile);
-    if (keyword == "vorbis" || keyword == "wmav1" || keyword == "wmav2") return keyword;
+    if (keyword == "vorbis" || keyword == "wmav1" || keyword == "wmav2" || keyword == "opus" ||
+        keyword == "alac") {
+        return keyword;
+    }
     const std::string format = profile.format;
     const std::pair<const char*, const char*> byExtension[] = {
         {"mp3", "mp3"},   {"ogg", "vorbis"},   {"wav", "pcm_s16le"}, {"aac", "aac"},
@@ -430,6 +433,45 @@ TEST_F(ConvertTest, VideoGivesAudioOnly) {
     EXPECT_EQ(info.streams[0].codecType, "audio");
 }
 
+TEST_F(ConvertTest, CoverPicturesGoAlongUnlessNoCover) {
+    MakeMedia(tmp_ / "art.mp3", {"sine=duration=1", "testsrc=size=200x100:rate=1:duration=1"},
+              {"-map", "0", "-map", "1", "-frames:v", "1", "-c:v", "mjpeg", "-disposition:v",
+               "attached_pic"});
+    const struct {
+        std::vector<std::string> options;
+        std::size_t streams;
+    } cases[] = {{{}, 2u}, {{"--no-cover"}, 1u}};
+    for (const auto& c : cases) {
+        const std::string out = MakeFolder(tmp_, "out" + std::to_string(c.streams));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-p", mp3_->name, "-o", out, tmp_ / "art.mp3"});
+        const RunResult run = RunConverter(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const MediaInfo info = Probe(out + "/art.mp3");
+        ASSERT_EQ(info.streams.size(), c.streams) << testing::PrintToString(c.options);
+        EXPECT_EQ(info.streams[0].codecType, "audio");
+    }
+}
+
+TEST_F(ConvertTest, RingtonesLongerThanPhonesTakeGetANote) {
+    const ProfileRecord* ringtone = ProfileWithFormat("m4r");
+    ASSERT_NE(ringtone, nullptr);
+    MakeTone(tmp_ / "long.wav", 42);
+    MakeTone(tmp_ / "short.wav", 3);
+    RunResult run =
+        RunConverter({"-p", ringtone->name, "-o", out_, tmp_ / "long.wav", tmp_ / "short.wav"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;  // a note, not a failure
+    EXPECT_NE(run.output.find("note: " + out_ + "/long.m4r is 42 seconds long"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("short.m4r is"), std::string::npos) << run.output;
+    // Trimmed to a ringtone's length: no note.
+    const std::string trimmed = MakeFolder(tmp_, "trimmed");
+    run =
+        RunConverter({"-p", ringtone->name, "-o", trimmed, "--end", "00:00:30", tmp_ / "long.wav"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("note:"), std::string::npos) << run.output;
+}
+
 TEST_F(ConvertTest, ProblemFilesAreNamedAndTheOthersStillConvert) {
     std::string noise(8000, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);
@@ -711,7 +753,7 @@ TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessALengthIsNeededFirst) 
         std::size_t conversions = 0, probes = 0;
         std::ifstream in(starts);
         for (std::string line; std::getline(in, line);) {
-            ++(line.find(" -vn ") != std::string::npos ? conversions : probes);
+            ++(line.find(" -map_metadata ") != std::string::npos ? conversions : probes);
         }
         EXPECT_EQ(conversions, 3u) << testing::PrintToString(c.options);
         EXPECT_EQ(probes, c.probes) << testing::PrintToString(c.options);

@@ -115,18 +115,22 @@ TEST_F(FakeEncoderTest, SilenceThenProgressThenDone) {
 
     // The encoder writes into the worker's own hidden file, which it may overwrite.
     std::vector<std::string> args = Args();
-    ASSERT_EQ(args.size(), 11u);
+    ASSERT_EQ(args.size(), 40u);
     EXPECT_TRUE(args.back().starts_with(outputFolder_ + "/.quillon-unfinished-")) << args.back();
     EXPECT_TRUE(args.back().ends_with("-a.mp3")) << args.back();
-    args.pop_back();
-    EXPECT_EQ(args, (std::vector<std::string>{"-y", "-i", source_.sourcePath, "-vn", "-ar", "44100",
+    args.resize(19);  // the tag words follow
+    EXPECT_EQ(args, (std::vector<std::string>{"-y", "-i", source_.sourcePath, "-map", "0:a:0?",
+                                              "-map", "0:v?", "-map", "-0:V?", "-c:v", "copy",
+                                              "-disposition:v", "attached_pic", "-ar", "44100",
                                               "-ac", "2", "-ab", "128000"}));
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{"a.mp3"});
 
     const std::string log = ReadLog(temp_.Path());
     EXPECT_NE(log.find("Start converting file: [" + source_.sourcePath + "]\n"), std::string::npos);
     EXPECT_NE(log.find("\n\nRun FFmpeg\n\n\"" + temp_.Path() + "codecs/coder\" -i \"" +
-                       source_.sourcePath + "\" -vn -ar 44100"),
+                       source_.sourcePath +
+                       "\" -map 0:a:0? -map 0:v? -map -0:V? -c:v copy "
+                       "-disposition:v attached_pic -ar 44100"),
               std::string::npos);
     EXPECT_NE(log.find("Complete converting file: [" + source_.sourcePath +
                        "], Status = 1, Conversion Time = 00:00:0"),

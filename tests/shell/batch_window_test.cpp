@@ -233,6 +233,25 @@ TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) 
     ASSERT_EQ(dialog->Failures().size(), 1u);
 }
 
+TEST_F(BatchWindowTest, ARingtoneLongerThanPhonesTakeIsNotedNotFailed) {
+    for (const ProfileRecord& profile : ShippedProfiles()) {
+        if (std::string(profile.format) == "m4r") profile_ = profile;
+    }
+    ASSERT_EQ(std::string(profile_.format), "m4r") << "no shipped ringtone profile";
+    const std::string longer = tmp_ / "forty-two.wav";
+    ASSERT_TRUE(shelltest::MakeTone(longer, 42));
+    auto dialog = OpenBatch({media_->thirty, longer});
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"forty-two.m4r", "thirty.m4r"}));
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text,
+              "The conversion is complete.\n\nforty-two.m4r is 42 seconds long: phones take "
+              "ringtones of at most 40 seconds. Trim it with Start Time and End Time to use it as "
+              "a ringtone.");
+    EXPECT_TRUE(dialog->Failures().empty());
+}
+
 TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
     auto dialog = OpenBatch({media_->long1});
     ASSERT_TRUE(shelltest::WaitUntil([&] { return dialog->FileBar()->value() > 0; }));

@@ -24,6 +24,7 @@
 
 #include "converter/shell/dialogs/trim_setting_dlg.h"
 #include "converter/shell/tasks/busy_line.h"
+#include "converter/shell/tasks/media_file_dialog.h"
 #include "converter/shell/tasks/preview_state.h"
 #include "converter/shell/tasks/task_list_pane.h"
 #include "converter/skin/column_tree_ctrl.h"
@@ -185,6 +186,31 @@ TEST_F(TaskListTest, TheAddButtonAddsWhatTheDialogReturnsAndReopensInItsFolder) 
     pane_->AddWithDialog();  // cancelled
     EXPECT_FALSE(pane_->IsProbing());
     EXPECT_EQ(pane_->RowCount(), 4);
+}
+
+// The dialog's first entry offers every audio file the encoder reads, in any
+// letter case, and no MIDI; "All Files" stays.
+TEST(MediaFileDialogFilter, OffersEveryReadableAudioFileButMidi) {
+    const QStringList entries = CMediaFileDialog::Filter().split(QStringLiteral(";;"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1], QStringLiteral("All Files (*)"));
+    const QString first = entries[0];
+    ASSERT_TRUE(first.startsWith(QStringLiteral("All Supported Media Files (")));
+    const QString inside = first.mid(first.indexOf('(') + 1).chopped(1);
+    const QStringList patterns = inside.split(' ', Qt::SkipEmptyParts);
+
+    TempFolder folder;
+    const QStringList offered = {"a.oga",  "b.OPUS", "c.webm", "d.mka", "e.gsm", "f.g722", "g.xm",
+                                 "h.aiff", "i.aif",  "j.ape",  "k.wv",  "l.mpc", "m.tta",  "n.amr",
+                                 "o.3gp",  "p.m4b",  "q.dts",  "r.Mp3", "s.avi", "t.flac", "u.au"};
+    for (const QString& name : offered + QStringList{"song.mid", "notes.txt"}) {
+        WriteFile(folder.Path() + name.toStdString(), "x");
+    }
+    QStringList matched = QDir(Q(folder.Path())).entryList(patterns, QDir::Files, QDir::Name);
+    QStringList expected = offered;
+    expected.sort();
+    matched.sort();
+    EXPECT_EQ(matched, expected);
 }
 
 TEST_F(TaskListTest, ADropIsOneAddAndItsRejectedFilesShareOneBox) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "converter/engine/media_probe.h"
+#include "converter/engine/output_notes.h"
 #include "converter/shell/batch/shutdown_countdown_dlg.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/skins/dialog_look.h"
@@ -212,6 +213,13 @@ void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
     if (result.status == engine::TaskStatus::kDone) {
         ++converted_;
         if (task.number == shownTask_) FileDone();
+        const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
+        if (const int32_t seconds = engine::OverlongRingtoneSeconds(job_.profile, *record)) {
+            notesByNumber_.push_back(
+                {task.number, UiText("MsgBox", "RingtoneTooLong")
+                                  .arg(FileNameOf(FromUtf8(record->outputPath)))
+                                  .arg(seconds)});
+        }
     } else if (result.status == engine::TaskStatus::kEncoderFailed) {
         const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
         failedByNumber_.push_back(
@@ -257,10 +265,12 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
 void CConvertingDlg::CompleteBatch() {
     batchBar_->setValue(100);
     emit batchPercentChanged(100);
-    const QString text =
-        failures_.empty()
-            ? UiText("MsgBox", "ConvertFinished")
-            : CompletionText(converted_, static_cast<int>(job_.tasks.size()), failures_);
+    QString text = failures_.empty()
+                       ? UiText("MsgBox", "ConvertFinished")
+                       : CompletionText(converted_, static_cast<int>(job_.tasks.size()), failures_);
+    std::sort(notesByNumber_.begin(), notesByNumber_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& note : notesByNumber_) text += QStringLiteral("\n\n") + note.second;
     emit batchEnded(text);
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing

@@ -115,6 +115,9 @@ private:
     std::unique_ptr<engine::ParallelRunner> runner_;
     std::vector<std::pair<int, FailedTask>> failedByNumber_;
     std::vector<FailedTask> failures_;
+    // Notes on converted files that are not failures (a ringtone longer than
+    // phones take), by task number.
+    std::vector<std::pair<int, QString>> notesByNumber_;
     int converted_ = 0;
     int shownTask_ = 0;
     bool started_ = false;
