@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "converter/engine/clock_text.h"
 #include "converter/engine/encoder_command.h"
 #include "converter/engine/encoder_output.h"
+#include "converter/engine/media_probe_av.h"
 #include "platform/child_process.h"
 #include "platform/program_folder.h"
 
@@ -88,8 +91,22 @@ std::string ProbeReportScanner::Result() const {
 
 ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()>& stopped,
                              int timeoutMs) {
+    // A FIFO or a device would keep the reader waiting for data that never comes.
+    if (IsNonRegularFile(path)) {
+        ProbeOutcome outcome;
+        outcome.result = kProbeNotRegularFile;
+        return outcome;
+    }
+    const char* choice = std::getenv("QUILLON_PROBE");
+    if (choice != nullptr && std::string_view(choice) == "external") {
+        return ProbeMediaExternally(path, stopped, timeoutMs);
+    }
+    return ProbeMediaInProcess(path, stopped, timeoutMs);
+}
+
+ProbeOutcome ProbeMediaExternally(const std::string& path, const std::function<bool()>& stopped,
+                                  int timeoutMs) {
     ProbeOutcome outcome;
-    // A FIFO or a device would keep the encoder waiting for data that never comes.
     if (IsNonRegularFile(path)) {
         outcome.result = kProbeNotRegularFile;
         return outcome;
