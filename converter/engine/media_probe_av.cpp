@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -61,6 +62,17 @@ std::string OpenFailureResult(int error) {
         return std::string(kProbeUnknownFormat);
     }
     return {};
+}
+
+bool StartsLikeWav(const std::string& path) {
+    char head[12] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    const std::string_view text(head, got);
+    return got == sizeof head && (text.starts_with("RIFF") || text.starts_with("RF64")) &&
+           text.substr(8) == "WAVE";
 }
 
 // Keys the name patterns use, each with the other names formats give it (the
@@ -157,6 +169,11 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::function<bo
     av_dict_set(&options, "scan_all_pmts", "1", 0);
     // A playlist or a concat list inside a local file must not reach the network.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // In a WAV file the library guesses the codec of PCM data again from up to
+    // a megabyte of packets (it might be a digital stream in disguise): twenty
+    // times the cost of the rest of the probe. The length comes from the header
+    // either way, so the first packet is enough.
+    if (StartsLikeWav(path)) av_dict_set_int(&options, "max_probe_packets", 1, 0);
     // "file:" keeps a name with a colon (http:x.wav) a plain file name.
     const int opened = avformat_open_input(&input, ("file:" + path).c_str(), nullptr, &options);
     av_dict_free(&options);
@@ -168,6 +185,10 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::function<bo
     InputCloser closer{input};
     const int found = avformat_find_stream_info(input, nullptr);
     if (interruption.byStop || interruption.byDeadline) return interrupted();
+    // Only a failure of the whole reading rejects the file, as the encoder's
+    // own "could not find codec parameters" does. A stream it merely could
+    // not make out beside usable ones (a text note attached to a Matroska
+    // file) leaves the file usable.
     if (found < 0) {
         outcome.result = kProbeNoCodecParameters;
         return outcome;
