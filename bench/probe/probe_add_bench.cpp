@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "converter/engine/media_probe.h"
-#include "converter/engine/media_probe_av.h"
 #include "converter/shell/tasks/task_list_pane.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "platform/program_folder.h"
@@ -41,8 +40,7 @@ std::string TimedProbe(const std::string& path, bool external) {
     QElapsedTimer clock;
     clock.start();
     std::string result =
-        external ? engine::ProbeMediaExternally(path).result
-                 : engine::ProbeMediaInProcess(path, {}, engine::kProbeTimeoutMs).result;
+        external ? engine::ProbeMediaExternally(path).result : engine::ProbeMediaFully(path).result;
     probeNs += clock.nsecsElapsed();
     return result;
 }
@@ -140,6 +138,10 @@ int main(int argc, char** argv) {
     if (argc > 3) parallel = std::max(1, atoi(argv[3]));
     const QString coder = QCoreApplication::applicationDirPath() + "/codecs/coder";
     platform::SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    if (qgetenv("QUILLON_PROBE") == "external" || engine::LoadedInProcessProbe() == nullptr) {
+        std::fprintf(stderr, "the probe inside the program cannot be loaded\n");
+        return 1;
+    }
 
     QTemporaryDir folder;
     const QString first = folder.filePath("tone 0.wav");

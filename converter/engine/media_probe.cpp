@@ -1,5 +1,6 @@
 #include "converter/engine/media_probe.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -98,10 +99,26 @@ ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()
         return outcome;
     }
     const char* choice = std::getenv("QUILLON_PROBE");
-    if (choice != nullptr && std::string_view(choice) == "external") {
-        return ProbeMediaExternally(path, stopped, timeoutMs);
-    }
-    return ProbeMediaInProcess(path, stopped, timeoutMs);
+    const MediaProbeEntry inProcess = choice != nullptr && std::string_view(choice) == "external"
+                                          ? nullptr
+                                          : LoadedInProcessProbe();
+    if (inProcess == nullptr) return ProbeMediaExternally(path, stopped, timeoutMs);
+    ProbeOutcome outcome;
+    inProcess(path, stopped, timeoutMs, &outcome);
+    return outcome;
+}
+
+MediaProbeEntry LoadedInProcessProbe() {
+    static const MediaProbeEntry entry = []() -> MediaProbeEntry {
+        // Beside the program first (the program folder of a build or an
+        // installation), then wherever the loader looks.
+        void* library =
+            dlopen((platform::ProgramFolder() + kMediaProbeLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) library = dlopen(kMediaProbeLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        return reinterpret_cast<MediaProbeEntry>(dlsym(library, kMediaProbeEntry));
+    }();
+    return entry;
 }
 
 ProbeOutcome ProbeMediaExternally(const std::string& path, const std::function<bool()>& stopped,

@@ -40,9 +40,10 @@ struct ProbeOutcome {
 
 // Probes `path` on the calling thread. Only a regular file is probed. By
 // default the media library reads the file in this process
-// (ProbeMediaInProcess); with the environment variable QUILLON_PROBE=external
-// the encoder is asked (ProbeMediaExternally), as a baseline to measure against
-// and a way round a library that disagrees with the encoder. `stopped` (when
+// (ProbeMediaInProcess, from the library QuillonMediaProbe). The encoder is
+// asked instead (ProbeMediaExternally) when that library cannot be loaded, or
+// with the environment variable QUILLON_PROBE=external: a baseline to measure
+// against and a way round a media library that disagrees with the encoder. `stopped` (when
 // given) is asked at least every 100 ms and ends the probe at once; after
 // `timeoutMs` without a result the probe ends with kProbeTimedOut (a file that
 // never delivers data, an encoder that hangs).
@@ -54,6 +55,12 @@ ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()
 ProbeOutcome ProbeMediaExternally(const std::string& path,
                                   const std::function<bool()>& stopped = {},
                                   int timeoutMs = kProbeTimeoutMs);
+
+// The probe inside the program, loaded once (thread-safe) from the library
+// QuillonMediaProbe beside the program; null when it cannot be loaded.
+using MediaProbeEntry = void (*)(const std::string& path, const std::function<bool()>& stopped,
+                                 int timeoutMs, ProbeOutcome* outcome);
+MediaProbeEntry LoadedInProcessProbe();
 
 // The result text of ProbeMediaFully: the duration "HH:MM:SS" (fraction cut
 // off), "00:05:00" when the file gives no length, one of the error texts, or the

@@ -204,3 +204,9 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::function<bo
 }
 
 }  // namespace engine
+
+extern "C" void QuillonProbeMediaInProcess(const std::string& path,
+                                           const std::function<bool()>& stopped, int timeoutMs,
+                                           engine::ProbeOutcome* outcome) {
+    *outcome = engine::ProbeMediaInProcess(path, stopped, timeoutMs);
+}

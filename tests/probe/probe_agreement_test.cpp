@@ -154,6 +154,8 @@ protected:
 TempFolder* ProbeAgreementTest::folder_ = nullptr;
 
 TEST_F(ProbeAgreementTest, InProcessAndEncoderAgreeOnEveryFile) {
+    // The probe inside the program is the one in use (not the encoder's fallback).
+    ASSERT_NE(LoadedInProcessProbe(), nullptr);
     int accepted = 0;
     for (const Sample& sample : Corpus()) {
         const std::string path = PathOf(sample.name);
