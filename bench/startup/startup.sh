@@ -6,7 +6,8 @@
 # With OTHER_BUILD (e.g. a build of an older commit) its window is timed in the
 # same rounds too. Build the helpers first:
 #     cmake --build build --target map_timer bare_window
-# Needs xvfb-run (scripts/install-deps.sh installs it).
+# Needs xvfb-run (scripts/install-deps.sh installs it); XVFB_RUN_ARGS="-n 220" picks
+# its display (default -a: the first free one).
 set -eu
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-15}
@@ -31,7 +32,7 @@ mkdir -p "$work/out"
 copy_program "$build" "$work/new"
 [ -n "$other" ] && copy_program "$other" "$work/old"
 
-xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
+xvfb-run ${XVFB_RUN_ARGS:--a} -s '-screen 0 1280x1024x24 -noreset' sh -c '
     build=$1 work=$2 rounds=$3 other=$4
     timer="$build/map_timer"
     # The first start of each fills the caches; it is not counted.

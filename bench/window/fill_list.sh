@@ -9,7 +9,8 @@
 # Usage: bench/window/fill_list.sh [BUILD_FOLDER] [FILES] [ROUNDS] [OTHER_BUILD]
 #        (default: build 1000 1). OTHER_BUILD (a build of an older commit) is run
 #        in the same rounds with its own probe.
-# Needs xvfb-run (scripts/install-deps.sh installs it).
+# Needs xvfb-run (scripts/install-deps.sh installs it); XVFB_RUN_ARGS="-n 220" picks
+# its display (default -a: the first free one).
 set -eu
 build=$(cd "${1:-build}" && pwd)
 files=${2:-1000}
@@ -62,7 +63,7 @@ wait $app 2>/dev/null || true
 echo $(((last - start) / 1000000)) "$rss"
 ONE
 
-xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
+xvfb-run ${XVFB_RUN_ARGS:--a} -s '-screen 0 1280x1024x24 -noreset' sh -c '
     work=$1 rounds=$2 other=$3
     printf "%-6s %12s %12s %12s %10s %10s %10s\n" round inside_ms external_ms other_ms \
         inside_MB external_MB other_MB
