@@ -48,7 +48,7 @@ run_window() {
     ' "$work" "$files"
 }
 
-printf '%-6s %10s %10s %10s %14s %14s\n' round window_ms cli_ms xargs_ms cli/window cli/xargs
+printf '%-6s %10s %10s %10s %14s %14s\n' round window_ms cli_ms xargs_ms cli/window_ms cli/xargs_ms
 w_ratios=() x_ratios=() w_sum=0 c_sum=0
 for round in $(seq 1 "$rounds"); do
     w=$(run_window)
@@ -61,8 +61,8 @@ for round in $(seq 1 "$rounds"); do
         $((x / 1000000)) "$wr" "$xr"
 done
 echo
-echo "median speed of the window's batch against quillon-convert --jobs 2:" \
+echo "median speed of the window's batch against quillon-convert --jobs 2 (its time over the window's):" \
     "$(median "${w_ratios[@]}") (the 500 ms wait left out:" \
     "$(ratio "$c_sum" $((w_sum - rounds * 500000000))))"
-echo "median speed of quillon-convert --jobs 2 against xargs -P2: $(median "${x_ratios[@]}")"
+echo "median time of quillon-convert --jobs 2 over the time of xargs -P2: $(median "${x_ratios[@]}")"
 echo "($files files of $seconds s, $(nproc) cores; load: $(uptime | sed 's/.*load average/load average/'))"
