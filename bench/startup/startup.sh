@@ -32,6 +32,7 @@ mkdir -p "$work/out"
 copy_program "$build" "$work/new"
 [ -n "$other" ] && copy_program "$other" "$work/old"
 
+# shellcheck disable=SC2086,SC2016 # the arguments split into words; the script is for sh -c
 xvfb-run ${XVFB_RUN_ARGS:--a} -s '-screen 0 1280x1024x24 -noreset' sh -c '
     build=$1 work=$2 rounds=$3 other=$4
     timer="$build/map_timer"
