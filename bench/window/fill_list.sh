@@ -63,6 +63,7 @@ wait $app 2>/dev/null || true
 echo $(((last - start) / 1000000)) "$rss"
 ONE
 
+# shellcheck disable=SC2086,SC2016 # the arguments split into words; the script is for sh -c
 xvfb-run ${XVFB_RUN_ARGS:--a} -s '-screen 0 1280x1024x24 -noreset' sh -c '
     work=$1 rounds=$2 other=$3
     printf "%-6s %12s %12s %12s %10s %10s %10s\n" round inside_ms external_ms other_ms \
