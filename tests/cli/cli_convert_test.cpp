@@ -667,10 +667,14 @@ protected:
         home_ = MakeFolder(tmp_, "home");
     }
 
-    // Runs the copied converter with HOME in the temp folder.
-    RunResult RunOwn(const std::vector<std::string>& args) {
-        std::vector<std::string> all{"-u", "XDG_DOCUMENTS_DIR", "HOME=" + home_,
+    // Runs the copied converter with HOME in the temp folder; `probe` set to
+    // "external" makes it ask the encoder about each file (QUILLON_PROBE).
+    RunResult RunOwn(const std::vector<std::string>& args, const std::string& probe = "") {
+        std::vector<std::string> all{"-u",
+                                     "XDG_DOCUMENTS_DIR",
+                                     "HOME=" + home_,
                                      "XDG_CONFIG_HOME=" + home_ + "/.config",
+                                     "QUILLON_PROBE=" + probe,
                                      program_ + "/quillon-convert"};
         all.insert(all.end(), args.begin(), args.end());
         return RunProgram("/usr/bin/env", all);
@@ -721,7 +725,7 @@ TEST_F(OwnProgramFolder, SettingsChooseProfileAndOutputFolder) {
     EXPECT_FALSE(fs::exists(home_ + "/Documents"));
 }
 
-TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessALengthIsNeededFirst) {
+TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessTheEncoderIsAskedForALength) {
     // The encoder of this program folder notes each start, then runs the real one.
     fs::remove(program_ + "/codecs");
     MakeFolder(tmp_, "program/codecs");
@@ -734,20 +738,25 @@ TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessALengthIsNeededFirst) 
 
     struct Case {
         std::vector<std::string> options;
+        std::string probe;  // QUILLON_PROBE
         std::size_t probes;
     };
+    // A length needed first (--probe; a trim, checked against each file's
+    // length) is read inside the program, or by the encoder when asked to.
     const Case cases[] = {
-        {{}, 0},
-        {{"--jobs", "1"}, 0},
-        {{"--probe"}, 3},
-        {{"--end", "00:00:01"}, 3},  // the trim is checked against each file's length
+        {{}, "", 0},
+        {{"--jobs", "1"}, "", 0},
+        {{"--probe"}, "", 0},
+        {{"--end", "00:00:01"}, "", 0},
+        {{"--probe"}, "external", 3},
+        {{"--end", "00:00:01"}, "external", 3},
     };
     for (const Case& c : cases) {
         fs::remove(starts);
         const std::string out = MakeFolder(tmp_, "out" + std::to_string(&c - cases));
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"-o", out, tmp_ / "a.wav", tmp_ / "b.wav", tmp_ / "c.wav"});
-        const RunResult run = RunOwn(args);
+        const RunResult run = RunOwn(args, c.probe);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(FilesIn(out).size(), 3u) << run.output;
         std::size_t conversions = 0, probes = 0;
@@ -755,8 +764,8 @@ TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessALengthIsNeededFirst) 
         for (std::string line; std::getline(in, line);) {
             ++(line.find(" -map_metadata ") != std::string::npos ? conversions : probes);
         }
-        EXPECT_EQ(conversions, 3u) << testing::PrintToString(c.options);
-        EXPECT_EQ(probes, c.probes) << testing::PrintToString(c.options);
+        EXPECT_EQ(conversions, 3u) << testing::PrintToString(c.options) << c.probe;
+        EXPECT_EQ(probes, c.probes) << testing::PrintToString(c.options) << c.probe;
     }
 }
 
@@ -772,9 +781,11 @@ TEST_F(OwnProgramFolder, CtrlCEndsAProbeThatHangs) {
     MakeTone(tmp_ / "a.wav", 1);
     const std::string out = MakeFolder(tmp_, "out");
 
+    // The encoder's probe, asked for: the probe inside the program never starts it.
     platform::ChildProcess converter;
     ASSERT_TRUE(
-        converter.Start(program_ + "/quillon-convert", {"--probe", "-o", out, tmp_ / "a.wav"}));
+        converter.Start("/usr/bin/env", {"QUILLON_PROBE=external", program_ + "/quillon-convert",
+                                         "--probe", "-o", out, tmp_ / "a.wav"}));
     for (int i = 0; i < 1000 && !fs::exists(marker); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

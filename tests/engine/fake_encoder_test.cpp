@@ -253,6 +253,7 @@ TEST_F(FakeEncoderTest, NonRegularFilesNeverReachTheEncoder) {
     for (const std::string& path :
          {fifo, temp_.Path() + "in/folder.wav", std::string("/dev/zero")}) {
         EXPECT_EQ(ProbeMedia(path), "not a regular file") << path;
+        EXPECT_EQ(ProbeMediaExternally(path).result, "not a regular file") << path;
         source_.sourcePath = path;
         const TaskResult result = ConvertTask(job_, observer_);
         EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << path;
@@ -335,13 +336,15 @@ TEST_F(FakeEncoderTest, BatchEndsWhenTheEncoderCannotStart) {
     EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kFailedToStart});
 }
 
+// The probes below ask the encoder (ProbeMediaExternally); the probe inside the
+// program is checked against it in tests/probe.
 TEST_F(FakeEncoderTest, ProbeReadsAReportWrittenInPieces) {
     Coder(
         "printf 'Input #0, wav, from x:\\n  Dura'\n"
         "sleep 0.3\n"
         "printf 'tion: 00:03:25.47, start: 0.000000, bitrate: 1411 kb/s\\n'\n"
         "sleep 60\n");  // the probe does not wait for the encoder to end
-    EXPECT_EQ(ProbeMedia("-odd name.wav"), "00:03:25");
+    EXPECT_EQ(ProbeMediaExternally("-odd name.wav").result, "00:03:25");
     EXPECT_EQ(Args(), (std::vector<std::string>{"-i", "file:-odd name.wav"}));
 }
 
@@ -357,7 +360,7 @@ TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
         }
         stop = true;
     });
-    const ProbeOutcome stopped = ProbeMediaFully("/x.wav", [&] { return stop.load(); });
+    const ProbeOutcome stopped = ProbeMediaExternally("/x.wav", [&] { return stop.load(); });
     stopper.join();
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.result, "");
@@ -367,7 +370,7 @@ TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
     EXPECT_TRUE(ProcessGone(coder));
 
     // Past its time limit the probe says so: the file is not taken with empty times.
-    const ProbeOutcome late = ProbeMediaFully("/x.wav", {}, 300);
+    const ProbeOutcome late = ProbeMediaExternally("/x.wav", {}, 300);
     EXPECT_FALSE(late.stopped);
     EXPECT_EQ(late.result, "the encoder did not answer in time");
     EXPECT_TRUE(IsProbeError(late.result));
@@ -394,7 +397,7 @@ TEST_F(FakeEncoderTest, FailureIsToldWithoutTheEncodersInputSyntax) {
 
 TEST_F(FakeEncoderTest, ProbeWithoutEncoderGivesEmptyText) {
     platform::SetProgramFolder(temp_.Path());
-    EXPECT_EQ(ProbeMedia("/x.wav"), "");
+    EXPECT_EQ(ProbeMediaExternally("/x.wav").result, "");
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "converter/shell/dialogs/trim_setting_dlg.h"
 #include "converter/shell/tasks/busy_line.h"
@@ -258,9 +260,8 @@ TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
 }
 
 TEST_F(TaskListTest, AFileWhoseProbeGivesNothingIsAddedWithEmptyTimes) {
-    // A program folder without the encoder: the probe cannot run.
-    TempFolder empty;
-    platform::SetProgramFolder(empty.Path());
+    // A probe that could not run, or a report without a length.
+    MakePane([](const std::string&, const std::atomic<bool>&) { return std::string(); });
     AddAndWait({Q(media_->oneSecond)});
     ASSERT_EQ(pane_->RowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "");
@@ -407,6 +408,12 @@ TEST_F(TaskListTest, StartWaitsForTheFilesBeingProbedAndCloseDropsThemAtOnce) {
 }
 
 TEST_F(TaskListTest, TheInterfaceKeepsTurningWhileFiftyFilesAreProbed) {
+    // Each probe takes a while, as the encoder's does, so that the add lasts
+    // long enough to show the loop turning.
+    MakePane([](const std::string& path, const std::atomic<bool>& stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return EngineProbe()(path, stop);
+    });
     QStringList paths;
     for (int i = 0; i < 50; ++i) {
         const std::string copy = media_->folder / ("copy " + std::to_string(i) + ".wav");
