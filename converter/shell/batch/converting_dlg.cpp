@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,6 +26,12 @@ namespace {
 constexpr int kStartDelayMs = 500;
 constexpr int kWindowWidth = 470;
 constexpr int kContentWidth = kWindowWidth - 40;
+// A line whose task has ended, and the note about files without sound: their
+// own looks, kept whatever style sheet the window is given.
+const QString kIdleLineSheet = QStringLiteral("QLabel { color: #7a7f87; }");
+const QString kNoticeSheet = QStringLiteral(
+    "QLabel { color: #8a4b00; background: #fff4e0; border: 1px solid #f0c987;"
+    " border-radius: 4px; padding: 4px 6px; }");
 // Files without sound named in the window; the rest are counted.
 constexpr int kNoticeLines = 3;
 
@@ -124,6 +129,8 @@ void CConvertingDlg::BuildControls() {
 
     notice_ = new QLabel(this);
     notice_->setObjectName(QStringLiteral("notice"));
+    // Its own look, whatever look the window is given later.
+    notice_->setStyleSheet(kNoticeSheet);
     notice_->setTextFormat(Qt::PlainText);
     notice_->setWordWrap(true);
     notice_->setFixedWidth(kContentWidth);
@@ -149,8 +156,6 @@ void CConvertingDlg::BuildControls() {
     // the accent colour, the file bar a step lighter.
     setStyleSheet(styleSheet() + QStringLiteral(R"(
 QLabel#counter { font-weight: 600; }
-QLabel#notice { color: #8a4b00; background: #fff4e0; border: 1px solid #f0c987; border-radius: 4px; padding: 4px 6px; }
-QLabel[line="idle"] { color: #7a7f87; }
 QProgressBar { background: #e4e1dc; border: 1px solid #d0ccc5; border-radius: 5px; }
 QProgressBar::chunk { background: #6d9be6; border-radius: 4px; }
 QProgressBar#batchBar::chunk { background: #2f6fd6; }
@@ -190,9 +195,7 @@ CConvertingDlg::TaskLine* CConvertingDlg::LineFor(int number, bool take) {
             line.number = number;
             line.shown = number;
             line.bar->setValue(0);
-            line.label->setProperty("line", QVariant());
-            line.label->style()->unpolish(line.label);
-            line.label->style()->polish(line.label);
+            line.label->setStyleSheet(QString());
             return &line;
         }
     }
@@ -309,9 +312,7 @@ void CConvertingDlg::OnBatchChanged(const engine::BatchFigures& figures) {
                                       [&](const auto& task) { return task.number == line.number; });
         if (runs) continue;
         line.number = 0;
-        line.label->setProperty("line", QStringLiteral("idle"));
-        line.label->style()->unpolish(line.label);
-        line.label->style()->polish(line.label);
+        line.label->setStyleSheet(kIdleLineSheet);
     }
     for (const engine::RunningTask& task : figures.running) {
         const bool known = LineFor(task.number, false) != nullptr;

@@ -17,8 +17,8 @@ MessageHandler& Handler() {
 // Words (paths) longer than this lose their middle in the box's text; the
 // whole text is then in the details.
 constexpr int kLongestWord = 72;
-// A push button's padding left and right in the dialogs' look, and its frame.
-constexpr int kButtonPadding = 2 * 18 + 12;
+// Room beside a button's words within its padding.
+constexpr int kTextRoom = 6;
 
 }  // namespace
 
@@ -72,7 +72,10 @@ void ShowMessage(QWidget* parent, const ShellMessage& message) {
         const QFontMetrics metrics(bold);
         const int widest = std::max(metrics.horizontalAdvance(QMessageBox::tr("Hide Details...")),
                                     metrics.horizontalAdvance(button->text()));
-        button->setMinimumWidth(widest + kButtonPadding);
+        // Through the style sheet: the dialogs' look sets every button's
+        // min-width when the box is shown, which a plain minimum would lose to.
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { min-width: %1px; }").arg(widest + kTextRoom));
     }
     box.exec();
 }
