@@ -36,6 +36,13 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
 
 std::string FailureDetail(const engine::TaskResult& result) {
     if (!result.cause.empty()) return Printable(result.cause);
+    // The program's words first, the encoder's after them.
+    if (result.noAudioStream) {
+        std::string detail = GetLanguageText("MsgBox", "FailNoAudio");
+        if (!result.lastEncoderLine.empty())
+            detail += " (" + Printable(result.lastEncoderLine) + ")";
+        return detail;
+    }
     if (result.status == engine::TaskStatus::kFailedToStart) {
         std::string detail = GetLanguageText("MsgBox", "ConvertFailed");
         if (!result.lastEncoderLine.empty()) detail += " " + Printable(result.lastEncoderLine);

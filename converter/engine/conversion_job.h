@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/engine/media_record.h"
+#include "converter/engine/output_names.h"
 #include "presetlib/profile_record.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ struct ConversionJob {
     bool openOutputFolder = false;  // open the output folder when the batch completes
     bool keepCover = true;          // carry a source's attached picture into outputs that hold one
     std::vector<int> failedTasks;   // 1-based numbers of tasks that ended kEncoderFailed
+    OutputNameClaims outputNames;   // the running tasks' output names, given in list order
 
     // tasks[current - 1]; nullptr when current is out of range.
     CMediaRecord* CurrentTask() const;

@@ -89,6 +89,8 @@ public:
         pending_.reset();
     }
 
+    bool NoAudioStream() const { return noAudioStream_; }
+
     const std::string& LastMessage() const {
         return lastMessage_.empty() ? previousMessage_ : lastMessage_;
     }
@@ -126,6 +128,7 @@ private:
         if (line.starts_with("Could not write header")) outputRefused_ = true;
         if (line.find(kNoStreamText) != std::string::npos && !noticeShown_) {
             noticeShown_ = true;
+            noAudioStream_ = true;
             observer_.ShowNoStreamNotice(kNoStreamNotice, kNoStreamCaption);
         }
         // "Conversion failed!" says less than the line before it.
@@ -148,6 +151,7 @@ private:
     uint32_t lastReportMs_ = NowMs() - kProgressIntervalMs;
     bool noticeShown_ = false;
     bool outputRefused_ = false;
+    bool noAudioStream_ = false;
     std::string lastMessage_;
     std::string previousMessage_;
 };
@@ -226,6 +230,16 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     }
     CMediaRecord* task = job.tasks[static_cast<std::size_t>(number - 1)];
     Log("Start converting file: [" + task->sourcePath + "]");
+    // The task's output name is held for it until it ends (claimed in list
+    // order when it was started by a runner; here when it runs by itself).
+    struct ClaimRelease {
+        OutputNameClaims& names;
+        int number;
+        ~ClaimRelease() { names.Release(number); }
+    } claimRelease{job.outputNames, number};
+    auto claimName = [&] {
+        task->outputPath = job.outputNames.Claim(number, OutputTarget(job, *task));
+    };
     // A failure found before the encoder runs: logged, and told in the user's words.
     auto failEarly = [&](TaskStatus status, const std::string& cause) {
         result.status = status;
@@ -237,7 +251,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
 
     // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
     if (IsNonRegularFile(task->sourcePath)) {
-        BuildEncoderCommand(job, *task);  // names the output for the label
+        BuildEncoderCommand(job, *task);
+        claimName();  // names the output for the label
         observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
                                platform::FileNameOf(task->outputPath));
         result.inputError = kProbeNotRegularFile;
@@ -252,6 +267,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     }
     EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
                                                 : BuildEncoderCommand(job, *task, unfinished);
+    claimName();
     Log("\n\nRun FFmpeg\n");
     Log(command.text);
     observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
@@ -339,6 +355,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         result.lastEncoderLine =
             UserWords(watcher->LastMessage(), task->sourcePath, unfinished, task->outputPath);
         result.inputError = watcher->InputError();
+        result.noAudioStream = watcher->NoAudioStream();
         result.status = exitCode == 0 && HasContent(unfinished) ? TaskStatus::kDone
                                                                 : TaskStatus::kEncoderFailed;
     }
@@ -346,8 +363,9 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     if (result.status == TaskStatus::kDone) {
         std::string moveError;
         // The planned name, or the next free "(n)" one if it was taken meanwhile.
-        const std::string finalPath =
-            PublishOutput(unfinished, OutputTarget(job, *task), &moveError);
+        const std::string finalPath = PublishOutput(
+            unfinished, job.outputNames.NameToPublish(number, OutputTarget(job, *task)),
+            &moveError);
         if (finalPath.empty()) {
             result.status = TaskStatus::kEncoderFailed;
             result.cause =

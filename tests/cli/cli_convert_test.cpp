@@ -500,7 +500,8 @@ TEST_F(ConvertTest, ProblemFilesAreNamedAndTheOthersStillConvert) {
         EXPECT_NE(run.output.find("does not contain audio stream"), std::string::npos)
             << probe << "\n"
             << run.output;
-        EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4")), std::string::npos)
+        EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4") + ": it has no audio ("),
+                  std::string::npos)
             << probe << "\n"
             << run.output;
         EXPECT_EQ(FilesIn(out), std::vector<std::string>{"good.mp3"}) << probe;

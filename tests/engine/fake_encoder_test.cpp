@@ -263,12 +263,15 @@ TEST_F(FakeEncoderTest, NonRegularFilesNeverReachTheEncoder) {
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
 }
 
-TEST_F(FakeEncoderTest, NoStreamNoticeWaitsForTheUser) {
+TEST_F(FakeEncoderTest, NoStreamNoticeIsToldAndKeptInTheResult) {
     Coder(
         "echo 'Output #0, mp3, to '\"'$out'\"':'\n"
         "echo 'Output file #0 does not contain any stream'\n"
         "exit 1\n");
-    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kEncoderFailed);
+    const TaskResult result = ConvertTask(job_, observer_);
+    EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
+    // The end of the batch can still say why this file gave nothing.
+    EXPECT_TRUE(result.noAudioStream);
     EXPECT_EQ(observer_.Notices(),
               std::vector<std::string>{"Notic: The input media does not contain audio stream!"});
     EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "notice", "finished"}));

@@ -448,4 +448,50 @@ TEST_F(TaskListTest, TheInterfaceKeepsTurningWhileFiftyFilesAreProbed) {
     EXPECT_LT(longestGap, std::max<qint64>(1500, total / 3)) << "of " << total << " ms";
 }
 
+TEST_F(TaskListTest, ClearAllAndRemovingTheLastRowWhileFilesAreReadDropThem) {
+    std::atomic<int> started{0}, stopped{0};
+    MakePane([&](const std::string&, const std::atomic<bool>& stop) {
+        ++started;
+        for (int i = 0; i < 200 && !stop; ++i) QThread::msleep(5);
+        if (stop) ++stopped;
+        return std::string("00:00:05");
+    });
+    for (const bool byRemove : {false, true}) {
+        started = 0;
+        stopped = 0;
+        AddAndWait({"/m/first"});
+        pane_->AddFiles({"/m/a", "/m/b", "/m/c", "/m/d", "/m/e"});
+        ASSERT_TRUE(WaitUntil([&] { return started >= 3; }));  // two are being read
+        int rowsWhenIdle = -1;
+        pane_->WhenIdle([&] { rowsWhenIdle = pane_->RowCount(); });
+        if (byRemove) {
+            pane_->RemoveRow(Row(0));
+        } else {
+            pane_->ClearAll();
+        }
+        EXPECT_FALSE(pane_->IsProbing()) << byRemove;
+        EXPECT_EQ(rowsWhenIdle, 0) << "Start, waiting for the files, goes on at once";
+        EXPECT_TRUE(WaitUntil([&] { return stopped >= 2; })) << "running probes were stopped";
+        QTest::qWait(300);
+        EXPECT_EQ(pane_->RowCount(), 0) << "no dropped file comes back as a row";
+        EXPECT_EQ(started.load(), 3) << "waiting files never start";
+        EXPECT_TRUE(list_->isHidden());
+    }
+    // The list takes files again afterwards.
+    AddAndWait({"/m/later"});
+    EXPECT_EQ(Names(), std::vector<QString>{"later"});
+}
+
+TEST_F(TaskListTest, AFileOfUnknownLengthCarriesThatToItsTask) {
+    MakePane([](const std::string& path, const std::atomic<bool>&) {
+        engine::ProbeOutcome outcome;
+        outcome.result = "00:05:00";
+        outcome.lengthUnknown = path.ends_with("stream");
+        return ProbeAnswer(outcome);
+    });
+    AddAndWait({"/m/stream", "/m/file"});
+    EXPECT_TRUE(CTaskListPane::RecordOf(Row(0))->lengthUnknown);
+    EXPECT_FALSE(CTaskListPane::RecordOf(Row(1))->lengthUnknown);
+}
+
 }  // namespace

@@ -46,7 +46,7 @@ CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPrev
                              ProbeWorkers::ProbeFn probe, int maxParallel, QObject* parent)
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
     adder_ = new CTaskAdder(
-        [this](const QString& path, const QString& probeText) { AppendRow(path, probeText); },
+        [this](const QString& path, const ProbeAnswer& answer) { AppendRow(path, answer); },
         std::move(probe), maxParallel, this);
     busyLine_ = new CBusyLine(list_);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
@@ -75,6 +75,8 @@ void CTaskListPane::SetUp() {
     // Every row is a top-level row: no room is kept for expand buttons.
     tree->setRootIsDecorated(false);
     tree->SetFullRowSelect(true);
+    // The file names take the width the times leave free: no empty stub at the right.
+    list_->SetFirstColumnFillsWidth(true);
     list_->AddColumn(0, ColumnAlign::Left, 220, UiText("MainUI", "treeSource"));
     list_->AddColumn(1, ColumnAlign::Left, 90, UiText("MainUI", "treeLength"));
     list_->AddColumn(2, ColumnAlign::Center, 90, UiText("MainUI", "treeStartTime"));
@@ -128,9 +130,14 @@ void CTaskListPane::AddWithDialog() {
     AddFiles(paths);
 }
 
-void CTaskListPane::AppendRow(const QString& path, const QString& probeText) {
+void CTaskListPane::AppendRow(const QString& path, const ProbeAnswer& answer) {
+    const QString probeText = QString::fromStdString(answer.result);
     auto record = std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
-                                                         probeText.toStdString());
+                                                         answer.result);
+    // "00:05:00" standing for a length the encoder did not know is no length
+    // that a trim may be checked against.
+    record->lengthUnknown = answer.lengthUnknown;
+    record->tags = answer.tags;
     auto* row = new QTreeWidgetItem();
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Checked);
@@ -208,6 +215,8 @@ void CTaskListPane::RemoveRow(QTreeWidgetItem* row) {
     QTreeWidgetItem* parentRow = row->parent();
     delete row;
     if (parentRow && parentRow->childCount() == 0) delete parentRow;
+    // The last row gone while files are still read: they go too, as with Clear All.
+    if (RowCount() == 0) adder_->DropAll();
     list_->GetTree()->viewport()->update();
     ShowOrHide();
 }
@@ -218,6 +227,9 @@ void CTaskListPane::ClearAll() {
     for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, kRecordRole, QVariant());
     tree->clear();
     records_.clear();
+    // Files still being read would come back as rows after the list was
+    // cleared; what waited for them (Start) goes on with the empty list.
+    adder_->DropAll();
     ShowOrHide();
 }
 

@@ -106,7 +106,7 @@ signals:
     void selectedDurationChanged(const QString& duration);
 
 private:
-    void AppendRow(const QString& path, const QString& probeText);
+    void AppendRow(const QString& path, const ProbeAnswer& answer);
     void OnRejected(const QStringList& paths, const QStringList& reasons);
     void OnBusyChanged(bool busy);
     void OnSelectionChanged(QTreeWidgetItem* current);
