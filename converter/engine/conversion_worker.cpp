@@ -238,12 +238,14 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         return failEarly(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
     }
 
-    std::string unfinished;
+    // Held (with its lock) until the file is published or removed.
+    UnfinishedFile unfinishedFile;
     std::string createError;
     if (IsAudioProfile(job.profile)) {
-        unfinished = CreateUnfinishedFile(OutputFolderPath(job), task->title,
-                                          EncoderOutputExtension(job.profile), &createError);
+        unfinishedFile = CreateUnfinishedFile(OutputFolderPath(job), task->title,
+                                              EncoderOutputExtension(job.profile), &createError);
     }
+    const std::string unfinished = unfinishedFile.Path();
     const EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
                                                       : BuildEncoderCommand(job, *task, unfinished);
     Log("\n\nRun FFmpeg\n");

@@ -149,7 +149,11 @@ OutputEvent ParseOutputLine(std::string_view line, PlayerState state, PlayerMedi
     // "Starting playback" line. A video file has begun once its output opened.
     const bool started = info.hasVideo ? line.substr(0, 5) == "VO: [" : Has(line, "Starting");
     if (started) return OutputEvent::StartMarker;
-    if (Has(line, "Exiting") || Has(line, "interrupted")) return OutputEvent::ExitMarker;
+    // Only the player's own status lines end a run: a file named "Exiting
+    // song.wav" is named in other lines ("Playing Exiting song.wav.").
+    if (line.starts_with("Exiting...") || line.starts_with("MPlayer interrupted")) {
+        return OutputEvent::ExitMarker;
+    }
     return OutputEvent::None;
 }
 

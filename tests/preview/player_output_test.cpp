@@ -182,6 +182,10 @@ TEST(PlayerOutput, SingleLinesInEachState) {
         {"MPlayer interrupted by signal 15 in module: play_audio", L, OutputEvent::ExitMarker,
          untouched},
         {"Exiting... (End of file)", S, OutputEvent::None, untouched},
+        // only the player's own status lines end a run, not a file's name in a line
+        {"Playing Exiting song.wav.", L, OutputEvent::None, untouched},
+        {"Playing /music/interrupted take.wav.", L, OutputEvent::None, untouched},
+        {"Failed to open Exiting.wav.", L, OutputEvent::None, untouched},
     };
     for (const Case& c : cases) {
         PlayerMediaInfo info;
