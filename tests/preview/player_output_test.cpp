@@ -156,6 +156,13 @@ TEST(PlayerOutput, SingleLinesInEachState) {
          [](const PlayerMediaInfo& i) { return i.cacheFill == 100.0f; }},
         {"Cache fill: 42.50% (1 bytes)", L, OutputEvent::None,
          [](const PlayerMediaInfo& i) { return i.cacheFill == 42.5f; }},
+        // damaged output: a percentage stays within 0 and 100, no number is no value
+        {"Cache fill: -23.00% (1 bytes)", L, OutputEvent::None,
+         [](const PlayerMediaInfo& i) { return i.cacheFill == 0.0f; }},
+        {"Cache fill: nan% (1 bytes)", L, OutputEvent::None,
+         [](const PlayerMediaInfo& i) { return i.cacheFill == 0.0f; }},
+        {"ID_VIDEO_FPS=inf", L, OutputEvent::None,
+         [](const PlayerMediaInfo& i) { return i.videoFrameRate == 0.0f; }},
         {"ID_CLIP_INFO_name=Intro", L, OutputEvent::None,
          [](const PlayerMediaInfo& i) { return i.clipName == "Intro"; }},
         {"ID_CLIP_INFO_author=Ann", L, OutputEvent::None,
