@@ -175,10 +175,15 @@ private:
 
 // Why an encoder run that failed ended, when it was not the encoder's own
 // doing; empty when the encoder's own words are all there is.
-std::string OutsideCause(int signal, const ConversionJob& job, const CMediaRecord& task) {
+// `sourceWasThere`: the source existed when the encoder started (a file that
+// never existed is the encoder's own "no such file" rejection).
+std::string OutsideCause(int signal, const ConversionJob& job, const CMediaRecord& task,
+                         bool sourceWasThere) {
     if (signal != 0) return "the encoder was stopped by signal " + std::to_string(signal);
     if (!IsFolder(OutputFolderPath(job))) return "the output folder no longer exists";
-    if (!platform::PathExists(task.sourcePath)) return "the source file no longer exists";
+    if (sourceWasThere && !platform::PathExists(task.sourcePath)) {
+        return "the source file no longer exists";
+    }
     return {};
 }
 
@@ -348,6 +353,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         }
     };
 
+    const bool sourceWasThere = platform::PathExists(task->sourcePath);
     platform::ChildProcess encoder;
     std::string startError;
     if (!encoder.Start(command.program, command.args, &startError)) {
@@ -413,7 +419,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
             PublishOutput(unfinished, OutputTarget(job, *task), &moveError);
         if (finalPath.empty()) {
             result.status = TaskStatus::kEncoderFailed;
-            result.cause = OutsideCause(0, job, *task);
+            result.cause = OutsideCause(0, job, *task, sourceWasThere);
             if (result.cause.empty()) {
                 result.cause = "cannot give the converted file its name " + task->outputPath +
                                ": " + moveError;
@@ -428,7 +434,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         }
     } else if (result.status == TaskStatus::kEncoderFailed) {
         // What happened around the encoder says more than its last statistics.
-        result.cause = OutsideCause(encoder.TermSignal(), job, *task);
+        result.cause = OutsideCause(encoder.TermSignal(), job, *task, sourceWasThere);
         if (!result.cause.empty()) {
             result.inputError.clear();
             Log(result.cause);
