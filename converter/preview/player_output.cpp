@@ -87,7 +87,8 @@ bool ReadIdentification(std::string_view line, PlayerMediaInfo& info) {
     }
     if (Has(line, "ID_LENGTH")) {
         long long value = 0;
-        if (ReadWhole(ValueAfter(line, 10), value)) info.length = ClampSeconds(value);
+        // A negative length, like a negative position, is no length at all.
+        if (ReadWhole(ValueAfter(line, 10), value) && value >= 0) info.length = ClampSeconds(value);
         return true;
     }
     struct NumberKey {

@@ -151,6 +151,7 @@ TEST(PlayerOutput, SingleLinesInEachState) {
         {"ID_LENGTH=600.25", L, OutputEvent::None, length(600)},
         {"ID_LENGTH=400000.00", L, OutputEvent::None, length(359999)},
         {"ID_LENGTH=", L, OutputEvent::None, length(0)},
+        {"ID_LENGTH=-2023", L, OutputEvent::None, length(0)},
         {"ID_LENGTH=600.25", P, OutputEvent::None, untouched},
         {"Cache fill: 250.00% (1 bytes)", L, OutputEvent::None,
          [](const PlayerMediaInfo& i) { return i.cacheFill == 100.0f; }},
