@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "converter/shell/skin_definition.h"
+#include "converter/shell/skins/skin_definition.h"
 #include "fuzz/fuzz_scratch.h"
 
 namespace {
