@@ -63,6 +63,11 @@ void ListProfiles(const core::ProfileCatalogue& catalogue, int defaultIndex) {
                         index == defaultIndex ? "  (default)" : "");
         }
     }
+    if (catalogue.LeftOut() > 0) {
+        Error(std::to_string(catalogue.LeftOut()) +
+              " profiles were left out: the profile list holds " +
+              std::to_string(kProfileBlockCapacity) + ".");
+    }
 }
 
 // The output folder: -o, else the settings' folder, else the default folder in

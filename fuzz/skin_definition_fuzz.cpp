@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!ReadSkinDefinition(path, "MainDlgSetting", definition)) return 0;
     const auto bound = static_cast<std::size_t>(kMaxSkinListEntries);
     if (definition.buttons.size() > bound || definition.statics.size() > bound ||
-        definition.windowPositions.size() > bound) {
+        definition.windowPositions.size() > bound || definition.palette.size() > bound) {
         std::abort();
     }
     for (const SkinColour& colour : definition.palette) {

@@ -179,10 +179,10 @@ private:
 // never existed is the encoder's own "no such file" rejection).
 std::string OutsideCause(int signal, const ConversionJob& job, const CMediaRecord& task,
                          bool sourceWasThere) {
-    if (signal != 0) return "the encoder was stopped by signal " + std::to_string(signal);
-    if (!IsFolder(OutputFolderPath(job))) return "the output folder no longer exists";
+    if (signal != 0) return std::string(kCauseSignal) + std::to_string(signal);
+    if (!IsFolder(OutputFolderPath(job))) return std::string(kCauseOutputFolderGone);
     if (sourceWasThere && !platform::PathExists(task.sourcePath)) {
-        return "the source file no longer exists";
+        return std::string(kCauseSourceGone);
     }
     return {};
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter/engine/conversion_job.h"
@@ -39,6 +40,17 @@ struct TaskResult {
 };
 
 inline constexpr std::size_t kEncoderTailLines = 5;
+
+// The causes the worker finds around the encoder, as they stand in `cause`.
+inline constexpr std::string_view kCauseSignal = "the encoder was stopped by signal ";
+inline constexpr std::string_view kCauseOutputFolderGone = "the output folder no longer exists";
+inline constexpr std::string_view kCauseSourceGone = "the source file no longer exists";
+
+// True when `cause` is one of those: what happened, told as it stands.
+inline bool IsOutsideCause(std::string_view cause) {
+    return cause.starts_with(kCauseSignal) || cause == kCauseOutputFolderGone ||
+           cause == kCauseSourceGone;
+}
 
 // "ended early (00:00:51 of 00:05:00)" for a task that ended early; empty otherwise.
 std::string EndedEarlyText(const TaskResult& result);

@@ -212,6 +212,13 @@ void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
     if (result.status == engine::TaskStatus::kDone) {
         ++converted_;
         if (task.number == shownTask_) FileDone();
+        if (result.EndedEarly()) {
+            const engine::CMediaRecord* record =
+                job_.tasks[static_cast<std::size_t>(task.number - 1)];
+            endedEarlyByNumber_.push_back(
+                {task.number,
+                 {FromUtf8(record->sourcePath), FromUtf8(engine::EndedEarlyText(result))}});
+        }
     } else if (result.status == engine::TaskStatus::kEncoderFailed) {
         const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
         failedByNumber_.push_back(
@@ -227,6 +234,10 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     failures_.clear();
     for (const auto& entry : failedByNumber_) failures_.push_back(entry.second);
+    std::sort(endedEarlyByNumber_.begin(), endedEarlyByNumber_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    endedEarly_.clear();
+    for (const auto& entry : endedEarlyByNumber_) endedEarly_.push_back(entry.second);
     if (confirming_) {
         // The stop question is still open: its answer no longer matters.
         finishPending_ = true;
@@ -257,10 +268,10 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
 void CConvertingDlg::CompleteBatch() {
     batchBar_->setValue(100);
     emit batchPercentChanged(100);
-    const QString text =
-        failures_.empty()
-            ? UiText("MsgBox", "ConvertFinished")
-            : CompletionText(converted_, static_cast<int>(job_.tasks.size()), failures_);
+    QString text = failures_.empty()
+                       ? UiText("MsgBox", "ConvertFinished")
+                       : CompletionText(converted_, static_cast<int>(job_.tasks.size()), failures_);
+    text += EndedEarlyText(endedEarly_);
     emit batchEnded(text);
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
@@ -281,7 +292,20 @@ QString CConvertingDlg::CompletionText(int converted, int count,
     return text;
 }
 
+QString CConvertingDlg::EndedEarlyText(const std::vector<FailedTask>& endedEarly) {
+    if (endedEarly.empty()) return {};
+    QString text = QStringLiteral("\n\n") + UiText("MsgBox", "ConvertEndedEarly");
+    for (const FailedTask& task : endedEarly) {
+        text += QStringLiteral("\n\u2022 ") + FileNameOf(task.sourcePath) + QStringLiteral(": ") +
+                task.cause;
+    }
+    return text;
+}
+
 QString CConvertingDlg::FailureCause(const engine::TaskResult& result) {
+    // What happened around the encoder (a signal, a folder or source gone) is
+    // told as it stands; the encoder's own last lines are in the log.
+    if (engine::IsOutsideCause(result.cause)) return FromUtf8(result.cause);
     const std::string& input = result.inputError;
     if (input == engine::kProbeNoSuchFile) return UiText("MsgBox", "FailNoSuchFile");
     if (input == engine::kProbeNotRegularFile) return UiText("MsgBox", "FailNotRegularFile");

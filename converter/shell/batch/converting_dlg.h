@@ -76,6 +76,9 @@ public:
     static QString CompletionText(int converted, int count, const std::vector<FailedTask>& failed);
     // The cause of a failed task in the selected language.
     static QString FailureCause(const engine::TaskResult& result);
+    // The part of the end message that names the files that ended early
+    // ("ended early (00:00:51 of 00:05:00)" each); empty when none did.
+    static QString EndedEarlyText(const std::vector<FailedTask>& endedEarly);
 
 signals:
     // The batch percentage shown by the batch bar changed.
@@ -115,6 +118,10 @@ private:
     std::unique_ptr<engine::ParallelRunner> runner_;
     std::vector<std::pair<int, FailedTask>> failedByNumber_;
     std::vector<FailedTask> failures_;
+    // Converted tasks whose input ended before its announced length (the
+    // text in `cause`), by task number until the end.
+    std::vector<std::pair<int, FailedTask>> endedEarlyByNumber_;
+    std::vector<FailedTask> endedEarly_;
     int converted_ = 0;
     int shownTask_ = 0;
     bool started_ = false;
