@@ -19,6 +19,7 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
     switch (task.state) {
         case CliTask::State::kConverted:
             line += "converted: " + source + " -> " + Printable(task.outputPath);
+            if (!task.endedEarly.empty()) line += ", " + task.endedEarly;
             break;
         case CliTask::State::kFailed:
             line += "failed: " + source + (task.detail.empty() ? "" : ": " + task.detail);
@@ -74,6 +75,7 @@ public:
         switch (result.status) {
             case engine::TaskStatus::kDone:
                 cliTask.state = CliTask::State::kConverted;
+                cliTask.endedEarly = engine::EndedEarlyText(result);
                 break;
             case engine::TaskStatus::kStopped:
                 cliTask.state = CliTask::State::kStopped;

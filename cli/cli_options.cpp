@@ -157,7 +157,8 @@ std::string UsageText(const std::string& programName) {
            "\n"
            "Use -- before file names that start with '-'.\n"
            "Exit status: 0 all converted, 1 some failed or were rejected, 2 usage error,\n"
-           "130 interrupted.\n";
+           "3 all converted but some ended early (their input ended before the length it\n"
+           "announced; the output is kept), 130 interrupted.\n";
 }
 
 }  // namespace cli

@@ -64,6 +64,11 @@ void ListProfiles(const core::ProfileCatalogue& catalogue, int defaultIndex) {
                         index == defaultIndex ? "  (default)" : "");
         }
     }
+    if (catalogue.LeftOut() > 0) {
+        Error(std::to_string(catalogue.LeftOut()) +
+              " profiles were left out: the profile list holds " +
+              std::to_string(kProfileBlockCapacity) + ".");
+    }
 }
 
 // The output folder: -o, else the settings' folder, else the default folder in
@@ -180,6 +185,8 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
     const auto converted = count(CliTask::State::kConverted);
     const auto failed = count(CliTask::State::kFailed);
     const auto notConverted = count(CliTask::State::kNotStarted) + count(CliTask::State::kStopped);
+    const auto endedEarly = std::count_if(
+        tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
     if (!quiet) {
         if (interrupted) {
             std::printf("Stopped.\n");
@@ -187,13 +194,18 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
             std::printf("%s\n", MsgText("ConvertFailed").c_str());
         } else if (converted == static_cast<std::ptrdiff_t>(tasks.size())) {
             std::printf("%s\n", MsgText("ConvertFinished").c_str());
+            if (endedEarly > 0) {
+                std::printf("%td of %zu files ended early: their input ended before its length.\n",
+                            endedEarly, tasks.size());
+            }
         } else {
             // "complete" only when every file converted.
             std::printf("%td of %zu files could not be converted.\n",
                         static_cast<std::ptrdiff_t>(tasks.size()) - converted, tasks.size());
         }
-        std::printf("Converted %td, failed %td, rejected %td", converted, failed,
-                    count(CliTask::State::kRejected));
+        std::printf("Converted %td", converted);
+        if (endedEarly > 0) std::printf(" (%td ended early)", endedEarly);
+        std::printf(", failed %td, rejected %td", failed, count(CliTask::State::kRejected));
         if (notConverted > 0) std::printf(", not converted %td", notConverted);
         std::printf(" (output folder: %s)\n", Printable(outputFolder).c_str());
     }
@@ -201,7 +213,11 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
         const std::string source = Printable(task->sourcePath);
         switch (task->state) {
             case CliTask::State::kConverted:
-                if (!quiet) {
+                // A file that ended early is told as a warning, also when quiet.
+                if (!task->endedEarly.empty()) {
+                    std::fprintf(stderr, "  converted: %s -> %s, %s\n", source.c_str(),
+                                 Printable(task->outputPath).c_str(), task->endedEarly.c_str());
+                } else if (!quiet) {
                     std::printf("  converted: %s -> %s\n", source.c_str(),
                                 Printable(task->outputPath).c_str());
                     // The encoder's report gave an unprobed task its length.
@@ -295,7 +311,10 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     const bool allConverted = std::all_of(tasks.begin(), tasks.end(), [](const auto& task) {
         return task->state == CliTask::State::kConverted;
     });
-    return allConverted ? kExitAllConverted : kExitSomeFailed;
+    if (!allConverted) return kExitSomeFailed;
+    const bool anyEndedEarly = std::any_of(
+        tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
+    return anyEndedEarly ? kExitEndedEarly : kExitAllConverted;
 }
 
 }  // namespace

@@ -372,6 +372,11 @@ void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
                                   .arg(FileNameOf(FromUtf8(record->outputPath)))
                                   .arg(seconds)});
         }
+        if (result.EndedEarly()) {
+            endedEarlyByNumber_.push_back(
+                {task.number,
+                 {FromUtf8(record->sourcePath), FromUtf8(engine::EndedEarlyText(result))}});
+        }
     } else if (result.status == engine::TaskStatus::kEncoderFailed) {
         failedByNumber_.push_back(
             {task.number,
@@ -387,6 +392,10 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     failures_.clear();
     for (const auto& entry : failedByNumber_) failures_.push_back(entry.second);
+    std::sort(endedEarlyByNumber_.begin(), endedEarlyByNumber_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    endedEarly_.clear();
+    for (const auto& entry : endedEarlyByNumber_) endedEarly_.push_back(entry.second);
     if (confirming_) {
         // The stop question is still open: its answer no longer matters.
         finishPending_ = true;
@@ -423,6 +432,7 @@ void CConvertingDlg::CompleteBatch() {
     std::sort(notesByNumber_.begin(), notesByNumber_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& note : notesByNumber_) text += QStringLiteral("\n\n") + note.second;
+    text += EndedEarlyText(endedEarly_);
     emit batchEnded(text);
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
@@ -439,6 +449,16 @@ QString CConvertingDlg::CompletionText(int converted, int count,
     for (const FailedTask& task : failed) {
         text += QStringLiteral("\n\u2022 ") + ShortName(FileNameOf(task.sourcePath)) +
                 QStringLiteral(": ") + task.cause;
+    }
+    return text;
+}
+
+QString CConvertingDlg::EndedEarlyText(const std::vector<FailedTask>& endedEarly) {
+    if (endedEarly.empty()) return {};
+    QString text = QStringLiteral("\n\n") + UiText("MsgBox", "ConvertEndedEarly");
+    for (const FailedTask& task : endedEarly) {
+        text += QStringLiteral("\n\u2022 ") + FileNameOf(task.sourcePath) + QStringLiteral(": ") +
+                task.cause;
     }
     return text;
 }
