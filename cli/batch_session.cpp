@@ -19,6 +19,7 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
     switch (task.state) {
         case CliTask::State::kConverted:
             line += "converted: " + source + " -> " + Printable(task.outputPath);
+            if (!task.endedEarly.empty()) line += ", " + task.endedEarly;
             break;
         case CliTask::State::kFailed:
             line += "failed: " + source + (task.detail.empty() ? "" : ": " + task.detail);
@@ -36,6 +37,13 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
 
 std::string FailureDetail(const engine::TaskResult& result) {
     if (!result.cause.empty()) return Printable(result.cause);
+    // The program's words first, the encoder's after them.
+    if (result.noAudioStream) {
+        std::string detail = GetLanguageText("MsgBox", "FailNoAudio");
+        if (!result.lastEncoderLine.empty())
+            detail += " (" + Printable(result.lastEncoderLine) + ")";
+        return detail;
+    }
     if (result.status == engine::TaskStatus::kFailedToStart) {
         std::string detail = GetLanguageText("MsgBox", "ConvertFailed");
         if (!result.lastEncoderLine.empty()) detail += " " + Printable(result.lastEncoderLine);
@@ -67,6 +75,7 @@ public:
         switch (result.status) {
             case engine::TaskStatus::kDone:
                 cliTask.state = CliTask::State::kConverted;
+                cliTask.endedEarly = engine::EndedEarlyText(result);
                 break;
             case engine::TaskStatus::kStopped:
                 cliTask.state = CliTask::State::kStopped;
@@ -147,6 +156,7 @@ engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::Co
                                   const SessionSettings& settings, ProgressView& view,
                                   std::FILE* lines) {
     engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
+    job.keepCover = settings.keepCover;
     if (settings.interrupted()) return engine::BatchStep::kStopped;
 
     auto admit = [&](int number) {

@@ -25,6 +25,9 @@ struct CliTask : engine::CMediaRecord {
     const std::size_t fileIndex;  // its place among the command line's files
     State state = State::kNotStarted;
     std::string detail;  // why it was rejected or failed
+    // A converted file whose input ended before the length it announced:
+    // "ended early (00:00:51 of 00:05:00)"; empty otherwise.
+    std::string endedEarly;
 };
 
 // The verdict on a task that is about to join the batch.
@@ -42,6 +45,7 @@ enum class Admission { kAdmitted, kRejected, kUnknown };
 // has been asked for; the caller sets job.stopRequested on a stop.
 struct SessionSettings {
     int jobs = 1;
+    bool keepCover = true;  // carry the sources' cover pictures into outputs that hold one
     std::function<Admission(CliTask&)> admit;
     std::function<std::string(CliTask&, const std::string& reportText)> inputRejected;
     std::function<bool()> interrupted;

@@ -37,6 +37,7 @@ constexpr std::array kFlagOptions{
     FlagOption{"probe", 0, &CliOptions::probe},
     FlagOption{"loudness-album", 0, &CliOptions::loudnessAlbum},
     FlagOption{"replaygain-only", 0, &CliOptions::replayGainOnly},
+    FlagOption{"no-cover", 0, &CliOptions::noCover},
     FlagOption{"quiet", 'q', &CliOptions::quiet},
     FlagOption{"help", 'h', &CliOptions::help},
     FlagOption{"version", 0, &CliOptions::version},
@@ -175,6 +176,7 @@ std::string UsageText(const std::string& programName) {
            "      --replaygain-only  FLAC outputs keep their samples and get ReplayGain tags\n"
            "      --probe            check every file with the encoder before it converts\n"
            "                         (always done with --start or --end)\n"
+           "      --no-cover         leave the sources' cover pictures out of the new files\n"
            "      --list-profiles    list the profiles by group and exit\n"
            "  -q, --quiet            print errors only\n"
            "  -h, --help             show this help and exit\n"
@@ -184,7 +186,8 @@ std::string UsageText(const std::string& programName) {
            "holds a cue sheet.\n"
            "Use -- before file names that start with '-'.\n"
            "Exit status: 0 all converted, 1 some failed or were rejected, 2 usage error,\n"
-           "130 interrupted.\n";
+           "3 all converted but some ended early (their input ended before the length it\n"
+           "announced; the output is kept), 130 interrupted.\n";
 }
 
 }  // namespace cli

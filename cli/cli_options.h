@@ -24,6 +24,7 @@ struct CliOptions {
     int loudness = 0;             // even loudness target in LUFS (-23, -16, -14); 0: off
     bool loudnessAlbum = false;   // one gain for each cue sheet and each folder of files
     bool replayGainOnly = false;  // FLAC outputs: ReplayGain tags instead of a gain
+    bool noCover = false;         // leave the sources' cover pictures out of the outputs
     bool listProfiles = false;
     bool quiet = false;
     bool help = false;

@@ -25,6 +25,7 @@
 #include "converter/engine/conversion_job.h"
 #include "converter/engine/cue_tracks.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/output_notes.h"
 #include "converter/engine/parallel_runner.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
@@ -66,6 +67,11 @@ void ListProfiles(const core::ProfileCatalogue& catalogue, int defaultIndex) {
             std::printf("  %s%s\n", Printable(catalogue.Record(index).name).c_str(),
                         index == defaultIndex ? "  (default)" : "");
         }
+    }
+    if (catalogue.LeftOut() > 0) {
+        Error(std::to_string(catalogue.LeftOut()) +
+              " profiles were left out: the profile list holds " +
+              std::to_string(kProfileBlockCapacity) + ".");
     }
 }
 
@@ -185,8 +191,21 @@ ProgressView::Mode ChooseMode(bool quiet, std::FILE** liveStream) {
     return ProgressView::Mode::Plain;
 }
 
+// The language's note on a ringtone longer than phones take, for the summary.
+std::string RingtoneNote(const std::string& outputPath, int32_t seconds) {
+    std::string text = MsgText("RingtoneTooLong");
+    auto put = [&text](const std::string& placeholder, const std::string& value) {
+        const std::size_t at = text.find(placeholder);
+        if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+    };
+    put("%1", Printable(outputPath));
+    put("%2", std::to_string(seconds));
+    return text;
+}
+
 void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::BatchStep step,
-                  const std::string& outputFolder, bool interrupted, bool quiet) {
+                  const std::string& outputFolder, const ProfileRecord& profile, bool interrupted,
+                  bool quiet) {
     auto count = [&tasks](CliTask::State state) {
         return std::count_if(tasks.begin(), tasks.end(),
                              [state](const auto& task) { return task->state == state; });
@@ -194,6 +213,8 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
     const auto converted = count(CliTask::State::kConverted);
     const auto failed = count(CliTask::State::kFailed);
     const auto notConverted = count(CliTask::State::kNotStarted) + count(CliTask::State::kStopped);
+    const auto endedEarly = std::count_if(
+        tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
     if (!quiet) {
         if (interrupted) {
             std::printf("Stopped.\n");
@@ -201,13 +222,18 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
             std::printf("%s\n", MsgText("ConvertFailed").c_str());
         } else if (converted == static_cast<std::ptrdiff_t>(tasks.size())) {
             std::printf("%s\n", MsgText("ConvertFinished").c_str());
+            if (endedEarly > 0) {
+                std::printf("%td of %zu files ended early: their input ended before its length.\n",
+                            endedEarly, tasks.size());
+            }
         } else {
             // "complete" only when every file converted.
             std::printf("%td of %zu files could not be converted.\n",
                         static_cast<std::ptrdiff_t>(tasks.size()) - converted, tasks.size());
         }
-        std::printf("Converted %td, failed %td, rejected %td", converted, failed,
-                    count(CliTask::State::kRejected));
+        std::printf("Converted %td", converted);
+        if (endedEarly > 0) std::printf(" (%td ended early)", endedEarly);
+        std::printf(", failed %td, rejected %td", failed, count(CliTask::State::kRejected));
         if (notConverted > 0) std::printf(", not converted %td", notConverted);
         std::printf(" (output folder: %s)\n", Printable(outputFolder).c_str());
     }
@@ -215,9 +241,18 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
         const std::string source = Printable(task->sourcePath);
         switch (task->state) {
             case CliTask::State::kConverted:
-                if (!quiet) {
+                // A file that ended early is told as a warning, also when quiet.
+                if (!task->endedEarly.empty()) {
+                    std::fprintf(stderr, "  converted: %s -> %s, %s\n", source.c_str(),
+                                 Printable(task->outputPath).c_str(), task->endedEarly.c_str());
+                } else if (!quiet) {
                     std::printf("  converted: %s -> %s\n", source.c_str(),
                                 Printable(task->outputPath).c_str());
+                    // The encoder's report gave an unprobed task its length.
+                    if (const int32_t seconds = engine::OverlongRingtoneSeconds(profile, *task)) {
+                        std::printf("    note: %s\n",
+                                    RingtoneNote(task->outputPath, seconds).c_str());
+                    }
                 }
                 break;
             case CliTask::State::kFailed:
@@ -291,6 +326,7 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     };
     SessionSettings session;
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
+    session.keepCover = !options.noCover;
     session.interrupted = interrupted;
     // The encoder's report at the start of each conversion gives a file's
     // length and tells a file it cannot read, so a file is probed first only
@@ -327,7 +363,7 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
         }
         step = RunBatchSession(taskPointers, job, outputFolder, profile, session, view, stdout);
     }
-    PrintSummary(tasks, step, outputFolder, interrupted(), options.quiet);
+    PrintSummary(tasks, step, outputFolder, profile, interrupted(), options.quiet);
 
     WriteLogLine(
         (std::string("----------------------- Quit ") + kProgram + " ---------------------------")
@@ -338,7 +374,10 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     const bool allConverted = std::all_of(tasks.begin(), tasks.end(), [](const auto& task) {
         return task->state == CliTask::State::kConverted;
     });
-    return allConverted ? kExitAllConverted : kExitSomeFailed;
+    if (!allConverted) return kExitSomeFailed;
+    const bool anyEndedEarly = std::any_of(
+        tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
+    return anyEndedEarly ? kExitEndedEarly : kExitAllConverted;
 }
 
 }  // namespace

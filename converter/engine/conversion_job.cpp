@@ -20,6 +20,7 @@ void FillConversionJob(ConversionJob& job, std::vector<CMediaRecord*> tasks,
     job.openOutputFolder = openOutputFolder;
     job.failedTasks.clear();
     job.loudnessBook.Clear();
+    job.outputNames.Clear();
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "converter/engine/loudness.h"
 #include "converter/engine/loudness_book.h"
 #include "converter/engine/media_record.h"
+#include "converter/engine/output_names.h"
 #include "presetlib/profile_record.h"
 
 namespace engine {
@@ -37,6 +38,7 @@ struct ConversionJob {
     std::vector<int> failedTasks;   // 1-based numbers of tasks that ended kEncoderFailed
     LoudnessOptions loudness;       // even loudness: off unless a target is set
     LoudnessBook loudnessBook;      // what the batch's measuring passes found
+    OutputNameClaims outputNames;   // the running tasks' output names, given in list order
 
     // tasks[current - 1]; nullptr when current is out of range.
     CMediaRecord* CurrentTask() const;

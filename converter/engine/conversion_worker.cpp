@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <thread>
 
@@ -58,6 +59,11 @@ std::string UserWords(std::string line, const std::string& sourcePath,
     return line;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool HasContent(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
@@ -94,9 +100,23 @@ public:
         pending_.reset();
     }
 
+    bool NoAudioStream() const { return noAudioStream_; }
+
     const std::string& LastMessage() const {
         return lastMessage_.empty() ? previousMessage_ : lastMessage_;
     }
+
+    // The last message lines and the last progress line, oldest first.
+    std::vector<std::string> Tail() const {
+        std::vector<std::string> lines(tail_.begin(), tail_.end());
+        if (!lastProgressLine_.empty()) lines.push_back(lastProgressLine_);
+        return lines;
+    }
+
+    // How far the encoder got, in seconds of output; nothing when it never said.
+    std::optional<double> Written() const { return written_; }
+    // The input's length as the encoder reported it at the start.
+    std::optional<double> Reported() const { return report_.DurationSeconds(); }
 
     // The probe's error text when the encoder's report said it cannot read the
     // input before it gave any duration; empty otherwise.
@@ -104,6 +124,10 @@ public:
         const std::string result = report_.Result();
         return IsProbeError(result) ? result : std::string();
     }
+
+    // The encoder could not begin the output file: its format refused a
+    // stream it was given (a picture it cannot hold), before any sound.
+    bool OutputRefused() const { return outputRefused_; }
 
 private:
     // The encoder's report on its input comes first in its output, as for a
@@ -121,11 +145,19 @@ private:
     void Line(const std::string& line) {
         if (!reportRead_) ReadReport(line);
         if (line.find("time=") != std::string::npos) {
-            if (auto position = ParseTimeField(line)) pending_ = *position;
+            if (auto position = ParseTimeField(line)) {
+                pending_ = *position;
+                written_ = std::max(written_.value_or(0), *position);
+            }
+            lastProgressLine_ = line;
             return;
         }
+        if (line.starts_with("Could not write header")) outputRefused_ = true;
+        tail_.push_back(line);
+        if (tail_.size() > kEncoderTailLines) tail_.pop_front();
         if (line.find(kNoStreamText) != std::string::npos && !noticeShown_) {
             noticeShown_ = true;
+            noAudioStream_ = true;
             observer_.ShowNoStreamNotice(kNoStreamNotice, kNoStreamCaption);
         }
         // "Conversion failed!" says less than the line before it.
@@ -148,9 +180,64 @@ private:
     double measuredSeconds_ = 0;
     uint32_t lastReportMs_ = NowMs() - kProgressIntervalMs;
     bool noticeShown_ = false;
+    bool outputRefused_ = false;
+    bool noAudioStream_ = false;
     std::string lastMessage_;
     std::string previousMessage_;
+    std::deque<std::string> tail_;
+    std::string lastProgressLine_;
+    std::optional<double> written_;
 };
+
+// Why an encoder run that failed ended, when it was not the encoder's own
+// doing; empty when the encoder's own words are all there is.
+// `sourceWasThere`: the source existed when the encoder started (a file that
+// never existed is the encoder's own "no such file" rejection).
+std::string OutsideCause(int signal, const ConversionJob& job, const CMediaRecord& task,
+                         bool sourceWasThere) {
+    if (signal != 0) return std::string(kCauseSignal) + std::to_string(signal);
+    if (!IsFolder(OutputFolderPath(job))) return std::string(kCauseOutputFolderGone);
+    if (sourceWasThere && !platform::PathExists(task.sourcePath)) {
+        return std::string(kCauseSourceGone);
+    }
+    return {};
+}
+
+// What the command asked of the input: where it starts and, when limited, how long.
+struct TrimOfTask {
+    double start = 0;
+    std::optional<double> length;
+};
+
+TrimOfTask TrimOf(const CMediaRecord& task) {
+    TrimOfTask trim;
+    if (task.trackNumber > 0) {
+        // A cue-sheet track: the command cuts its span (with the trim inside it).
+        const TrackCut cut = TrackCutOf(task);
+        trim.start = static_cast<double>(cut.startUs) / 1e6;
+        if (cut.lengthUs >= 0) trim.length = static_cast<double>(cut.lengthUs) / 1e6;
+        return trim;
+    }
+    // The same test the command makes for its -ss and -t clauses.
+    if (task.trimStart != "00:00:00") trim.start = ParseClockText(task.trimStart);
+    if (task.trimEnd != task.duration) trim.length = ClipSeconds(task);
+    return trim;
+}
+
+// A done task whose output is clearly shorter than the input the encoder
+// announced: the figures for the user, and a log line.
+void NoteEndedEarly(const OutputWatcher& watcher, const TrimOfTask& trim, TaskResult& result) {
+    const std::optional<double> reported = watcher.Reported();
+    const std::optional<double> written = watcher.Written();
+    if (!reported || !written) return;
+    double expected = std::max(0.0, *reported - trim.start);
+    if (trim.length) expected = std::min(expected, std::max(0.0, *trim.length));
+    if (!FallsShort(*written, expected)) return;
+    result.writtenSeconds = *written;
+    result.expectedSeconds = expected;
+    Log("The output " + EndedEarlyText(result) +
+        ": the input ended before the length it announced");
+}
 
 std::string CompleteLine(const CMediaRecord& task, TaskStatus status, uint32_t startMs) {
     return "Complete converting file: [" + task.sourcePath +
@@ -164,6 +251,19 @@ TaskResult Finish(ConversionObserver& observer, TaskResult result) {
 }
 
 }  // namespace
+
+bool FallsShort(double written, double expected) {
+    return expected - written > std::max(1.0, expected / 100);
+}
+
+std::string EndedEarlyText(const TaskResult& result) {
+    if (!result.EndedEarly()) return {};
+    auto clock = [](double seconds) {
+        return FormatClock(static_cast<uint32_t>(std::clamp(seconds, 0.0, 4e6) * 1000));
+    };
+    return "ended early (" + clock(result.writtenSeconds) + " of " + clock(result.expectedSeconds) +
+           ")";
+}
 
 ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t elapsedMs,
                                 int current, int count) {
@@ -226,6 +326,16 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     }
     CMediaRecord* task = job.tasks[static_cast<std::size_t>(number - 1)];
     Log("Start converting file: [" + task->sourcePath + "]");
+    // The task's output name is held for it until it ends (claimed in list
+    // order when it was started by a runner; here when it runs by itself).
+    struct ClaimRelease {
+        OutputNameClaims& names;
+        int number;
+        ~ClaimRelease() { names.Release(number); }
+    } claimRelease{job.outputNames, number};
+    auto claimName = [&] {
+        task->outputPath = job.outputNames.Claim(number, OutputTarget(job, *task));
+    };
     // A failure found before the encoder runs: logged, and told in the user's words.
     auto failEarly = [&](TaskStatus status, const std::string& cause) {
         result.status = status;
@@ -237,7 +347,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
 
     // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
     if (IsNonRegularFile(task->sourcePath)) {
-        BuildEncoderCommand(job, *task);  // names the output for the label
+        BuildEncoderCommand(job, *task);
+        claimName();  // names the output for the label
         observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
                                platform::FileNameOf(task->outputPath));
         result.inputError = kProbeNotRegularFile;
@@ -252,17 +363,19 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         return Finish(observer, result);
     }
 
-    std::string unfinished;
+    // Held (with its lock) until the file is published or removed.
+    UnfinishedFile unfinishedFile;
     std::string createError;
     if (IsAudioProfile(job.profile)) {
-        unfinished = CreateUnfinishedFile(OutputFolderPath(job), task->title,
-                                          EncoderOutputExtension(job.profile), &createError);
+        unfinishedFile = CreateUnfinishedFile(OutputFolderPath(job), task->title,
+                                              EncoderOutputExtension(job.profile), &createError);
     }
+    const std::string unfinished = unfinishedFile.Path();
     EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
                                                 : BuildEncoderCommand(job, *task, unfinished);
-    InsertOutputWords(command, TrackTagWords(*task));
     InsertOutputWords(command, loudness.outputWords);
     if (!loudness.logLine.empty()) Log(loudness.logLine);
+    claimName();
     Log("\n\nRun FFmpeg\n");
     Log(command.text);
     observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
@@ -285,56 +398,82 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         }
     };
 
-    platform::ChildProcess encoder;
-    std::string startError;
-    if (!encoder.Start(command.program, command.args, &startError)) {
-        Log(command.text);
-        removeUnfinished();
-        return failEarly(TaskStatus::kFailedToStart, "the encoder cannot be started (" +
-                                                         command.program + ": " + startError + ")");
-    }
-    encoder.CloseInput();  // never written; a prompt on it would read its end at once
-
-    OutputWatcher watcher(job, number, observer, startMs);
-    watcher.CountAfterMeasuring(loudness.measuredSeconds);
+    const bool sourceWasThere = platform::PathExists(task->sourcePath);
+    const TrimOfTask trim = TrimOf(*task);
+    std::optional<OutputWatcher> watcher;
+    int termSignal = 0;
     bool stopped = false;
-    char buffer[1024];
+    int exitCode = -1;
     for (;;) {
-        if (job.stopRequested) {
-            stopped = true;
-            break;
+        platform::ChildProcess encoder;
+        std::string startError;
+        if (!encoder.Start(command.program, command.args, &startError)) {
+            Log(command.text);
+            removeUnfinished();
+            return failEarly(
+                TaskStatus::kFailedToStart,
+                "the encoder cannot be started (" + command.program + ": " + startError + ")");
         }
-        const long count = encoder.Read(buffer, sizeof buffer, kStopPollMs);
-        if (count == platform::ChildProcess::kTimeout) continue;
-        if (count <= 0) break;  // the output ended (or cannot be read any more)
-        watcher.Chunk(std::string_view(buffer, static_cast<std::size_t>(count)));
-    }
-    if (!stopped) {
-        watcher.End();
-        // The output has ended; the encoder exits right after. Wait for its exit
-        // code, still honouring a stop should it linger.
-        while (!encoder.TryWait()) {
+        encoder.CloseInput();  // never written; a prompt on it would read its end at once
+
+        watcher.emplace(job, number, observer, startMs);
+        watcher->CountAfterMeasuring(loudness.measuredSeconds);
+        char buffer[1024];
+        for (;;) {
             if (job.stopRequested) {
                 stopped = true;
                 break;
             }
-            // The exit follows the end of the output within a millisecond or
-            // so: short naps keep that wait from adding up over a batch.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const long count = encoder.Read(buffer, sizeof buffer, kStopPollMs);
+            if (count == platform::ChildProcess::kTimeout) continue;
+            if (count <= 0) break;  // the output ended (or cannot be read any more)
+            watcher->Chunk(std::string_view(buffer, static_cast<std::size_t>(count)));
         }
+        if (!stopped) {
+            watcher->End();
+            // The output has ended; the encoder exits right after. Wait for its exit
+            // code, still honouring a stop should it linger.
+            while (!encoder.TryWait()) {
+                if (job.stopRequested) {
+                    stopped = true;
+                    break;
+                }
+                // The exit follows the end of the output within a millisecond or
+                // so: short naps keep that wait from adding up over a batch.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        // A stop ends the encoder and everything it started; after a normal exit
+        // the child process has already ended what it left in its group.
+        encoder.Terminate();
+        exitCode = encoder.Wait();
+        termSignal = encoder.TermSignal();
+        if (stopped || (exitCode == 0 && HasContent(unfinished)) || !command.carriesCover ||
+            !watcher->OutputRefused()) {
+            break;
+        }
+        // A cover picture the output's format cannot hold (a GIF for an M4A or
+        // FLAC) makes the encoder refuse the whole file: the sound matters more
+        // than the picture, so the file is converted again without it.
+        Log("Encoder failed with the cover picture (" + watcher->LastMessage() +
+            "); converting again without it");
+        command = BuildEncoderCommandWithoutCover(job, *task, unfinished);
+        InsertOutputWords(command, loudness.outputWords);
+        Log(command.text);
     }
-    // A stop ends the encoder and everything it started; after a normal exit
-    // the child process has already ended what it left in its group.
-    encoder.Terminate();
-    const int exitCode = encoder.Wait();
 
     if (stopped) {
         result.status = TaskStatus::kStopped;
     } else {
         result.exitCode = exitCode;
         result.lastEncoderLine =
-            UserWords(watcher.LastMessage(), task->sourcePath, unfinished, task->outputPath);
-        result.inputError = watcher.InputError();
+            UserWords(watcher->LastMessage(), task->sourcePath, unfinished, task->outputPath);
+        for (const std::string& line : watcher->Tail()) {
+            result.lastEncoderLines.push_back(
+                UserWords(line, task->sourcePath, unfinished, task->outputPath));
+        }
+        result.inputError = watcher->InputError();
+        result.noAudioStream = watcher->NoAudioStream();
         result.status = exitCode == 0 && HasContent(unfinished) ? TaskStatus::kDone
                                                                 : TaskStatus::kEncoderFailed;
     }
@@ -342,22 +481,34 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     if (result.status == TaskStatus::kDone) {
         std::string moveError;
         // The planned name, or the next free "(n)" one if it was taken meanwhile.
-        const std::string finalPath =
-            PublishOutput(unfinished, OutputTarget(job, *task), &moveError);
+        const std::string finalPath = PublishOutput(
+            unfinished, job.outputNames.NameToPublish(number, OutputTarget(job, *task)),
+            &moveError);
         if (finalPath.empty()) {
             result.status = TaskStatus::kEncoderFailed;
-            result.cause =
-                "cannot give the converted file its name " + task->outputPath + ": " + moveError;
+            result.cause = OutsideCause(0, job, *task, sourceWasThere);
+            if (result.cause.empty()) {
+                result.cause = "cannot give the converted file its name " + task->outputPath +
+                               ": " + moveError;
+            }
             Log(result.cause);
         } else {
             task->outputPath = finalPath;
             Log("Output file: [" + finalPath + "]");
-            watcher.FlushProgress();
+            watcher->FlushProgress();
             observer.FileDone();
+            NoteEndedEarly(*watcher, trim, result);
         }
     } else if (result.status == TaskStatus::kEncoderFailed) {
+        // What happened around the encoder says more than its last statistics.
+        result.cause = OutsideCause(termSignal, job, *task, sourceWasThere);
+        if (!result.cause.empty()) {
+            result.inputError.clear();
+            Log(result.cause);
+        }
         Log("Encoder failed: exit code = " + std::to_string(exitCode) + ", " +
             result.lastEncoderLine);
+        for (const std::string& line : result.lastEncoderLines) Log("Encoder: " + line);
     }
     if (result.status != TaskStatus::kDone) removeUnfinished();
     Log(CompleteLine(*task, result.status, startMs));

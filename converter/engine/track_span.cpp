@@ -22,15 +22,8 @@ std::string ClockTextOfUs(int64_t microseconds) {
     return text;
 }
 
-CutWords TaskCutWords(const CMediaRecord& task) {
-    CutWords words;
-    if (task.trackNumber <= 0) {
-        if (task.trimStart != "00:00:00") words.start = {"-ss", task.trimStart};
-        if (task.trimEnd != task.duration) words.length = {"-t", std::to_string(ClipSeconds(task))};
-        return words;
-    }
+TrackCut TrackCutOf(const CMediaRecord& task) {
     const int64_t trimStartUs = std::max<int64_t>(ParseClockText(task.trimStart), 0) * 1000000;
-    const int64_t startUs = task.trackStartUs + trimStartUs;
     // The trim's end counts only when the user moved it; the track's own end
     // keeps its fraction of a second.
     int64_t endUs = task.trackLengthUs;
@@ -38,8 +31,22 @@ CutWords TaskCutWords(const CMediaRecord& task) {
         const int64_t trimEndUs = ParseClockText(task.trimEnd) * 1000000;
         endUs = endUs < 0 ? trimEndUs : std::min(endUs, trimEndUs);
     }
-    if (startUs > 0) words.start = {"-ss", SecondsText(startUs)};
-    if (endUs >= 0) words.length = {"-t", SecondsText(std::max<int64_t>(endUs - trimStartUs, 0))};
+    TrackCut cut;
+    cut.startUs = task.trackStartUs + trimStartUs;
+    if (endUs >= 0) cut.lengthUs = std::max<int64_t>(endUs - trimStartUs, 0);
+    return cut;
+}
+
+CutWords TaskCutWords(const CMediaRecord& task) {
+    CutWords words;
+    if (task.trackNumber <= 0) {
+        if (task.trimStart != "00:00:00") words.start = {"-ss", task.trimStart};
+        if (task.trimEnd != task.duration) words.length = {"-t", std::to_string(ClipSeconds(task))};
+        return words;
+    }
+    const TrackCut cut = TrackCutOf(task);
+    if (cut.startUs > 0) words.start = {"-ss", SecondsText(cut.startUs)};
+    if (cut.lengthUs >= 0) words.length = {"-t", SecondsText(cut.lengthUs)};
     return words;
 }
 

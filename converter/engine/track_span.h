@@ -17,6 +17,14 @@ struct CutWords {
     std::vector<std::string> length;  // "-t", length; empty to the end
 };
 
+// A track's cut in its source, in microseconds: its start plus the trim's
+// start, and its length less what the trim takes (-1: to the source's end).
+struct TrackCut {
+    int64_t startUs = 0;
+    int64_t lengthUs = -1;
+};
+TrackCut TrackCutOf(const CMediaRecord& task);
+
 // The words that cut `task` out of its source. They stand after the input, so
 // the encoder decodes up to the start and cuts on the sample. A whole file:
 // "-ss <trimStart>" unless it is "00:00:00", "-t <ClipSeconds>" unless trimEnd

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "converter/engine/added_file.h"
-#include "converter/engine/batch_road.h"
+#include "converter/engine/conversion_worker.h"
 #include "converter/engine/cue_tracks.h"
 #include "converter/engine/media_probe.h"
 #include "engine/engine_test_support.h"
@@ -51,8 +51,14 @@ protected:
         ConversionJob job;
         FillConversionJob(job, pointers, temp_.Path() + "out", enginetest::MakeProfile(oac, format),
                           false);
-        enginetest::RecordingObserver observer;
-        EXPECT_EQ(RunBatch(job, observer), BatchStep::kCompleted);
+        // Each track is done whole: measured against its own span, not the
+        // album file's length, none of them ended early.
+        for (job.current = 1; job.current <= static_cast<int>(tasks.size()); ++job.current) {
+            enginetest::RecordingObserver observer;
+            const TaskResult result = ConvertTask(job, observer);
+            EXPECT_EQ(result.status, TaskStatus::kDone) << job.current;
+            EXPECT_FALSE(result.EndedEarly()) << EndedEarlyText(result);
+        }
     }
 
     // Every output holds its track's samples exactly (well within 1/75 s) and

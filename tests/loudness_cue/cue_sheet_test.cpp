@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/temp_folder.h"
 #include "converter/engine/cue_tracks.h"
 #include "converter/engine/track_span.h"
+#include "engine/engine_test_support.h"
 
 namespace engine {
 namespace {
@@ -310,6 +312,31 @@ TEST(TrackSpanTest, TrackTagsReplaceTheAlbumFilesOwn) {
     EXPECT_EQ(TrackTagWords(track),
               (std::vector<std::string>{"-map_metadata", "-1", "-map_chapters", "-1", "-metadata",
                                         "artist=A \"B\" C", "-metadata", "title=Opening"}));
+
+    // In the whole command the track's tags take the place of the album file's
+    // (no mapping of the source's tags is left), its cut stays after the input
+    // where it is exact to the sample, and so no cover picture goes along.
+    track.trackStartUs = 2000000;
+    track.trackLengthUs = 1520000;
+    track.trimEnd = track.duration;
+    ConversionJob job;
+    job.outputFolder = "/out";
+    job.profile = enginetest::MakeProfile("mp3lame", "mp3");
+    job.keepCover = true;
+    const std::vector<std::string> args = BuildEncoderCommand(job, track, "/out/.t.mp3").args;
+    auto at = [&args](const std::string& word) {
+        return std::find(args.begin(), args.end(), word) - args.begin();
+    };
+    EXPECT_LT(at("-i"), at("-ss"));
+    EXPECT_EQ(args[static_cast<std::size_t>(at("-ss")) + 1], "2.000000");
+    EXPECT_EQ(args[static_cast<std::size_t>(at("-t")) + 1], "1.520000");
+    EXPECT_EQ(args[static_cast<std::size_t>(at("-map_metadata")) + 1], "-1");
+    EXPECT_EQ(std::count(args.begin(), args.end(), "-map_metadata"), 1);
+    EXPECT_EQ(at("attached_pic"), static_cast<std::ptrdiff_t>(args.size()));
+    EXPECT_LT(at("-vn"), static_cast<std::ptrdiff_t>(args.size()));
+    EXPECT_EQ(args[static_cast<std::size_t>(at("-id3v2_version")) + 1], "4");
+    EXPECT_LT(at("title=Opening"), static_cast<std::ptrdiff_t>(args.size()));
+    EXPECT_EQ(at("cuesheet=FILE ..."), static_cast<std::ptrdiff_t>(args.size()));
 }
 
 }  // namespace

@@ -45,29 +45,35 @@ bool IsSheetRefusal(const QString& probeText) {
 ProbeWorkers::ProbeFn WithAlbumTracks(ProbeWorkers::ProbeFn probe,
                                       std::shared_ptr<CAlbumShelf> shelf) {
     return [probe = std::move(probe), shelf = std::move(shelf)](
-               const std::string& path, const std::atomic<bool>& stop) -> std::string {
+               const std::string& path, const std::atomic<bool>& stop) -> ProbeAnswer {
         if (engine::IsCueSheetPath(path)) {
             engine::CueTracks tracks = engine::TracksOfCueFile(path, [&](const std::string& file) {
+                const ProbeAnswer answer = probe(file, stop);
                 engine::ProbeOutcome outcome;
-                outcome.result = probe(file, stop);
+                outcome.result = answer.result;
+                outcome.lengthUnknown = answer.lengthUnknown;
+                outcome.tags = answer.tags;
                 return outcome;
             });
             if (stop) return {};
-            if (!tracks.error.empty()) return kRefusalPrefix + tracks.error;
+            if (!tracks.error.empty()) return ProbeAnswer(kRefusalPrefix + tracks.error);
             const std::string firstLength = tracks.tasks.front().duration;
             shelf->Put(path, std::move(tracks.tasks));
-            return firstLength;
+            return ProbeAnswer(firstLength);
         }
-        const std::string result = probe(path, stop);
-        if (stop || result.empty() || engine::IsProbeError(result) || !MayHoldSheet(path)) {
-            return result;
+        ProbeAnswer answer = probe(path, stop);
+        if (stop || answer.result.empty() || engine::IsProbeError(answer.result) ||
+            !MayHoldSheet(path)) {
+            return answer;
         }
         engine::ProbeOutcome probed;
-        probed.result = result;
+        probed.result = answer.result;
+        probed.lengthUnknown = answer.lengthUnknown;
+        probed.tags = answer.tags;
         const engine::EmbeddedSheet embedded =
             engine::ReadEmbeddedSheet(path, [&stop] { return stop.load(); });
         engine::CueTracks tracks = engine::TracksOfEmbeddedSheet(path, probed, embedded);
         if (!tracks.tasks.empty()) shelf->Put(path, std::move(tracks.tasks));
-        return result;
+        return answer;
     };
 }

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "converter/engine/media_extensions.h"
+
 namespace {
 
 CMediaFileDialog::Chooser& TestChooser() {
@@ -13,14 +15,16 @@ CMediaFileDialog::Chooser& TestChooser() {
 }  // namespace
 
 QString CMediaFileDialog::Filter() {
-    // The supported extensions; Qt matches them without regard to case.
-    static const char* const kPatterns =
-        "*.avi *.mpg *.mpeg *.mp4 *.m4v *.wmv *.asf *.rm *.rmvb *.mov *.qt *.mkv *.flv "
-        "*.mod *.tod *.dvr-ms *.ms-dvr *.3gp *.3g2 *.mts *.m2ts *.ts *.tp *.trp *.dv *.nut "
-        "*.nsv *.dat *.vob *.mp3 *.ogg *.wav *.aac *.m4a *.wma *.flac *.ape *.mp2 *.ac3 *.au *.cue";
+    // Every extension of a format the encoder reads, and cue sheets (a row per
+    // track); Qt matches them without regard to case.
+    QStringList patterns;
+    for (const std::string& extension : engine::ReadableMediaExtensions()) {
+        patterns << QStringLiteral("*.") + QString::fromStdString(extension);
+    }
+    if (!patterns.contains(QStringLiteral("*.cue"))) patterns << QStringLiteral("*.cue");
     // "*.*" would leave out names without a dot here; "*" is every file.
     return QStringLiteral("All Supported Media Files (%1);;All Files (*)")
-        .arg(QString::fromLatin1(kPatterns));
+        .arg(patterns.join(QLatin1Char(' ')));
 }
 
 void CMediaFileDialog::SetChooser(Chooser chooser) {

@@ -24,8 +24,8 @@
 class CTaskAdder : public QObject {
     Q_OBJECT
 public:
-    // Appends the row of one accepted file with its probe text.
-    using AppendRowFn = std::function<void(const QString& path, const QString& probeText)>;
+    // Appends the row of one accepted file with what its probe found.
+    using AppendRowFn = std::function<void(const QString& path, const ProbeAnswer& answer)>;
 
     CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
                QObject* parent = nullptr);
@@ -48,6 +48,11 @@ public:
     // told to stop, no row appears afterwards. For the window's close.
     void Shutdown();
 
+    // Drops every file not through yet, as Shutdown() does, but stays ready
+    // for later adds (the list was cleared while files were being read).
+    // Actions waiting for the adder to be idle run now.
+    void DropAll();
+
 signals:
     void busyChanged(bool busy);
     // Progress of the current run of adds (for a status line).
@@ -61,14 +66,20 @@ private:
         uint64_t ticket = 0;
         int add = 0;
         QString path;
-        std::optional<QString> result;
+        std::optional<ProbeAnswer> result;
     };
 
-    void OnProbed(uint64_t ticket, const QString& result);
+    std::unique_ptr<ProbeWorkers> MakeWorkers();
+    void OnProbed(uint64_t generation, uint64_t ticket, const ProbeAnswer& answer);
     void HandOverReady();
 
     AppendRowFn appendRow_;
+    ProbeWorkers::ProbeFn probe_;
+    int maxParallel_ = 2;
     std::unique_ptr<ProbeWorkers> workers_;
+    // Results of probes dropped by DropAll() may still be on their way: they
+    // carry the generation of the workers that made them.
+    uint64_t generation_ = 0;
     std::deque<Entry> entries_;
     int nextAdd_ = 1;
     int rejectedAdd_ = 0;

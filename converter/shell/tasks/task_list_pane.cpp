@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
+#include <algorithm>
 
 #include "converter/engine/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
@@ -46,7 +47,7 @@ CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPrev
                              ProbeWorkers::ProbeFn probe, int maxParallel, QObject* parent)
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
     adder_ = new CTaskAdder(
-        [this](const QString& path, const QString& probeText) { AppendRow(path, probeText); },
+        [this](const QString& path, const ProbeAnswer& answer) { AppendRow(path, answer); },
         WithAlbumTracks(std::move(probe), albumShelf_), maxParallel, this);
     busyLine_ = new CBusyLine(list_);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
@@ -75,6 +76,8 @@ void CTaskListPane::SetUp() {
     // Every row is a top-level row: no room is kept for expand buttons.
     tree->setRootIsDecorated(false);
     tree->SetFullRowSelect(true);
+    // The file names take the width the times leave free: no empty stub at the right.
+    list_->SetFirstColumnFillsWidth(true);
     list_->AddColumn(0, ColumnAlign::Left, 220, UiText("MainUI", "treeSource"));
     list_->AddColumn(1, ColumnAlign::Left, 90, UiText("MainUI", "treeLength"));
     list_->AddColumn(2, ColumnAlign::Center, 90, UiText("MainUI", "treeStartTime"));
@@ -128,7 +131,7 @@ void CTaskListPane::AddWithDialog() {
     AddFiles(paths);
 }
 
-void CTaskListPane::AppendRow(const QString& path, const QString& probeText) {
+void CTaskListPane::AppendRow(const QString& path, const ProbeAnswer& answer) {
     // A cue sheet, or an album file with one inside: a row per track, each
     // with its title and its own length.
     std::vector<engine::CMediaRecord> tracks =
@@ -141,9 +144,13 @@ void CTaskListPane::AppendRow(const QString& path, const QString& probeText) {
         }
         return;
     }
-    AppendRecord(std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
-                                                        probeText.toStdString()),
-                 FileNameOf(path), probeText);
+    auto record = std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
+                                                         answer.result);
+    // "00:05:00" standing for a length the encoder did not know is no length
+    // that a trim may be checked against.
+    record->lengthUnknown = answer.lengthUnknown;
+    record->tags = answer.tags;
+    AppendRecord(std::move(record), FileNameOf(path), QString::fromStdString(answer.result));
 }
 
 void CTaskListPane::AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
@@ -164,14 +171,24 @@ void CTaskListPane::AppendRecord(std::unique_ptr<engine::CMediaRecord> record, c
 void CTaskListPane::OnRejected(const QStringList& paths, const QStringList& reasons) {
     // One line per file: its name, and the probe's own words when they are not
     // the encoder's texts that the message itself stands for.
+    // A file that is not there is told so, not as a file of unknown format.
+    const QString missing = QString::fromUtf8(engine::kProbeNoSuchFile.data(),
+                                              static_cast<int>(engine::kProbeNoSuchFile.size()));
+    const bool allMissing =
+        std::all_of(reasons.begin(), reasons.end(), [&](const QString& r) { return r == missing; });
     QStringList lines;
     for (int i = 0; i < paths.size(); ++i) {
         QString line = FileNameOf(paths.at(i));
         const QString reason = reasons.value(i);
-        if (!IsEncoderRejection(reason)) line += QStringLiteral(" (%1)").arg(reason);
+        if (reason == missing && !allMissing) {
+            line += QStringLiteral(" (%1)").arg(UiText("MsgBox", "FileNotExist"));
+        } else if (!IsEncoderRejection(reason)) {
+            line += QStringLiteral(" (%1)").arg(reason);
+        }
         lines << line;
     }
-    ShellMessage message{MessageIcon::Warning, InfoCaption(), UiText("MsgBox", "UnknownFormat"),
+    ShellMessage message{MessageIcon::Warning, InfoCaption(),
+                         UiText("MsgBox", allMissing ? "FileNotExist" : "UnknownFormat"),
                          QString()};
     QStringList shown = lines.mid(0, kNamesInRejectionText);
     if (lines.size() > kNamesInRejectionText) {
@@ -225,6 +242,8 @@ void CTaskListPane::RemoveRow(QTreeWidgetItem* row) {
     QTreeWidgetItem* parentRow = row->parent();
     delete row;
     if (parentRow && parentRow->childCount() == 0) delete parentRow;
+    // The last row gone while files are still read: they go too, as with Clear All.
+    if (RowCount() == 0) adder_->DropAll();
     list_->GetTree()->viewport()->update();
     ShowOrHide();
 }
@@ -235,6 +254,9 @@ void CTaskListPane::ClearAll() {
     for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, kRecordRole, QVariant());
     tree->clear();
     records_.clear();
+    // Files still being read would come back as rows after the list was
+    // cleared; what waited for them (Start) goes on with the empty list.
+    adder_->DropAll();
     ShowOrHide();
 }
 

@@ -107,7 +107,7 @@ signals:
     void selectedDurationChanged(const QString& duration);
 
 private:
-    void AppendRow(const QString& path, const QString& probeText);
+    void AppendRow(const QString& path, const ProbeAnswer& answer);
     // One row for `record`: `name` in the first column, `probeText` as its length.
     void AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
                       const QString& probeText);
