@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -193,6 +194,23 @@ TEST_F(TaskListTest, TheAddButtonAddsWhatTheDialogReturnsAndReopensInItsFolder) 
     pane_->AddWithDialog();  // cancelled
     EXPECT_FALSE(pane_->IsProbing());
     EXPECT_EQ(pane_->RowCount(), 4);
+}
+
+TEST_F(TaskListTest, ADialogChoiceWhoseNameIsNotUtf8IsFoundAgainUnlessTwoNamesLookAlike) {
+    // The dialog hands back names as text: the byte that is not UTF-8 is replaced.
+    CMediaFileDialog::SetChooser(
+        [&](QWidget*, const QString&) { return QStringList{Q(media_->notUtf8)}; });
+    pane_->AddWithDialog();
+    ASSERT_TRUE(WaitUntil([this] { return pane_->RowCount() == 1 && !pane_->IsProbing(); }));
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(0))->sourcePath, media_->notUtf8);
+    EXPECT_EQ(Cell(0, 1), "00:00:01");
+
+    TempFolder twins;
+    WriteFile(twins / "t-\xfe.wav", "x");
+    WriteFile(twins / "t-\xff.wav", "x");
+    const std::string shown = QFile::encodeName(Q(twins / "t-\xfe.wav")).toStdString();
+    EXPECT_EQ(CMediaFileDialog::FileSystemBytes(Q(twins / "t-\xfe.wav")), shown);
+    EXPECT_EQ(CMediaFileDialog::FileSystemBytes(Q(media_->twoSeconds)), media_->twoSeconds);
 }
 
 // The dialog's first entry offers every audio file the encoder reads, in any

@@ -136,8 +136,10 @@ void CTaskListPane::AddFiles(const QStringList& paths) {
 }
 
 void CTaskListPane::AddWithDialog() {
-    const QStringList paths = fileDialog_.Choose(dialogParent_);
-    AddFiles(paths);
+    std::vector<std::string> paths;
+    for (const QString& path : fileDialog_.Choose(dialogParent_))
+        paths.push_back(CMediaFileDialog::FileSystemBytes(path));
+    AddPaths(paths);
 }
 
 void CTaskListPane::AppendRow(const std::string& path, const ProbeAnswer& answer) {
