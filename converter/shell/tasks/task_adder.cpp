@@ -1,6 +1,5 @@
 #include "converter/shell/tasks/task_adder.h"
 
-#include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -34,20 +33,19 @@ CTaskAdder::~CTaskAdder() {
     Shutdown();
 }
 
-void CTaskAdder::AddFiles(const QStringList& paths) {
-    if (shutDown_ || paths.isEmpty()) return;
+void CTaskAdder::AddFiles(const std::vector<std::string>& paths) {
+    if (shutDown_ || paths.empty()) return;
     const bool wasBusy = IsBusy();
     if (!wasBusy) {
         doneInRun_ = 0;
         totalInRun_ = 0;
     }
     const int add = nextAdd_++;
-    for (const QString& path : paths) {
-        // The file system's own bytes, so that no name is changed on the way.
-        const uint64_t ticket = workers_->Enqueue(QFile::encodeName(path).toStdString());
+    for (const std::string& path : paths) {
+        const uint64_t ticket = workers_->Enqueue(path);
         entries_.push_back(Entry{ticket, add, path, std::nullopt});
     }
-    totalInRun_ += paths.size();
+    totalInRun_ += static_cast<int>(paths.size());
     if (!wasBusy) emit busyChanged(true);
     emit progressChanged(doneInRun_, totalInRun_);
 }
@@ -76,7 +74,7 @@ void CTaskAdder::HandOverReady() {
         if (engine::IsProbeError(entry.result->result) ||
             IsSheetRefusal(QString::fromStdString(entry.result->result))) {
             rejectedAdd_ = entry.add;
-            rejected_ << entry.path;
+            rejected_ << QString::fromStdString(entry.path);
             reasons_ << QString::fromStdString(entry.result->result);
         } else {
             appendRow_(entry.path, *entry.result);

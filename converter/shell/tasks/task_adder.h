@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "converter/shell/tasks/probe_workers.h"
@@ -24,15 +25,17 @@
 class CTaskAdder : public QObject {
     Q_OBJECT
 public:
-    // Appends the row of one accepted file with what its probe found.
-    using AppendRowFn = std::function<void(const QString& path, const ProbeAnswer& answer)>;
+    // Appends the row of one accepted file (its file system bytes) with what
+    // its probe found.
+    using AppendRowFn = std::function<void(const std::string& path, const ProbeAnswer& answer)>;
 
     CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
                QObject* parent = nullptr);
     ~CTaskAdder() override;
 
-    // Queues the paths as one add. Empty lists are ignored.
-    void AddFiles(const QStringList& paths);
+    // Queues the paths (file system bytes, not always UTF-8) as one add.
+    // Empty lists are ignored.
+    void AddFiles(const std::vector<std::string>& paths);
 
     // True while any added file has not become a row or a rejection yet.
     bool IsBusy() const { return !entries_.empty(); }
@@ -59,13 +62,14 @@ signals:
     void progressChanged(int done, int total);
     // The files of one add that the probe rejected, in adding order, with the
     // probe's text for each; at most once per add and only when there is one.
+    // The paths are for showing: bytes that are not UTF-8 are replaced.
     void filesRejected(const QStringList& paths, const QStringList& reasons);
 
 private:
     struct Entry {
         uint64_t ticket = 0;
         int add = 0;
-        QString path;
+        std::string path;
         std::optional<ProbeAnswer> result;
     };
 

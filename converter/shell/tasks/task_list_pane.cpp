@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <algorithm>
+#include <filesystem>
 
 #include "converter/engine/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
@@ -41,13 +41,19 @@ QString FileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// The name as shown: bytes that are not UTF-8 are replaced, so this text
+// never stands for the file itself.
+QString FileNameOf(const std::string& path) {
+    return FileNameOf(QString::fromStdString(path));
+}
+
 }  // namespace
 
 CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPreviewState* preview,
                              ProbeWorkers::ProbeFn probe, int maxParallel, QObject* parent)
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
     adder_ = new CTaskAdder(
-        [this](const QString& path, const ProbeAnswer& answer) { AppendRow(path, answer); },
+        [this](const std::string& path, const ProbeAnswer& answer) { AppendRow(path, answer); },
         WithAlbumTracks(std::move(probe), albumShelf_), maxParallel, this);
     busyLine_ = new CBusyLine(list_);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
@@ -89,10 +95,10 @@ void CTaskListPane::SetUp() {
 void CTaskListPane::DropPath(const std::string& path) {
     // The list hands a drop over one path per call, all within one event; the
     // paths gathered until control returns to the event loop are one add.
-    if (droppedPaths_.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { AddFiles(std::exchange(droppedPaths_, {})); });
+    if (droppedPaths_.empty()) {
+        QTimer::singleShot(0, this, [this] { AddPaths(std::exchange(droppedPaths_, {})); });
     }
-    droppedPaths_ << QString::fromStdString(path);
+    droppedPaths_.push_back(path);
 }
 
 void CTaskListPane::TakeDropsOn(QWidget* window) {
@@ -107,35 +113,39 @@ bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
     auto* drop = static_cast<QDropEvent*>(event);
-    QStringList paths;
-    if (const QMimeData* data = drop->mimeData(); data && data->hasUrls()) {
-        for (const QUrl& url : data->urls())
-            if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
-    }
-    if (paths.isEmpty()) {
+    const std::vector<std::string> paths = CColumnTreeCtrl::LocalFilesOf(drop->mimeData());
+    if (paths.empty()) {
         event->ignore();
         return true;
     }
     drop->acceptProposedAction();
-    if (type == QEvent::Drop) DropFiles(paths);
+    if (type == QEvent::Drop) AddPaths(paths);
     return true;
 }
 
-void CTaskListPane::AddFiles(const QStringList& paths) {
+void CTaskListPane::AddPaths(const std::vector<std::string>& paths) {
     adder_->AddFiles(paths);
     ShowOrHide();
 }
 
-void CTaskListPane::AddWithDialog() {
-    const QStringList paths = fileDialog_.Choose(dialogParent_);
-    AddFiles(paths);
+void CTaskListPane::AddFiles(const QStringList& paths) {
+    std::vector<std::string> bytes;
+    bytes.reserve(paths.size());
+    for (const QString& path : paths) bytes.push_back(QFile::encodeName(path).toStdString());
+    AddPaths(bytes);
 }
 
-void CTaskListPane::AppendRow(const QString& path, const ProbeAnswer& answer) {
+void CTaskListPane::AddWithDialog() {
+    std::vector<std::string> paths;
+    for (const QString& path : fileDialog_.Choose(dialogParent_))
+        paths.push_back(CMediaFileDialog::FileSystemBytes(path));
+    AddPaths(paths);
+}
+
+void CTaskListPane::AppendRow(const std::string& path, const ProbeAnswer& answer) {
     // A cue sheet, or an album file with one inside: a row per track, each
     // with its title and its own length.
-    std::vector<engine::CMediaRecord> tracks =
-        albumShelf_->Take(QFile::encodeName(path).toStdString());
+    std::vector<engine::CMediaRecord> tracks = albumShelf_->Take(path);
     if (!tracks.empty()) {
         for (engine::CMediaRecord& track : tracks) {
             const QString length = QString::fromStdString(track.duration);
@@ -144,8 +154,7 @@ void CTaskListPane::AppendRow(const QString& path, const ProbeAnswer& answer) {
         }
         return;
     }
-    auto record = std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
-                                                         answer.result);
+    auto record = std::make_unique<engine::CMediaRecord>(path, answer.result);
     // "00:05:00" standing for a length the encoder did not know is no length
     // that a trim may be checked against.
     record->lengthUnknown = answer.lengthUnknown;
@@ -363,22 +372,29 @@ void CTaskListPane::Shutdown() {
     adder_->Shutdown();
 }
 
-QStringList CTaskListPane::FilesFromArguments(const QStringList& arguments) {
-    QStringList files;
+std::vector<std::string> CTaskListPane::FilesFromArguments(
+    const std::vector<std::string>& arguments) {
+    std::vector<std::string> files;
     bool optionsEnded = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (!optionsEnded && argument == QLatin1String("--")) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) continue;
-        if (argument.startsWith(QLatin1String("file://"))) {
-            const QString local = QUrl(argument).toLocalFile();
-            if (!local.isEmpty()) files << local;
+        if (!optionsEnded && argument.starts_with('-')) continue;
+        if (argument.empty()) continue;
+        if (argument.starts_with("file://")) {
+            // Bytes that are not UTF-8 survive in an address percent-encoded.
+            std::string local = CColumnTreeCtrl::LocalFileOf(
+                QUrl::fromEncoded(QByteArray::fromStdString(argument)));
+            if (!local.empty()) files.push_back(std::move(local));
             continue;
         }
-        if (!argument.isEmpty()) files << QFileInfo(argument).absoluteFilePath();
+        // The bytes as given, made absolute without going through text.
+        std::filesystem::path path(argument);
+        if (path.is_relative()) path = std::filesystem::current_path() / path;
+        files.push_back(path.string());
     }
     return files;
 }

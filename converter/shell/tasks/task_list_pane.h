@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "converter/engine/media_record.h"
 #include "converter/shell/tasks/album_tracks.h"
@@ -55,12 +57,14 @@ public:
     // Styles, the four columns and the drop target; hides the empty list.
     void SetUp();
 
-    // One add: each path is probed and becomes a row or a rejection.
+    // One add: each path (file system bytes, not always UTF-8) is probed and
+    // becomes a row or a rejection. Rows keep the bytes; only the shown name
+    // has bytes that are not UTF-8 replaced.
+    void AddPaths(const std::vector<std::string>& paths);
+    // The same for names held as text (encoded as the file system wants).
     void AddFiles(const QStringList& paths);
     // The Add button: the file dialog, then AddFiles() with its choice.
     void AddWithDialog();
-    // Files dropped on the window (not on the list): the same as a drop on the list.
-    void DropFiles(const QStringList& paths) { AddFiles(paths); }
     // Takes the local files dropped anywhere on `window` (which accepts drops)
     // as one add each; the empty list is hidden, so drops then land there.
     void TakeDropsOn(QWidget* window);
@@ -95,9 +99,10 @@ public:
     using MenuChooser = std::function<QAction*(QMenu& menu)>;
     static void SetMenuChooser(MenuChooser chooser);
 
-    // Command-line arguments after the program name as absolute file paths
-    // ("file://" addresses included); options before a "--" are skipped.
-    static QStringList FilesFromArguments(const QStringList& arguments);
+    // Command-line arguments (main's own bytes) after the program name as
+    // absolute file paths ("file://" addresses included); options before a
+    // "--" are skipped.
+    static std::vector<std::string> FilesFromArguments(const std::vector<std::string>& arguments);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,7 +112,7 @@ signals:
     void selectedDurationChanged(const QString& duration);
 
 private:
-    void AppendRow(const QString& path, const ProbeAnswer& answer);
+    void AppendRow(const std::string& path, const ProbeAnswer& answer);
     // One row for `record`: `name` in the first column, `probeText` as its length.
     void AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
                       const QString& probeText);
@@ -129,5 +134,5 @@ private:
     // Tracks of cue sheets, from the probe threads to AppendRow.
     std::shared_ptr<CAlbumShelf> albumShelf_ = std::make_shared<CAlbumShelf>();
     // A drop arrives one path at a time; the paths of one drop form one add.
-    QStringList droppedPaths_;
+    std::vector<std::string> droppedPaths_;
 };
