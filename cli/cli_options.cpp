@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "converter/engine/loudness.h"
+
 namespace cli {
 namespace {
 
@@ -33,6 +35,8 @@ struct FlagOption {
 constexpr std::array kFlagOptions{
     FlagOption{"list-profiles", 0, &CliOptions::listProfiles},
     FlagOption{"probe", 0, &CliOptions::probe},
+    FlagOption{"loudness-album", 0, &CliOptions::loudnessAlbum},
+    FlagOption{"replaygain-only", 0, &CliOptions::replayGainOnly},
     FlagOption{"no-cover", 0, &CliOptions::noCover},
     FlagOption{"quiet", 'q', &CliOptions::quiet},
     FlagOption{"help", 'h', &CliOptions::help},
@@ -102,8 +106,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         const bool isJobs = isLong ? longName == "jobs" : shortName == 'j';
+        const bool isLoudness = isLong && longName == "loudness";
         const ValueOption* valueOption = FindValueOption(longName, shortName);
-        if (valueOption == nullptr && !isJobs) return fail("unknown option " + shown);
+        if (valueOption == nullptr && !isJobs && !isLoudness) {
+            return fail("unknown option " + shown);
+        }
         if (!inlineValue) {
             if (i + 1 >= args.size()) return fail("option " + shown + " needs a value");
             inlineValue = args[++i];
@@ -120,7 +127,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             options.jobs = jobs;
             continue;
         }
+        if (isLoudness) {
+            int lufs = 0;
+            const std::string& text = *inlineValue;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), lufs);
+            if (error != std::errc() || end != text.data() + text.size() || lufs == 0 ||
+                !engine::IsLoudnessTarget(lufs)) {
+                return fail("option " + shown + " takes -23, -16 or -14 (LUFS)");
+            }
+            options.loudness = lufs;
+            continue;
+        }
         options.*(valueOption->field) = *inlineValue;
+    }
+    if ((options.loudnessAlbum || options.replayGainOnly) && options.loudness == 0) {
+        return fail(std::string(options.loudnessAlbum ? "--loudness-album" : "--replaygain-only") +
+                    " needs --loudness");
     }
 
     if (!options.help && !options.version && !options.listProfiles && options.files.empty()) {
@@ -147,6 +169,11 @@ std::string UsageText(const std::string& programName) {
            "      --volume PERCENT   25, 50, 75, 100, 150, 200, 250, 300 or 400\n"
            "  -j, --jobs N           convert N files at once (default: one per processor;\n"
            "                         1 converts them one after another)\n"
+           "      --loudness LUFS    even loudness: -23, -16 or -14 LUFS, true peaks under\n"
+           "                         -1 dBTP (a measuring pass before each conversion)\n"
+           "      --loudness-album   one gain for all tracks of a cue sheet and all files\n"
+           "                         of one folder, so an album keeps its differences\n"
+           "      --replaygain-only  FLAC outputs keep their samples and get ReplayGain tags\n"
            "      --probe            check every file with the encoder before it converts\n"
            "                         (always done with --start or --end)\n"
            "      --no-cover         leave the sources' cover pictures out of the new files\n"
@@ -155,6 +182,8 @@ std::string UsageText(const std::string& programName) {
            "  -h, --help             show this help and exit\n"
            "      --version          show the version and exit\n"
            "\n"
+           "A .cue file converts its tracks, one output each; so does a FLAC file that\n"
+           "holds a cue sheet.\n"
            "Use -- before file names that start with '-'.\n"
            "Exit status: 0 all converted, 1 some failed or were rejected, 2 usage error,\n"
            "3 all converted but some ended early (their input ended before the length it\n"

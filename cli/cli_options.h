@@ -19,9 +19,12 @@ struct CliOptions {
     std::optional<std::string> bitrate;
     std::optional<std::string> codec;
     std::optional<std::string> volume;
-    std::optional<int> jobs;  // files converted at once; default: one per processor
-    bool probe = false;       // probe every file before it converts
-    bool noCover = false;     // leave the sources' cover pictures out of the outputs
+    std::optional<int> jobs;      // files converted at once; default: one per processor
+    bool probe = false;           // probe every file before it converts
+    int loudness = 0;             // even loudness target in LUFS (-23, -16, -14); 0: off
+    bool loudnessAlbum = false;   // one gain for each cue sheet and each folder of files
+    bool replayGainOnly = false;  // FLAC outputs: ReplayGain tags instead of a gain
+    bool noCover = false;         // leave the sources' cover pictures out of the outputs
     bool listProfiles = false;
     bool quiet = false;
     bool help = false;

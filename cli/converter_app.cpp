@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -19,7 +21,9 @@
 #include "converter/core/profile_catalogue.h"
 #include "converter/core/settings.h"
 #include "converter/core/trim_times.h"
+#include "converter/engine/added_file.h"
 #include "converter/engine/conversion_job.h"
+#include "converter/engine/cue_tracks.h"
 #include "converter/engine/media_probe.h"
 #include "converter/engine/output_notes.h"
 #include "converter/engine/parallel_runner.h"
@@ -110,6 +114,30 @@ std::string ProbeRejection(const std::string& probed) {
                std::to_string(engine::kProbeTimeoutMs / 1000) + " seconds";
     }
     return MsgText("UnknownFormat") + " (" + probed + ")";
+}
+
+struct AlbumTracks {
+    std::vector<engine::CMediaRecord> tracks;  // empty: the file is one task
+    std::string error;                         // a cue sheet that cannot be used
+};
+
+// The tracks of a cue sheet, or of an album file that holds one (only files
+// that may hold one are looked into; others are not probed here).
+AlbumTracks TracksOf(const std::string& path, const std::function<bool()>& interrupted) {
+    AlbumTracks album;
+    const bool cue = engine::IsCueSheetPath(path);
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!cue && extension != ".flac" && extension != ".ape" && extension != ".wv" &&
+        extension != ".tta") {
+        return album;
+    }
+    engine::AddedFile added = engine::ExamineAddedFile(path, interrupted);
+    album.tracks = std::move(added.tracks);
+    if (cue && album.tracks.empty() && !added.probe.stopped) {
+        album.error = added.error.empty() ? "the cue sheet holds no track" : added.error;
+    }
+    return album;
 }
 
 // Why a probed file cannot become a task with the asked trim; empty when it
@@ -258,9 +286,34 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
 
     std::vector<std::unique_ptr<CliTask>> tasks;
     std::vector<CliTask*> taskPointers;
-    for (const auto& path : options.files) {
-        tasks.push_back(std::make_unique<CliTask>(path, tasks.size()));
-        taskPointers.push_back(tasks.back().get());
+    std::vector<std::pair<CliTask*, std::string>> refused;  // cue sheets that cannot be used
+    for (std::size_t index = 0; index < options.files.size(); ++index) {
+        const std::string& path = options.files[index];
+        // A cue sheet, or an album file with its sheet inside: a task per track.
+        AlbumTracks album = TracksOf(path, interrupted);
+        if (album.tracks.empty()) {
+            tasks.push_back(std::make_unique<CliTask>(path, index));
+            if (album.error.empty()) {
+                taskPointers.push_back(tasks.back().get());
+            } else {
+                refused.emplace_back(tasks.back().get(), album.error);
+            }
+            continue;
+        }
+        for (engine::CMediaRecord& track : album.tracks) {
+            tasks.push_back(std::make_unique<CliTask>(path, index));
+            static_cast<engine::CMediaRecord&>(*tasks.back()) = std::move(track);
+            taskPointers.push_back(tasks.back().get());
+        }
+    }
+    if (options.loudness != 0) {
+        job.loudness = {options.loudness, options.loudnessAlbum, options.replayGainOnly};
+        // Files given one by one make an album with the others of their folder.
+        for (CliTask* task : taskPointers) {
+            if (options.loudnessAlbum && task->addedFolder.empty() && task->cueSheet.empty()) {
+                task->addedFolder = std::filesystem::absolute(task->sourcePath).parent_path();
+            }
+        }
     }
     std::FILE* liveStream = stderr;
     ProgressView view(ChooseMode(options.quiet, &liveStream), liveStream);
@@ -282,6 +335,7 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
         return ProbeRejection(reportText);
     };
     const bool probeFirst = options.probe || options.trimStart || options.trimEnd;
+    for (auto& [task, why] : refused) reject(*task, why);
 
     engine::BatchStep step = engine::BatchStep::kCompleted;
     {
@@ -290,6 +344,15 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
         if (probeFirst) {
             prober.emplace(options.files, interrupted);
             session.admit = [&](CliTask& task) {
+                if (task.trackNumber > 0) {
+                    // A track's length comes from its sheet: only the trim is checked.
+                    engine::ProbeOutcome track;
+                    track.result = task.duration;
+                    const std::string detail = Judge(task, track, options);
+                    if (detail.empty()) return Admission::kAdmitted;
+                    reject(task, detail);
+                    return Admission::kRejected;
+                }
                 const auto probed = prober->Result(task.fileIndex);
                 if (!probed) return Admission::kUnknown;
                 const std::string detail = Judge(task, *probed, options);

@@ -13,6 +13,9 @@ struct Settings {
     int videoDriver = 4;           // System/VideoDriver: 4 OpenGL, 5 OpenGL 2, 6 Direct3D
     bool multiThread = true;       // System/MultiThread
     bool openDestDir = true;       // General/OpenDestDir: open the output folder after a batch
+    int loudness = 0;              // Output/Loudness: even loudness target in LUFS, 0 off
+    bool loudnessAlbum = false;    // Output/LoudnessAlbum: one gain per album, not per track
+    bool replayGainOnly = false;   // Output/ReplayGainOnly: FLAC gets tags, not a gain
 
     bool operator==(const Settings&) const = default;
 };
@@ -23,7 +26,8 @@ std::string ConfigFilePath();
 // A missing or unreadable file gives the defaults above.
 Settings LoadSettings(const CIni& ini);
 
-// Writes the six values in the order Skin, DefOutput, DefProfile, VideoDriver,
-// MultiThread, OpenDestDir; the yes/no values as "1" or "0". Every value is
-// attempted; false when any of them could not be written.
+// Writes the values in the order Skin, DefOutput, DefProfile, VideoDriver,
+// MultiThread, OpenDestDir, Loudness, LoudnessAlbum, ReplayGainOnly; the yes/no
+// values as "1" or "0". Every value is attempted; false when any of them could
+// not be written. A Loudness that is no offered target reads as off.
 bool SaveSettings(CIni& ini, const Settings& settings);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "converter/engine/loudness.h"
+#include "converter/engine/loudness_book.h"
 #include "converter/engine/media_record.h"
 #include "converter/engine/output_names.h"
 #include "presetlib/profile_record.h"
@@ -34,6 +36,8 @@ struct ConversionJob {
     bool openOutputFolder = false;  // open the output folder when the batch completes
     bool keepCover = true;          // carry a source's attached picture into outputs that hold one
     std::vector<int> failedTasks;   // 1-based numbers of tasks that ended kEncoderFailed
+    LoudnessOptions loudness;       // even loudness: off unless a target is set
+    LoudnessBook loudnessBook;      // what the batch's measuring passes found
     OutputNameClaims outputNames;   // the running tasks' output names, given in list order
 
     // tasks[current - 1]; nullptr when current is out of range.

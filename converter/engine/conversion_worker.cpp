@@ -15,7 +15,9 @@
 #include "converter/engine/clock_text.h"
 #include "converter/engine/encoder_command.h"
 #include "converter/engine/encoder_output.h"
+#include "converter/engine/loudness_pass.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/track_span.h"
 #include "converter/engine/unfinished_output.h"
 #include "lingo/lingo.h"
 #include "platform/child_process.h"
@@ -87,10 +89,13 @@ public:
         if (auto rest = splitter_.Finish()) Line(*rest);
     }
 
+    // Seconds of measuring that came before this conversion (even loudness).
+    void CountAfterMeasuring(double seconds) { measuredSeconds_ = seconds; }
+
     void FlushProgress() {
         if (!pending_) return;
         const uint32_t now = NowMs();
-        ReportProgressAt(job_, number_, *pending_, now - startMs_, observer_);
+        ReportPassProgress(job_, number_, measuredSeconds_, *pending_, now - startMs_, observer_);
         lastReportMs_ = now;
         pending_.reset();
     }
@@ -172,6 +177,7 @@ private:
     ProbeReportScanner report_;
     bool reportRead_ = false;
     std::optional<double> pending_;
+    double measuredSeconds_ = 0;
     uint32_t lastReportMs_ = NowMs() - kProgressIntervalMs;
     bool noticeShown_ = false;
     bool outputRefused_ = false;
@@ -205,6 +211,13 @@ struct TrimOfTask {
 
 TrimOfTask TrimOf(const CMediaRecord& task) {
     TrimOfTask trim;
+    if (task.trackNumber > 0) {
+        // A cue-sheet track: the command cuts its span (with the trim inside it).
+        const TrackCut cut = TrackCutOf(task);
+        trim.start = static_cast<double>(cut.startUs) / 1e6;
+        if (cut.lengthUs >= 0) trim.length = static_cast<double>(cut.lengthUs) / 1e6;
+        return trim;
+    }
     // The same test the command makes for its -ss and -t clauses.
     if (task.trimStart != "00:00:00") trim.start = ParseClockText(task.trimStart);
     if (task.trimEnd != task.duration) trim.length = ClipSeconds(task);
@@ -342,6 +355,14 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         return failEarly(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
     }
 
+    // Even loudness measures first; Stop ends that pass as it ends a conversion.
+    const LoudnessStep loudness = PrepareLoudness(job, number, observer, startMs);
+    if (loudness.stopped) {
+        result.status = TaskStatus::kStopped;
+        Log(CompleteLine(*task, result.status, startMs));
+        return Finish(observer, result);
+    }
+
     // Held (with its lock) until the file is published or removed.
     UnfinishedFile unfinishedFile;
     std::string createError;
@@ -352,6 +373,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     const std::string unfinished = unfinishedFile.Path();
     EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
                                                 : BuildEncoderCommand(job, *task, unfinished);
+    InsertOutputWords(command, loudness.outputWords);
+    if (!loudness.logLine.empty()) Log(loudness.logLine);
     claimName();
     Log("\n\nRun FFmpeg\n");
     Log(command.text);
@@ -394,6 +417,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         encoder.CloseInput();  // never written; a prompt on it would read its end at once
 
         watcher.emplace(job, number, observer, startMs);
+        watcher->CountAfterMeasuring(loudness.measuredSeconds);
         char buffer[1024];
         for (;;) {
             if (job.stopRequested) {
@@ -434,6 +458,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         Log("Encoder failed with the cover picture (" + watcher->LastMessage() +
             "); converting again without it");
         command = BuildEncoderCommandWithoutCover(job, *task, unfinished);
+        InsertOutputWords(command, loudness.outputWords);
         Log(command.text);
     }
 

@@ -9,6 +9,7 @@
 
 #include "converter/engine/clock_text.h"
 #include "converter/engine/output_clauses.h"
+#include "converter/engine/track_span.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
 
@@ -171,16 +172,12 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     const ProfileRecord& profile = job.profile;
     const Clause audio = AudioClause(profile);
 
+    // The user's trim, or a cue-sheet track's span with the trim inside it.
+    const CutWords cut = TaskCutWords(task);
     Clause start;  // optional clauses, built below
-    if (task.trimStart != "00:00:00") {
-        start.Add("-ss");
-        start.Add(task.trimStart);
-    }
+    for (const std::string& word : cut.start) start.Add(word);
     Clause length;
-    if (task.trimEnd != task.duration) {
-        length.Add("-t");
-        length.Add(std::to_string(ClipSeconds(task)));
-    }
+    for (const std::string& word : cut.length) length.Add(word);
     Clause volume;
     if (profile.volume != 100) {
         volume.Add("-vol");
@@ -196,8 +193,11 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     // It has one time stamp, at the start: a start given after the input
     // would drop it, so the start is then given before the input (the encoder
     // seeks there exactly, and the output still starts at 0).
+    // A cue-sheet track keeps its cut after the input, exact to the sample;
+    // the album file's picture would then be cut away, so a track has none.
+    const bool track = task.trackNumber > 0;
     const std::string extension = Lower(EncoderOutputExtension(profile));
-    const bool cover = allowCover && job.keepCover && FormatHoldsCover(extension);
+    const bool cover = allowCover && job.keepCover && !track && FormatHoldsCover(extension);
     command.carriesCover = cover;
     Clause streams;
     if (cover) {
@@ -207,8 +207,16 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     }
     Clause inputStart;
     if (cover) std::swap(inputStart, start);
+    std::vector<std::string> tagWords = TagWords(extension);
+    if (track) {
+        // The track's own tags in place of the album file's (and its sheet):
+        // the two mappings of the source's tags give way to the track's words.
+        tagWords.erase(tagWords.begin(), tagWords.begin() + 4);
+        const std::vector<std::string> own = TrackTagWords(task);
+        tagWords.insert(tagWords.end(), own.begin(), own.end());
+    }
     Clause tags;
-    for (const std::string& word : TagWords(extension)) tags.Add(word);
+    for (const std::string& word : tagWords) tags.Add(word);
 
     const std::string programFolder = platform::ProgramFolder();
     command.program = programFolder + "codecs/coder";

@@ -37,6 +37,13 @@ public:
     // The folder this task was found in when a folder was added (the root the
     // user gave, without a trailing '/'); empty for a file added by itself.
     std::string addedFolder;
+
+    // A track of a cue sheet: its span in the source, in microseconds (exact
+    // enough to land on the sample); the trim times count from the track's start.
+    int trackNumber = 0;         // 0: the task is the whole file
+    int64_t trackStartUs = 0;    // where the track starts in the source
+    int64_t trackLengthUs = -1;  // -1: to the end of the source
+    std::string cueSheet;        // the sheet (or the file that holds it) the track came from
 };
 
 // The file name of `path` (after the last '/') without its last extension: the

@@ -76,8 +76,23 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndSavingCreatesIt) {
     s.videoDriver = 6;
     s.multiThread = false;
     s.openDestDir = false;
+    s.loudness = -16;
+    s.loudnessAlbum = true;
+    s.replayGainOnly = true;
     EXPECT_TRUE(SaveSettings(ini, s));
     EXPECT_EQ(LoadSettings(CIni(path_)), s);
+}
+
+TEST_F(SettingsTest, LoudnessIsOffUnlessAnOfferedTarget) {
+    EXPECT_EQ(LoadSettings(CIni(path_)).loudness, 0);
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>>{
+             {"-23", -23}, {"-16", -16}, {"-14", -14}, {"-20", 0}, {"loud", 0}, {"16", 0}}) {
+        WriteConfig(std::string("[Output]\nLoudness=") + text + "\nLoudnessAlbum=1\n");
+        const Settings s = LoadSettings(CIni(path_));
+        EXPECT_EQ(s.loudness, expected) << text;
+        EXPECT_TRUE(s.loudnessAlbum);
+        EXPECT_FALSE(s.replayGainOnly);
+    }
 }
 
 TEST_F(SettingsTest, ValuesAreReadAndWrittenBackInTheirForms) {
@@ -103,7 +118,11 @@ TEST_F(SettingsTest, ValuesAreReadAndWrittenBackInTheirForms) {
               "VideoDriver=0\n"
               "MultiThread=1\n"
               "[General]\n"
-              "OpenDestDir=1\n");
+              "OpenDestDir=1\n"
+              "[Output]\n"
+              "Loudness=0\n"
+              "LoudnessAlbum=0\n"
+              "ReplayGainOnly=0\n");
 
     struct Case {
         const char* multiThread;
@@ -163,6 +182,7 @@ TEST_F(SettingsTest, SavingKeepsEveryOtherLine) {
     after.replace(after.find("Old Profile"), 11, "New Profile");
     after.replace(after.find("VideoDriver=4"), 13, "VideoDriver=5");
     after.replace(after.find("OpenDestDir=1"), 13, "OpenDestDir=0");
+    after += "[Output]\nLoudness=0\nLoudnessAlbum=0\nReplayGainOnly=0\n";
     EXPECT_EQ(ReadConfig(), after);
 }
 

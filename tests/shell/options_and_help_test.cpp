@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include "converter/shell/dialogs/about_dlg.h"
 #include "converter/shell/dialogs/conv_options_dlg.h"
 #include "converter/shell/dialogs/help_menu.h"
+#include "converter/shell/dialogs/loudness_options_group.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/window/control_ids.h"
 #include "converter/shell/window/converter_dlg.h"
@@ -91,6 +94,30 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoudnessOptionsTest, ShowsTheChoiceAndOkReturnsTheNewOne) {
+    Dlg dialog(1, 4);
+    dialog.SetLoudness({-16, true, false});
+    CLoudnessOptionsGroup& group = *dialog.LoudnessGroup();
+    EXPECT_EQ(group.TargetBox()->currentData().toInt(), -16);
+    EXPECT_TRUE(group.PerAlbumRadio()->isChecked());
+    EXPECT_FALSE(group.ReplayGainOnlyBox()->isChecked());
+    // Off: the mode and the tags mean nothing, and cannot be changed.
+    group.TargetBox()->setCurrentIndex(group.TargetBox()->findData(0));
+    EXPECT_FALSE(group.PerAlbumRadio()->isEnabled());
+    EXPECT_FALSE(group.ReplayGainOnlyBox()->isEnabled());
+    group.TargetBox()->setCurrentIndex(group.TargetBox()->findData(-14));
+    ASSERT_TRUE(group.ReplayGainOnlyBox()->isEnabled());
+    group.ReplayGainOnlyBox()->click();
+    dialog.accept();
+    const engine::LoudnessOptions chosen = dialog.Loudness();
+    EXPECT_EQ(chosen.targetLufs, -14);
+    EXPECT_TRUE(chosen.perAlbum);
+    EXPECT_TRUE(chosen.replayGainOnly);
+    // A value no one offers shows as off.
+    dialog.SetLoudness({-20, false, false});
+    EXPECT_EQ(dialog.Loudness().targetLufs, 0);
+}
 
 TEST(OptionsDialogTest, TheTwoGroupsAreSeparate) {
     Dlg dialog(1, 4);

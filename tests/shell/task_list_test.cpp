@@ -261,6 +261,38 @@ TEST_F(TaskListTest, ADropIsOneAddAndItsRejectedFilesShareOneBox) {
     EXPECT_TRUE(box.text.contains("missing.ogg")) << box.text.toStdString();
 }
 
+TEST_F(TaskListTest, ACueSheetAddsARowPerTrackAndAMissingFileRefusesIt) {
+    TempFolder folder;
+    WriteFile(folder / "album.wav", "RIFF");
+    WriteFile(folder / "album.cue",
+              "TITLE \"Album\"\nFILE \"album.wav\" WAVE\n"
+              "  TRACK 01 AUDIO\n    TITLE \"First\"\n    INDEX 01 00:00:00\n"
+              "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    INDEX 01 01:30:00\n");
+    WriteFile(folder / "lost.cue", "FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n");
+    // The files a sheet names go through the list's own probe.
+    MakePane([](const std::string& path, const std::atomic<bool>&) -> std::string {
+        return path.ends_with("album.wav") ? "00:04:00" : "Unknown format";
+    });
+    MessageRecorder boxes;
+    AddAndWait({Q(folder / "album.cue"), Q(folder / "lost.cue")});
+    // Each track: its title and its own length; the last one runs to the file's end.
+    EXPECT_EQ(Names(), (std::vector<QString>{"First", "Second"}));
+    EXPECT_EQ(Cell(0, 1), "00:01:30");
+    EXPECT_EQ(Cell(1, 1), "00:02:30");
+    EXPECT_EQ(Cell(1, 3), "00:02:30");
+    const engine::CMediaRecord* second = CTaskListPane::RecordOf(Row(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->sourcePath, folder / "album.wav");
+    EXPECT_EQ(second->trackNumber, 2);
+    EXPECT_EQ(second->trackStartUs, 90000000);
+    EXPECT_EQ(second->tags.at("album"), "Album");
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_TRUE(boxes.Messages()[0].text.contains("lost.cue"));
+    EXPECT_TRUE(
+        boxes.Messages()[0].text.contains("\"gone.wav\" that the cue sheet names is missing"))
+        << boxes.Messages()[0].text.toStdString();
+}
+
 TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
     // What the encoder says for each file: the three error texts and a length.
     MakePane([](const std::string& path, const std::atomic<bool>&) -> std::string {

@@ -103,6 +103,8 @@ void CBatchStarter::StartNow() {
     progress.SetParallelTasks(host_.BatchSettings().multiThread ? engine::DefaultJobCount() : 1);
     engine::FillConversionJob(progress.Job(), std::move(tasks), folder, *host_.CurrentProfile(),
                               host_.BatchSettings().openDestDir);
+    const Settings& settings = host_.BatchSettings();
+    progress.Job().loudness = {settings.loudness, settings.loudnessAlbum, settings.replayGainOnly};
     RunBatch(progress);
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "converter/core/settings.h"
+#include "converter/shell/dialogs/loudness_options_group.h"
 #include "converter/shell/skins/skin_dialog_look.h"
 
 namespace {
@@ -69,6 +70,8 @@ CConvOptionsDlg::CConvOptionsDlg(int multiThread, int videoDriver, QWidget* pare
     layout->setSpacing(10);
     layout->addWidget(threads);
     layout->addWidget(preview);
+    m_loudness = new CLoudnessOptionsGroup(engine::LoudnessOptions{}, this);
+    layout->addWidget(m_loudness);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -107,10 +110,23 @@ void CConvOptionsDlg::accept() {
     QDialog::accept();
 }
 
+void CConvOptionsDlg::SetLoudness(const engine::LoudnessOptions& options) {
+    m_loudness->SetOptions(options);
+}
+
+engine::LoudnessOptions CConvOptionsDlg::Loudness() const {
+    return m_loudness->Options();
+}
+
 void RunConvOptions(QWidget& parent, Settings& settings) {
     CConvOptionsDlg dialog(settings.multiThread ? 1 : 0, settings.videoDriver, &parent);
+    dialog.SetLoudness({settings.loudness, settings.loudnessAlbum, settings.replayGainOnly});
     StyleSkinDialog(dialog, parent.palette());
     if (dialog.exec() != QDialog::Accepted) return;
     settings.multiThread = dialog.MultiThread() != 0;
     settings.videoDriver = dialog.VideoDriver();
+    const engine::LoudnessOptions loudness = dialog.Loudness();
+    settings.loudness = loudness.targetLufs;
+    settings.loudnessAlbum = loudness.perAlbum;
+    settings.replayGainOnly = loudness.replayGainOnly;
 }

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include "converter/engine/loudness.h"
+
+class CLoudnessOptionsGroup;
 class QRadioButton;
 
 // The options dialog: conversion with one thread or several, and the preview
@@ -27,6 +30,11 @@ public:
     int VideoDriver() const { return m_videoDriver; }
     QRadioButton* Radio(int id) const;
 
+    // The even-loudness group: shown with `options`, read after OK.
+    void SetLoudness(const engine::LoudnessOptions& options);
+    engine::LoudnessOptions Loudness() const;
+    CLoudnessOptionsGroup* LoudnessGroup() const { return m_loudness; }
+
 public slots:
     void accept() override;
 
@@ -38,6 +46,7 @@ private:
     QRadioButton* m_direct3D = nullptr;
     QRadioButton* m_openGL = nullptr;
     QRadioButton* m_openGL2 = nullptr;
+    CLoudnessOptionsGroup* m_loudness = nullptr;
 };
 
 struct Settings;

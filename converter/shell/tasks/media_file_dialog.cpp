@@ -18,12 +18,13 @@ CMediaFileDialog::Chooser& TestChooser() {
 }  // namespace
 
 QString CMediaFileDialog::Filter() {
-    // Every extension of a format the encoder reads; Qt matches them without
-    // regard to case.
+    // Every extension of a format the encoder reads, and cue sheets (a row per
+    // track); Qt matches them without regard to case.
     QStringList patterns;
     for (const std::string& extension : engine::ReadableMediaExtensions()) {
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
     }
+    if (!patterns.contains(QStringLiteral("*.cue"))) patterns << QStringLiteral("*.cue");
     // "*.*" would leave out names without a dot here; "*" is every file.
     return QStringLiteral("All Supported Media Files (%1);;All Files (*)")
         .arg(patterns.join(QLatin1Char(' ')));

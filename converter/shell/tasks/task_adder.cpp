@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "converter/engine/media_probe.h"
+#include "converter/shell/tasks/album_tracks.h"
 
 CTaskAdder::CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
                        QObject* parent)
@@ -70,7 +71,8 @@ void CTaskAdder::HandOverReady() {
         entries_.pop_front();
         ++doneInRun_;
         changed = true;
-        if (engine::IsProbeError(entry.result->result)) {
+        if (engine::IsProbeError(entry.result->result) ||
+            IsSheetRefusal(QString::fromStdString(entry.result->result))) {
             rejectedAdd_ = entry.add;
             rejected_ << QString::fromStdString(entry.path);
             reasons_ << QString::fromStdString(entry.result->result);

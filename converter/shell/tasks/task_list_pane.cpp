@@ -54,7 +54,7 @@ CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPrev
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
     adder_ = new CTaskAdder(
         [this](const std::string& path, const ProbeAnswer& answer) { AppendRow(path, answer); },
-        std::move(probe), maxParallel, this);
+        WithAlbumTracks(std::move(probe), albumShelf_), maxParallel, this);
     busyLine_ = new CBusyLine(list_);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
     connect(adder_, &CTaskAdder::busyChanged, this, &CTaskListPane::OnBusyChanged);
@@ -143,17 +143,32 @@ void CTaskListPane::AddWithDialog() {
 }
 
 void CTaskListPane::AppendRow(const std::string& path, const ProbeAnswer& answer) {
-    const QString probeText = QString::fromStdString(answer.result);
+    // A cue sheet, or an album file with one inside: a row per track, each
+    // with its title and its own length.
+    std::vector<engine::CMediaRecord> tracks = albumShelf_->Take(path);
+    if (!tracks.empty()) {
+        for (engine::CMediaRecord& track : tracks) {
+            const QString length = QString::fromStdString(track.duration);
+            const QString title = QString::fromStdString(track.title);
+            AppendRecord(std::make_unique<engine::CMediaRecord>(std::move(track)), title, length);
+        }
+        return;
+    }
     auto record = std::make_unique<engine::CMediaRecord>(path, answer.result);
     // "00:05:00" standing for a length the encoder did not know is no length
     // that a trim may be checked against.
     record->lengthUnknown = answer.lengthUnknown;
     record->tags = answer.tags;
+    AppendRecord(std::move(record), FileNameOf(path), QString::fromStdString(answer.result));
+}
+
+void CTaskListPane::AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
+                                 const QString& probeText) {
     auto* row = new QTreeWidgetItem();
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Checked);
     row->setData(0, kRecordRole, QVariant::fromValue<void*>(record.get()));
-    list_->SetCellText(row, 0, FileNameOf(path));
+    list_->SetCellText(row, 0, name);
     list_->SetCellText(row, 1, probeText);
     list_->SetCellText(row, 2, QStringLiteral("00:00:00"));
     list_->SetCellText(row, 3, probeText);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "converter/engine/media_record.h"
+#include "converter/shell/tasks/album_tracks.h"
 #include "converter/shell/tasks/media_file_dialog.h"
 #include "converter/shell/tasks/probe_workers.h"
 #include "converter/skin/column_tree_ctrl.h"
@@ -112,6 +113,9 @@ signals:
 
 private:
     void AppendRow(const std::string& path, const ProbeAnswer& answer);
+    // One row for `record`: `name` in the first column, `probeText` as its length.
+    void AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
+                      const QString& probeText);
     void OnRejected(const QStringList& paths, const QStringList& reasons);
     void OnBusyChanged(bool busy);
     void OnSelectionChanged(QTreeWidgetItem* current);
@@ -127,6 +131,8 @@ private:
     CBusyLine* busyLine_ = nullptr;
     CMediaFileDialog fileDialog_;
     std::unordered_map<const QTreeWidgetItem*, std::unique_ptr<engine::CMediaRecord>> records_;
+    // Tracks of cue sheets, from the probe threads to AppendRow.
+    std::shared_ptr<CAlbumShelf> albumShelf_ = std::make_shared<CAlbumShelf>();
     // A drop arrives one path at a time; the paths of one drop form one add.
     std::vector<std::string> droppedPaths_;
 };

@@ -1,0 +1,66 @@
+#include "converter/engine/added_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "converter/engine/cue_tracks.h"
+
+namespace engine {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool StartsWithFlacMark(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
+}
+
+// Only these may hold an album's sheet; other files are not looked into, which
+// would cost one more encoder run each.
+bool MayHoldSheet(const std::string& path, const ProbeOutcome& probed) {
+    if (probed.tags.count("cuesheet")) return true;
+    const std::string extension = LowerExtension(path);
+    return extension == "ape" || extension == "wv" || extension == "tta" ||
+           StartsWithFlacMark(path);
+}
+
+}  // namespace
+
+AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped,
+                           int timeoutMs) {
+    AddedFile added;
+    if (IsCueSheetPath(path)) {
+        bool wasStopped = false;
+        CueTracks tracks = TracksOfCueFile(path, [&](const std::string& file) {
+            ProbeOutcome outcome = ProbeMediaFully(file, stopped, timeoutMs);
+            wasStopped = wasStopped || outcome.stopped;
+            return outcome;
+        });
+        added.probe.stopped = wasStopped;
+        added.error = wasStopped ? std::string() : tracks.error;
+        added.tracks = std::move(tracks.tasks);
+        return added;
+    }
+    added.probe = ProbeMediaFully(path, stopped, timeoutMs);
+    if (added.probe.stopped) return added;
+    if (IsProbeError(added.probe.result)) {
+        added.error = added.probe.result;
+        return added;
+    }
+    if (added.probe.result.empty() || !MayHoldSheet(path, added.probe)) return added;
+    const EmbeddedSheet embedded = ReadEmbeddedSheet(path, stopped);
+    added.tracks = TracksOfEmbeddedSheet(path, added.probe, embedded).tasks;
+    return added;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+// What becomes of a file the user adds: one task, one task per track of a cue
+// sheet (a ".cue" file, or a sheet inside the audio file), or a refusal.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "converter/engine/media_probe.h"
+#include "converter/engine/media_record.h"
+
+namespace engine {
+
+struct AddedFile {
+    // Why the file is refused: the probe's error text, or what is wrong with
+    // a cue sheet. Empty when it is taken.
+    std::string error;
+    ProbeOutcome probe;  // the file's probe (for a ".cue" file: not run)
+    // The tracks when the file is (or holds) a cue sheet; empty for a plain
+    // file, which becomes one task from `probe`.
+    std::vector<CMediaRecord> tracks;
+};
+
+// Probes `path` (at most `timeoutMs` for each encoder run; `stopped` asked
+// every 100 ms). A ".cue" path gives the sheet's tracks or its refusal; an
+// audio file is probed, and a FLAC file or one whose tags carry a cue sheet
+// (also a Monkey's Audio, WavPack or TTA file, which keep their sheets in
+// tags) is looked into for a sheet of two tracks or more.
+AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped = {},
+                           int timeoutMs = kProbeTimeoutMs);
+
+}  // namespace engine

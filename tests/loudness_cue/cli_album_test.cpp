@@ -1,0 +1,60 @@
+// quillon-convert with a cue sheet and even loudness, end to end: the built
+// program, the real encoder, results read back with ffmpeg and ffprobe.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/temp_folder.h"
+#include "media_tools.h"
+
+namespace {
+
+const char kAlbum[] =
+    "anoisesrc=color=pink:amplitude=0.05:duration=6:seed=2,aformat=channel_layouts=stereo";
+const char kSheet[] =
+    "PERFORMER \"Band\"\nTITLE \"Album\"\nFILE \"album.wav\" WAVE\n"
+    "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+    "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:02:00\n";
+
+albumtest::ToolRun Convert(const std::vector<std::string>& args) {
+    return albumtest::RunTool(QUILLON_BUILD_DIR "/quillon-convert", args);
+}
+
+TEST(CliAlbumTest, CueSheetTracksComeOutEvenlyLoud) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "out");
+    ASSERT_TRUE(albumtest::MakeMedia(temp / "album.wav", kAlbum, {"-ar", "44100"}));
+    WriteFile(temp / "album.cue", kSheet);
+    const albumtest::ToolRun run =
+        Convert({"-q", "-p", "WAV - CD Quality (44.1 kHz, 16-bit)", "--loudness", "-16", "-o",
+                 temp / "out", temp / "album.cue"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"One.wav", "Two.wav"}) {
+        const std::string output = temp / "out" + "/" + name;
+        const albumtest::R128 measured = albumtest::MeasureR128(output);
+        ASSERT_TRUE(measured.ok) << name;
+        EXPECT_NEAR(measured.integrated, -16, 1.0) << name;
+    }
+    EXPECT_EQ(albumtest::CountSamples(temp / "out/One.wav").samples, 2 * 44100);
+    EXPECT_EQ(albumtest::CountSamples(temp / "out/Two.wav").samples, 4 * 44100);
+}
+
+TEST(CliAlbumTest, RefusalsAndWrongLoudnessSayWhy) {
+    TempFolder temp;
+    WriteFile(temp / "lost.cue", "FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n");
+    const albumtest::ToolRun refused = Convert({"-o", temp.PathWithoutSlash(), temp / "lost.cue"});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("\"gone.wav\" that the cue sheet names is missing"),
+              std::string::npos)
+        << refused.output;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--loudness", "-20", "x.wav"},
+          std::vector<std::string>{"--loudness", "loud", "x.wav"},
+          std::vector<std::string>{"--loudness-album", "x.wav"}}) {
+        const albumtest::ToolRun run = Convert(args);
+        EXPECT_EQ(run.exitCode, 2) << args[1] << ": " << run.output;
+    }
+}
+
+}  // namespace

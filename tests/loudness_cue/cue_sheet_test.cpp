@@ -1,0 +1,343 @@
+// Cue sheets: the parser over the forms sheets come in, the tasks a sheet
+// gives (spans, tags, several files, refusals), the encoder's metadata dump of
+// an embedded sheet, and the words that cut a task out of its source.
+
+#include "converter/engine/cue_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/temp_folder.h"
+#include "converter/engine/cue_tracks.h"
+#include "converter/engine/track_span.h"
+#include "engine/engine_test_support.h"
+
+namespace engine {
+namespace {
+
+const char kAlbumSheet[] =
+    "REM GENRE \"Jazz\"\r\n"
+    "REM DATE 1999\r\n"
+    "PERFORMER \"The Band\"\r\n"
+    "TITLE \"Live Album\"\r\n"
+    "FILE \"album one.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n"
+    "    TITLE \"Opening\"\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n"
+    "    TITLE \"Second\"\r\n"
+    "    PERFORMER \"Guest\"\r\n"
+    "    INDEX 00 00:01:70\r\n"
+    "    INDEX 01 00:02:00\r\n"
+    "  TRACK 03 AUDIO\r\n"
+    "    TITLE \"Last\"\r\n"
+    "    INDEX 01 00:03:39\r\n";
+
+TEST(CueSheetTest, ReadsAlbumTracksAndTheirStarts) {
+    std::string error;
+    const CueSheet sheet = ParseCueSheet(kAlbumSheet, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(sheet.title, "Live Album");
+    EXPECT_EQ(sheet.performer, "The Band");
+    EXPECT_EQ(sheet.date, "1999");
+    EXPECT_EQ(sheet.genre, "Jazz");
+    EXPECT_EQ(sheet.files, std::vector<std::string>{"album one.wav"});
+    ASSERT_EQ(sheet.tracks.size(), 3u);
+    EXPECT_EQ(sheet.tracks[0].performer, "The Band");  // the sheet's, when the track has none
+    EXPECT_EQ(sheet.tracks[1].performer, "Guest");
+    // INDEX 01, not the pre-gap's INDEX 00; 39 frames are 0.52 s.
+    EXPECT_EQ(sheet.tracks[1].startUs, 2000000);
+    EXPECT_EQ(sheet.tracks[2].startUs, 3520000);
+    EXPECT_EQ(sheet.tracks[2].title, "Last");
+    EXPECT_EQ(sheet.tracks[2].file, "album one.wav");
+}
+
+TEST(CueSheetTest, CueTimesCountSeventyFiveFramesASecond) {
+    struct Case {
+        const char* text;
+        int64_t us;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"00:00:00", 0},
+                                                     {"00:00:01", 13333},
+                                                     {"00:01:74", 1986667},
+                                                     {"79:59:74", 4799986667},
+                                                     {"120:00:00", 7200000000},
+                                                     {"00:00:75", -1},
+                                                     {"00:60:00", -1},
+                                                     {"1:2", -1},
+                                                     {"aa:bb:cc", -1},
+                                                     {"", -1}}) {
+        EXPECT_EQ(ParseCueTime(c.text), c.us) << c.text;
+    }
+}
+
+TEST(CueSheetTest, TextIsUtf8OrLatin1) {
+    // Latin-1 "Café" (0xE9) is no UTF-8: converted; UTF-8 stays as it is, its mark dropped.
+    EXPECT_EQ(CueTextAsUtf8("TITLE \"Caf\xE9\""), "TITLE \"Caf\xC3\xA9\"");
+    EXPECT_EQ(CueTextAsUtf8("\xEF\xBB\xBFTITLE \"Caf\xC3\xA9\""), "TITLE \"Caf\xC3\xA9\"");
+    EXPECT_EQ(CueTextAsUtf8("\xC3\xA9\xE2\x82\xAC"), "\xC3\xA9\xE2\x82\xAC");
+    // An overlong form is no UTF-8 either.
+    EXPECT_EQ(CueTextAsUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");
+}
+
+TEST(CueSheetTest, BrokenSheetsSayWhy) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"", "no track"},
+             {"TITLE x\nFILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n", "no track"},
+             {"TRACK 01 AUDIO\n INDEX 01 00:00:00\n", "before any FILE"},
+             {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:0x:00\n", "not mm:ss:ff"},
+             {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:05:00\n TRACK 02 AUDIO\n"
+              " INDEX 01 00:04:00\n",
+              "does not start after"}}) {
+        std::string error;
+        const CueSheet sheet = ParseCueSheet(c.text, &error);
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " -> " << error;
+        EXPECT_TRUE(sheet.tracks.empty());
+    }
+}
+
+class CueTracksTest : public ::testing::Test {
+protected:
+    // A probe that answers for every existing file with `length`.
+    CueProbe ProbeAnswering(const std::string& length) {
+        return [this, length](const std::string& path) {
+            probed_.push_back(path);
+            ProbeOutcome outcome;
+            outcome.result = length;
+            outcome.tags = {{"cuesheet", "x"}, {"comment", "ripped"}};
+            return outcome;
+        };
+    }
+    void Touch(const std::string& name) { WriteFile(temp_ / name, "x"); }
+
+    TempFolder temp_;
+    std::vector<std::string> probed_;
+};
+
+TEST_F(CueTracksTest, OneTaskPerTrackWithItsSpanAndTags) {
+    Touch("album one.wav");
+    WriteFile(temp_ / "album.cue", kAlbumSheet);
+    const CueTracks tracks = TracksOfCueFile(temp_ / "album.cue", ProbeAnswering("00:00:06"));
+    ASSERT_EQ(tracks.error, "");
+    ASSERT_EQ(tracks.tasks.size(), 3u);
+    EXPECT_EQ(probed_, std::vector<std::string>{temp_ / "album one.wav"});  // once per file
+    const CMediaRecord& second = tracks.tasks[1];
+    EXPECT_EQ(second.sourcePath, temp_ / "album one.wav");
+    EXPECT_EQ(second.title, "Second");
+    EXPECT_EQ(second.trackNumber, 2);
+    EXPECT_EQ(second.trackStartUs, 2000000);
+    EXPECT_EQ(second.trackLengthUs, 1520000);
+    EXPECT_EQ(second.duration, "00:00:01");
+    EXPECT_EQ(second.trimEnd, "00:00:01");
+    EXPECT_EQ(second.cueSheet, temp_ / "album.cue");
+    const MediaTags expected = {{"title", "Second"},     {"artist", "Guest"},
+                                {"album", "Live Album"}, {"album_artist", "The Band"},
+                                {"track", "2"},          {"date", "1999"},
+                                {"genre", "Jazz"},       {"comment", "ripped"}};
+    EXPECT_EQ(second.tags, expected);
+    // The last track runs to the end of its file.
+    EXPECT_EQ(tracks.tasks[2].trackLengthUs, -1);
+    EXPECT_EQ(tracks.tasks[2].duration, "00:00:02");
+}
+
+TEST_F(CueTracksTest, SeveralFilesMapEachTrackToItsOwn) {
+    Touch("one.flac");
+    Touch("two.flac");
+    WriteFile(temp_ / "two files.cue",
+              "FILE \"one.flac\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n"
+              " TRACK 02 AUDIO\n INDEX 01 00:01:00\n"
+              // A sheet written on Windows: backslashes, a drive of another machine.
+              "FILE \"C:\\Rips\\two.flac\" WAVE\n TRACK 03 AUDIO\n INDEX 01 00:00:00\n");
+    const CueTracks tracks = TracksOfCueFile(temp_ / "two files.cue", ProbeAnswering("00:00:04"));
+    ASSERT_EQ(tracks.error, "");
+    ASSERT_EQ(tracks.tasks.size(), 3u);
+    EXPECT_EQ(tracks.tasks[0].sourcePath, temp_ / "one.flac");
+    EXPECT_EQ(tracks.tasks[0].trackLengthUs, 1000000);
+    EXPECT_EQ(tracks.tasks[1].sourcePath, temp_ / "one.flac");
+    EXPECT_EQ(tracks.tasks[1].trackLengthUs, -1);  // the end of one.flac, not two.flac's start
+    EXPECT_EQ(tracks.tasks[1].duration, "00:00:03");
+    EXPECT_EQ(tracks.tasks[2].sourcePath, temp_ / "two.flac");
+    EXPECT_EQ(tracks.tasks[2].trackStartUs, 0);
+    EXPECT_EQ(tracks.tasks[2].title, "Track 03");  // no TITLE: named by its number
+}
+
+TEST_F(CueTracksTest, RefusedSheetsSayWhyAndGiveNoTask) {
+    Touch("here.wav");
+    struct Case {
+        const char* sheet;
+        const char* probeResult;
+        const char* says;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n", "00:00:05",
+              "\"gone.wav\" that the cue sheet names is missing"},
+             {"FILE here.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n"
+              "FILE gone.wav WAVE\n TRACK 02 AUDIO\n INDEX 01 00:00:00\n",
+              "00:00:05", "\"gone.wav\" that the cue sheet names is missing"},
+             {"FILE here.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n", "Unknown format",
+              "cannot be read (Unknown format)"},
+             {"FILE here.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n TRACK 02 AUDIO\n"
+              " INDEX 01 00:09:00\n",
+              "00:00:05", "track 2 starts after the end"},
+             {"no sheet at all", "00:00:05", "no track"}}) {
+        WriteFile(temp_ / "s.cue", c.sheet);
+        const CueTracks tracks = TracksOfCueFile(temp_ / "s.cue", ProbeAnswering(c.probeResult));
+        EXPECT_NE(tracks.error.find(c.says), std::string::npos)
+            << c.sheet << " -> " << tracks.error;
+        EXPECT_TRUE(tracks.tasks.empty());
+    }
+    EXPECT_NE(TracksOfCueFile(temp_ / "none.cue", ProbeAnswering("00:00:05")).error, "");
+}
+
+TEST(EmbeddedSheetTest, MetadataDumpGivesTheSheetOrFlacChapters) {
+    // The encoder escapes line breaks, '=', ';' and '#' with a backslash.
+    const char dump[] =
+        ";FFMETADATA1\n"
+        "title=Whole \\= album\n"
+        "CUESHEET=FILE \"a.wav\" WAVE\\\n  TRACK 01 AUDIO\\\n    INDEX 01 00:00:00\n"
+        "[CHAPTER]\nTIMEBASE=1/44100\nSTART=0\nEND=88200\n"
+        "[CHAPTER]\nTIMEBASE=1/44100\nSTART=88200\nEND=155232\ntitle=x\n";
+    const EmbeddedSheet flac = ParseFfmetadata(dump, true);
+    EXPECT_EQ(flac.cueText, "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00");
+    EXPECT_EQ(flac.chapterStartsUs, (std::vector<int64_t>{0, 2000000}));
+    EXPECT_TRUE(ParseFfmetadata(dump, false).chapterStartsUs.empty());
+}
+
+TEST(EmbeddedSheetTest, TracksComeFromTheTagElseTheChapters) {
+    TempFolder temp;
+    const std::string flac = temp / "x.flac";
+    WriteFile(flac, "x");
+    ProbeOutcome probed;
+    probed.result = "00:00:06";
+    probed.tags = {{"album", "Tagged"}, {"title", "Whole file"}};
+    EmbeddedSheet embedded;
+    // The sheet names the file it was made for; the tracks are in this one.
+    embedded.cueText =
+        "TITLE \"From Sheet\"\nFILE \"elsewhere.wav\" WAVE\n TRACK 01 AUDIO\n TITLE A\n"
+        " INDEX 01 00:00:00\n TRACK 02 AUDIO\n TITLE B\n INDEX 01 00:04:00\n";
+    embedded.chapterStartsUs = {0, 1000000, 2000000};
+    const CueTracks fromTag = TracksOfEmbeddedSheet(flac, probed, embedded);
+    ASSERT_EQ(fromTag.tasks.size(), 2u);
+    EXPECT_EQ(fromTag.tasks[1].sourcePath, flac);
+    EXPECT_EQ(fromTag.tasks[1].title, "B");
+    EXPECT_EQ(fromTag.tasks[1].tags.at("album"), "From Sheet");
+
+    embedded.cueText.clear();
+    const CueTracks fromChapters = TracksOfEmbeddedSheet(flac, probed, embedded);
+    ASSERT_EQ(fromChapters.tasks.size(), 3u);
+    EXPECT_EQ(fromChapters.tasks[1].trackLengthUs, 1000000);
+    EXPECT_EQ(fromChapters.tasks[1].title, "Track 02");
+    EXPECT_EQ(fromChapters.tasks[1].tags.at("album"), "Tagged");
+    EXPECT_EQ(fromChapters.tasks[2].duration, "00:00:04");
+
+    // One track, or none, is no album: the file stays one task.
+    embedded.chapterStartsUs = {0};
+    EXPECT_TRUE(TracksOfEmbeddedSheet(flac, probed, embedded).tasks.empty());
+}
+
+TEST(TrackSpanTest, CutWordsOfWholeFilesAndTracks) {
+    struct Case {
+        const char* name;
+        int track;
+        int64_t startUs, lengthUs;
+        const char *duration, *trimStart, *trimEnd;
+        std::vector<std::string> start, length;
+    };
+    const std::vector<Case> cases = {
+        {"whole, untrimmed", 0, 0, -1, "00:03:25", "00:00:00", "00:03:25", {}, {}},
+        {"whole, trimmed",
+         0,
+         0,
+         -1,
+         "00:03:25",
+         "00:00:30",
+         "00:01:00",
+         {"-ss", "00:00:30"},
+         {"-t", "30"}},
+        {"track",
+         2,
+         2000000,
+         1520000,
+         "00:00:01",
+         "00:00:00",
+         "00:00:01",
+         {"-ss", "2.000000"},
+         {"-t", "1.520000"}},
+        {"first track", 1, 0, 2000000, "00:00:02", "00:00:00", "00:00:02", {}, {"-t", "2.000000"}},
+        {"last track", 3, 3520000, -1, "00:00:02", "00:00:00", "00:00:02", {"-ss", "3.520000"}, {}},
+        {"trim inside a track",
+         2,
+         62000000,
+         200000000,
+         "00:03:20",
+         "00:00:10",
+         "00:01:00",
+         {"-ss", "72.000000"},
+         {"-t", "50.000000"}},
+        {"trim start of the last track",
+         3,
+         3520000,
+         -1,
+         "00:00:02",
+         "00:00:01",
+         "00:00:02",
+         {"-ss", "4.520000"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        CMediaRecord task("/a.wav", c.duration);
+        task.trackNumber = c.track;
+        task.trackStartUs = c.startUs;
+        task.trackLengthUs = c.lengthUs;
+        task.trimStart = c.trimStart;
+        task.trimEnd = c.trimEnd;
+        const CutWords words = TaskCutWords(task);
+        EXPECT_EQ(words.start, c.start) << c.name;
+        EXPECT_EQ(words.length, c.length) << c.name;
+    }
+}
+
+TEST(TrackSpanTest, TrackTagsReplaceTheAlbumFilesOwn) {
+    CMediaRecord whole("/a.flac", "00:00:06");
+    EXPECT_TRUE(TrackTagWords(whole).empty());
+    CMediaRecord track = whole;
+    track.trackNumber = 1;
+    track.tags = {{"title", "Opening"}, {"cuesheet", "FILE ..."}, {"artist", "A \"B\" C"}};
+    EXPECT_EQ(TrackTagWords(track),
+              (std::vector<std::string>{"-map_metadata", "-1", "-map_chapters", "-1", "-metadata",
+                                        "artist=A \"B\" C", "-metadata", "title=Opening"}));
+
+    // In the whole command the track's tags take the place of the album file's
+    // (no mapping of the source's tags is left), its cut stays after the input
+    // where it is exact to the sample, and so no cover picture goes along.
+    track.trackStartUs = 2000000;
+    track.trackLengthUs = 1520000;
+    track.trimEnd = track.duration;
+    ConversionJob job;
+    job.outputFolder = "/out";
+    job.profile = enginetest::MakeProfile("mp3lame", "mp3");
+    job.keepCover = true;
+    const std::vector<std::string> args = BuildEncoderCommand(job, track, "/out/.t.mp3").args;
+    auto at = [&args](const std::string& word) {
+        return std::find(args.begin(), args.end(), word) - args.begin();
+    };
+    EXPECT_LT(at("-i"), at("-ss"));
+    EXPECT_EQ(args[static_cast<std::size_t>(at("-ss")) + 1], "2.000000");
+    EXPECT_EQ(args[static_cast<std::size_t>(at("-t")) + 1], "1.520000");
+    EXPECT_EQ(args[static_cast<std::size_t>(at("-map_metadata")) + 1], "-1");
+    EXPECT_EQ(std::count(args.begin(), args.end(), "-map_metadata"), 1);
+    EXPECT_EQ(at("attached_pic"), static_cast<std::ptrdiff_t>(args.size()));
+    EXPECT_LT(at("-vn"), static_cast<std::ptrdiff_t>(args.size()));
+    EXPECT_EQ(args[static_cast<std::size_t>(at("-id3v2_version")) + 1], "4");
+    EXPECT_LT(at("title=Opening"), static_cast<std::ptrdiff_t>(args.size()));
+    EXPECT_EQ(at("cuesheet=FILE ..."), static_cast<std::ptrdiff_t>(args.size()));
+}
+
+}  // namespace
+}  // namespace engine

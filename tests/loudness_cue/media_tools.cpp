@@ -1,0 +1,125 @@
+#include "media_tools.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <regex>
+
+#include "platform/child_process.h"
+
+namespace albumtest {
+
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& args) {
+    ToolRun run;
+    platform::ChildProcess child;
+    if (!child.Start(program, args)) return run;
+    child.CloseInput();
+    char buffer[65536];
+    for (long count; (count = child.Read(buffer, sizeof buffer)) > 0;) {
+        run.output.append(buffer, static_cast<std::size_t>(count));
+    }
+    run.exitCode = child.Wait();
+    return run;
+}
+
+bool MakeMedia(const std::string& path, const std::string& lavfiSource,
+               const std::vector<std::string>& outputArgs) {
+    std::vector<std::string> args = {"-nostdin", "-v",    "error", "-y",
+                                     "-f",       "lavfi", "-i",    lavfiSource};
+    args.insert(args.end(), outputArgs.begin(), outputArgs.end());
+    args.push_back(path);
+    return RunTool("ffmpeg", args).exitCode == 0;
+}
+
+R128 MeasureR128(const std::string& path) {
+    return MeasureR128Joined({path});
+}
+
+R128 MeasureR128Joined(const std::vector<std::string>& paths) {
+    R128 result;
+    std::vector<std::string> args = {"-nostdin", "-hide_banner", "-nostats"};
+    for (const std::string& path : paths) args.insert(args.end(), {"-i", path});
+    args.insert(args.end(), {"-filter_complex",
+                             "concat=n=" + std::to_string(paths.size()) +
+                                 ":v=0:a=1,ebur128=peak=true:framelog=verbose",
+                             "-f", "null", "-"});
+    const ToolRun run = RunTool("ffmpeg", args);
+    std::smatch match;
+    const std::string& text = run.output;
+    // A graph set up twice prints a summary for each: the last one counts.
+    const std::size_t summary = text.rfind("Summary:");
+    if (run.exitCode != 0 || summary == std::string::npos) return result;
+    const std::string tail = text.substr(summary);
+    if (!std::regex_search(tail, match, std::regex(R"(I:\s+(-?[0-9.]+) LUFS)"))) return result;
+    result.integrated = std::stod(match[1]);
+    if (!std::regex_search(tail, match, std::regex(R"(Peak:\s+(-?[0-9.]+|-inf) dBFS)"))) {
+        return result;
+    }
+    result.truePeak = match[1] == "-inf" ? -INFINITY : std::stod(match[1]);
+    result.ok = true;
+    return result;
+}
+
+std::map<std::string, std::string> ProbeTags(const std::string& path) {
+    std::map<std::string, std::string> tags;
+    const ToolRun run = RunTool("ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of",
+                                            "default=noprint_wrappers=1", path});
+    std::size_t at = 0;
+    while (at < run.output.size()) {
+        std::size_t end = run.output.find('\n', at);
+        if (end == std::string::npos) end = run.output.size();
+        const std::string line = run.output.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with("TAG:")) continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = line.substr(4, equals - 4);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        tags[key] = line.substr(equals + 1);
+    }
+    return tags;
+}
+
+namespace {
+
+// The file's audio as 32-bit float mono samples at its own rate.
+std::vector<float> DecodeMono(const std::string& path) {
+    const ToolRun run =
+        RunTool("ffmpeg", {"-nostdin", "-v", "quiet", "-i", path, "-ac", "1", "-f", "f32le", "-"});
+    std::vector<float> samples(run.output.size() / sizeof(float));
+    if (run.exitCode == 0) std::memcpy(samples.data(), run.output.data(), samples.size() * 4);
+    return run.exitCode == 0 ? samples : std::vector<float>{};
+}
+
+int SampleRate(const std::string& path) {
+    const ToolRun run = RunTool(
+        "ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate",
+                    "-of", "default=noprint_wrappers=1:nokey=1", path});
+    return run.exitCode == 0 ? std::atoi(run.output.c_str()) : 0;
+}
+
+}  // namespace
+
+SampleCount CountSamples(const std::string& path) {
+    SampleCount count;
+    count.rate = SampleRate(path);
+    const std::vector<float> samples = DecodeMono(path);
+    if (count.rate > 0 && !samples.empty()) count.samples = static_cast<long long>(samples.size());
+    return count;
+}
+
+EdgeRanges EdgeRangesOf(const std::string& path, int ms) {
+    EdgeRanges ranges;
+    const int rate = SampleRate(path);
+    const std::vector<float> samples = DecodeMono(path);
+    const std::size_t edge = static_cast<std::size_t>(rate) * static_cast<std::size_t>(ms) / 1000;
+    if (rate <= 0 || edge == 0 || samples.size() < 2 * edge) return ranges;
+    const auto head = std::minmax_element(samples.begin(), samples.begin() + edge);
+    const auto tail = std::minmax_element(samples.end() - edge, samples.end());
+    ranges = {true, *head.first, *head.second, *tail.first, *tail.second};
+    return ranges;
+}
+
+}  // namespace albumtest

@@ -1,0 +1,56 @@
+#pragma once
+
+// Media for the loudness and cue-sheet tests, made with ffmpeg's lavfi
+// sources, and what ffmpeg and ffprobe say about the results.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace albumtest {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error together
+};
+
+// Runs `program` (a bare name is looked up in PATH) and waits for it.
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& args);
+
+// ffmpeg -f lavfi -i <source> <outputArgs> <path>; true when the file was made.
+bool MakeMedia(const std::string& path, const std::string& lavfiSource,
+               const std::vector<std::string>& outputArgs = {});
+
+struct R128 {
+    double integrated = 0;  // LUFS
+    double truePeak = 0;    // dBTP
+    bool ok = false;
+};
+
+// ffmpeg's ebur128 scanner (true peak) over the whole file, read independently
+// of the program's own reader.
+R128 MeasureR128(const std::string& path);
+// The same over several files played one after the other (an album).
+R128 MeasureR128Joined(const std::vector<std::string>& paths);
+
+// The file's container tags (keys lower-cased) as ffprobe shows them.
+std::map<std::string, std::string> ProbeTags(const std::string& path);
+
+// The audio stream's sample count as ffprobe counts it by decoding (-count_packets
+// would not do for every format), and its sample rate.
+struct SampleCount {
+    long long samples = -1;
+    int rate = 0;
+};
+SampleCount CountSamples(const std::string& path);
+
+// The lowest and highest sample values (mono mix) of the first and of the last
+// `ms` milliseconds; `ok` false when the file could not be read.
+struct EdgeRanges {
+    bool ok = false;
+    float headLow = 0, headHigh = 0;
+    float tailLow = 0, tailHigh = 0;
+};
+EdgeRanges EdgeRangesOf(const std::string& path, int ms);
+
+}  // namespace albumtest
