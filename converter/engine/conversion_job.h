@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "converter/engine/media_record.h"
+#include "converter/engine/output_naming.h"
 #include "presetlib/profile_record.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ struct ConversionJob {
     std::atomic<bool> stopRequested{false};
     bool openOutputFolder = false;  // open the output folder when the batch completes
     bool keepCover = true;          // carry a source's attached picture into outputs that hold one
+    OutputNaming naming;            // where below outputFolder each output goes
     std::vector<int> failedTasks;   // 1-based numbers of tasks that ended kEncoderFailed
 
     // tasks[current - 1]; nullptr when current is out of range.

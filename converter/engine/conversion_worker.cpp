@@ -15,6 +15,7 @@
 #include "converter/engine/encoder_command.h"
 #include "converter/engine/encoder_output.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/output_folders.h"
 #include "converter/engine/unfinished_output.h"
 #include "lingo/lingo.h"
 #include "platform/child_process.h"
@@ -229,6 +230,22 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         return Finish(observer, result);
     };
 
+    auto label = [&] {
+        observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
+                               platform::FileNameOf(task->outputPath));
+    };
+    // Existing outputs are left alone and nothing is converted for them.
+    const std::string target = OutputTarget(job, *task);
+    if (SkipsExistingOutput(job, target)) {
+        task->outputPath = target;
+        label();
+        result.status = TaskStatus::kDone;
+        result.skipped = true;
+        Log("Skipped, the output exists: [" + target + "]");
+        Log(CompleteLine(*task, result.status, startMs));
+        return Finish(observer, result);
+    }
+
     // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
     if (IsNonRegularFile(task->sourcePath)) {
         BuildEncoderCommand(job, *task);  // names the output for the label
@@ -241,8 +258,13 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     std::string unfinished;
     std::string createError;
     if (IsAudioProfile(job.profile)) {
-        unfinished = CreateUnfinishedFile(OutputFolderPath(job), task->title,
-                                          EncoderOutputExtension(job.profile), &createError);
+        // Beside the output's name, in a folder below the output folder when
+        // the naming asks for one.
+        const std::string folder = PrepareOutputFolder(job, target, &createError);
+        if (!folder.empty()) {
+            unfinished = CreateUnfinishedFile(folder, task->title,
+                                              EncoderOutputExtension(job.profile), &createError);
+        }
     }
     const EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
                                                       : BuildEncoderCommand(job, *task, unfinished);
@@ -324,9 +346,25 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     if (result.status == TaskStatus::kDone) {
         std::string moveError;
         // The planned name, or the next free "(n)" one if it was taken meanwhile.
-        const std::string finalPath =
-            PublishOutput(unfinished, OutputTarget(job, *task), &moveError);
-        if (finalPath.empty()) {
+        std::string finalPath;
+        if (job.naming.whenExists == ExistingOutput::kSkip) {
+            // Another run may have published this output meanwhile: its file stays.
+            const int error = PublishOutputAt(unfinished, target);
+            if (error == 0) {
+                finalPath = target;
+            } else if (error == EEXIST) {
+                result.skipped = true;
+                task->outputPath = target;
+                Log("Skipped, the output appeared meanwhile: [" + target + "]");
+            } else {
+                moveError = std::strerror(error);
+            }
+        } else {
+            finalPath = PublishOutput(unfinished, target, &moveError);
+        }
+        if (result.skipped) {
+            // Done: nothing of ours is published.
+        } else if (finalPath.empty()) {
             result.status = TaskStatus::kEncoderFailed;
             result.cause =
                 "cannot give the converted file its name " + task->outputPath + ": " + moveError;
@@ -341,7 +379,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         Log("Encoder failed: exit code = " + std::to_string(exitCode) + ", " +
             result.lastEncoderLine);
     }
-    if (result.status != TaskStatus::kDone) removeUnfinished();
+    if (result.status != TaskStatus::kDone || result.skipped) removeUnfinished();
     Log(CompleteLine(*task, result.status, startMs));
     return Finish(observer, result);
 }

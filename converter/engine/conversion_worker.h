@@ -24,6 +24,11 @@ struct TaskResult {
     // itself (no encoder, not an audio profile, not a regular file, the output
     // folder refused the file); empty otherwise.
     std::string cause;
+    // The job skips existing outputs and the output's name was taken, before
+    // the task started (nothing ran) or by another run while it converted (its
+    // file was removed). The status is then kDone: a skip is no failure.
+    // outputPath names the existing output.
+    bool skipped = false;
 };
 
 // Converts task job.current (1-based) on the calling thread; the caller owns the

@@ -35,6 +35,11 @@ std::string CreateUnfinishedFile(const std::string& folder, const std::string& t
 std::string PublishOutput(const std::string& unfinished, const std::string& wanted,
                           std::string* error);
 
+// Moves the finished file `unfinished` to exactly `wanted`, never replacing
+// anything: 0 on success, else the errno (EEXIST when the name is taken, and
+// then the file stays where it was).
+int PublishOutputAt(const std::string& unfinished, const std::string& wanted);
+
 // Removes the unfinished files in `folder` whose owner, a process of this
 // machine, no longer runs (killed, power cut). Files of running processes and
 // anything else are left alone. Returns the paths it removed.
