@@ -144,10 +144,10 @@ TEST_F(RealEncoderTest, ProbeReadsContainerAndStreamTags) {
     for (const char* name : {"t.flac", "t.ogg"}) {
         const std::string path = temp_.Path() + name;
         platform::ChildProcess coder;
-        ASSERT_TRUE(coder.Start(QUILLON_BUILD_DIR "/codecs/coder",
-                                {"-nostdin", "-f", "lavfi", "-i", "sine=duration=1", "-metadata",
-                                 "artist=../../x", "-metadata", "title=Two\nlines", "-metadata",
-                                 "track=4/9", path}));
+        ASSERT_TRUE(coder.Start(
+            QUILLON_BUILD_DIR "/codecs/coder",
+            {"-nostdin", "-f", "lavfi", "-i", "sine=duration=1", "-metadata", "artist=../../x",
+             "-metadata", "title=Two\nlines", "-metadata", "track=4/9", path}));
         char buffer[4096];
         while (coder.Read(buffer, sizeof buffer) > 0) {
         }
