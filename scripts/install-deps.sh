@@ -9,9 +9,10 @@ set -eu
 # compiler and build tools; Qt Widgets; the XML parser; the test framework; the
 # encoder and the player the program runs; a font that stands in for Verdana; a
 # virtual display and a pointer driven from a script for the tests that run
-# the real window; Python for the test that checks the layering of the tree.
+# the real window; Python for the test that checks the layering of the tree;
+# GNU parallel for the test of a collection converted by several runs at once.
 packages="g++ make cmake pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
-ffmpeg mplayer fonts-dejavu-core xvfb xauth xdotool python3"
+ffmpeg mplayer fonts-dejavu-core xvfb xauth xdotool python3 parallel"
 for arg in "$@"; do
     case "$arg" in
     # screen captures, a browser that pictures the user guide's pages, a
