@@ -26,10 +26,12 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-// The tag's value without surrounding blanks; empty when the tag is missing.
+// The tag's value without surrounding blanks; empty when the tag is missing
+// or holds nothing that could stand in a name ("..", blanks).
 std::string Tag(const CMediaRecord& task, const std::string& key) {
     const auto found = task.tags.find(key);
-    return found == task.tags.end() ? std::string() : std::string(TrimBlanks(found->second));
+    if (found == task.tags.end() || SafeNameComponent(found->second).empty()) return {};
+    return std::string(TrimBlanks(found->second));
 }
 
 // "3/12" and "03" give 3; nothing when the value does not start with a digit.

@@ -91,7 +91,7 @@ TEST(OutputNamingTest, NamesFollowTheNamingChoice) {
          "/m/x.flac",
          "",
          {{"artist", "../../x"}, {"album", ".."}, {"title", "/etc/passwd"}},
-         "_.._x/_etc_passwd"},
+         "_.._x/Unknown Album/_etc_passwd"},
         {"line breaks, NUL and control characters",
          false,
          "{title}",
