@@ -20,6 +20,9 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
         case CliTask::State::kConverted:
             line += "converted: " + source + " -> " + Printable(task.outputPath);
             break;
+        case CliTask::State::kSkipped:
+            line += "skipped: " + source + " (exists: " + Printable(task.outputPath) + ")";
+            break;
         case CliTask::State::kFailed:
             line += "failed: " + source + (task.detail.empty() ? "" : ": " + task.detail);
             break;
@@ -66,7 +69,8 @@ public:
         CliTask& cliTask = TaskAt(task.number);
         switch (result.status) {
             case engine::TaskStatus::kDone:
-                cliTask.state = CliTask::State::kConverted;
+                cliTask.state =
+                    result.skipped ? CliTask::State::kSkipped : CliTask::State::kConverted;
                 break;
             case engine::TaskStatus::kStopped:
                 cliTask.state = CliTask::State::kStopped;
@@ -84,8 +88,10 @@ public:
             cliTask.detail = settings_.inputRejected(cliTask, result.inputError);
             view_.PrintLine(stderr,
                             kProgram + Printable(cliTask.sourcePath) + ": " + cliTask.detail);
+            WriteJson(cliTask, task.number);
             return;
         }
+        WriteJson(cliTask, task.number);
         const uint32_t elapsed = engine::NowMs() - startMs_[task.number];
         if (view_.GetMode() == ProgressView::Mode::Plain) {
             view_.PrintLine(lines_, TaskLine(task.startOrder, count_, cliTask, elapsed));
@@ -126,6 +132,12 @@ public:
     void BatchFinished(engine::BatchStep) override {}
 
 private:
+    void WriteJson(const CliTask& task, int number) {
+        if (settings_.json == nullptr) return;
+        const double seconds = (engine::NowMs() - startMs_[number]) / 1000.0;
+        WriteJsonLine(*settings_.json, task, seconds);
+    }
+
     // The job holds the command line's CliTask objects only.
     CliTask& TaskAt(int number) const {
         return *static_cast<CliTask*>(job_.tasks[static_cast<std::size_t>(number - 1)]);
@@ -142,11 +154,33 @@ private:
 
 }  // namespace
 
+void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds) {
+    switch (task.state) {
+        case CliTask::State::kConverted:
+            json.Write(task.sourcePath, task.outputPath, "converted", "", seconds);
+            break;
+        case CliTask::State::kSkipped:
+            json.Write(task.sourcePath, task.outputPath, "skipped", "the output exists", seconds);
+            break;
+        case CliTask::State::kStopped:
+            json.Write(task.sourcePath, "", "failed", "stopped", seconds);
+            break;
+        case CliTask::State::kFailed:
+        case CliTask::State::kRejected:
+            json.Write(task.sourcePath, "", "failed", task.detail, seconds);
+            break;
+        case CliTask::State::kNotStarted:
+            json.Write(task.sourcePath, "", "failed", "not converted: the run was stopped", 0);
+            break;
+    }
+}
+
 engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::ConversionJob& job,
                                   const std::string& outputFolder, const ProfileRecord& profile,
                                   const SessionSettings& settings, ProgressView& view,
                                   std::FILE* lines) {
     engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
+    job.naming = settings.naming;
     if (settings.interrupted()) return engine::BatchStep::kStopped;
 
     auto admit = [&](int number) {

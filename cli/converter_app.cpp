@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +13,8 @@
 
 #include "cli/batch_session.h"
 #include "cli/cli_options.h"
+#include "cli/input_list.h"
+#include "cli/json_lines.h"
 #include "cli/probe_ahead.h"
 #include "cli/progress_view.h"
 #include "cli/stop_signal.h"
@@ -21,6 +25,7 @@
 #include "converter/core/trim_times.h"
 #include "converter/engine/conversion_job.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/output_naming.h"
 #include "converter/engine/parallel_runner.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
@@ -111,6 +116,7 @@ std::string ProbeRejection(const std::string& probed) {
 std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOptions& options) {
     const std::string& probed = probe.result;
     if (engine::IsProbeError(probed)) return ProbeRejection(probed);
+    task.tags = probe.tags;
     task.duration = probed;
     task.trimStart = "00:00:00";
     task.trimEnd = probed;
@@ -146,50 +152,78 @@ std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOpt
     return "";
 }
 
-ProgressView::Mode ChooseMode(bool quiet, std::FILE** liveStream) {
+// `json`: standard output carries the JSON lines only.
+ProgressView::Mode ChooseMode(bool quiet, bool json, std::FILE** liveStream) {
     *liveStream = stderr;
     if (quiet) return ProgressView::Mode::Quiet;
     if (isatty(STDERR_FILENO)) return ProgressView::Mode::Live;
-    if (isatty(STDOUT_FILENO)) {
+    if (!json && isatty(STDOUT_FILENO)) {
         *liveStream = stdout;
         return ProgressView::Mode::Live;
     }
     return ProgressView::Mode::Plain;
 }
 
+// "%1"-style placeholders of a language text filled in.
+std::string Fill(std::string text, const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        if (const std::size_t at = text.find(mark); at != std::string::npos) {
+            text.replace(at, mark.size(), values[i]);
+        }
+    }
+    return text;
+}
+
+// The summary goes to `out` (standard output, or standard error when standard
+// output carries JSON lines); errors always to standard error.
 void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::BatchStep step,
-                  const std::string& outputFolder, bool interrupted, bool quiet) {
+                  const std::string& outputFolder, bool interrupted, bool quiet, std::FILE* out) {
     auto count = [&tasks](CliTask::State state) {
         return std::count_if(tasks.begin(), tasks.end(),
                              [state](const auto& task) { return task->state == state; });
     };
     const auto converted = count(CliTask::State::kConverted);
+    const auto skipped = count(CliTask::State::kSkipped);
     const auto failed = count(CliTask::State::kFailed);
     const auto notConverted = count(CliTask::State::kNotStarted) + count(CliTask::State::kStopped);
     if (!quiet) {
         if (interrupted) {
-            std::printf("Stopped.\n");
+            std::fprintf(out, "Stopped.\n");
         } else if (step == engine::BatchStep::kFailedToStart) {
-            std::printf("%s\n", MsgText("ConvertFailed").c_str());
-        } else if (converted == static_cast<std::ptrdiff_t>(tasks.size())) {
-            std::printf("%s\n", MsgText("ConvertFinished").c_str());
+            std::fprintf(out, "%s\n", MsgText("ConvertFailed").c_str());
+        } else if (converted + skipped == static_cast<std::ptrdiff_t>(tasks.size())) {
+            std::fprintf(out, "%s\n", MsgText("ConvertFinished").c_str());
         } else {
-            // "complete" only when every file converted.
-            std::printf("%td of %zu files could not be converted.\n",
-                        static_cast<std::ptrdiff_t>(tasks.size()) - converted, tasks.size());
+            // "complete" only when every file converted (or was done before).
+            std::fprintf(out, "%td of %zu files could not be converted.\n",
+                         static_cast<std::ptrdiff_t>(tasks.size()) - converted - skipped,
+                         tasks.size());
         }
-        std::printf("Converted %td, failed %td, rejected %td", converted, failed,
-                    count(CliTask::State::kRejected));
-        if (notConverted > 0) std::printf(", not converted %td", notConverted);
-        std::printf(" (output folder: %s)\n", Printable(outputFolder).c_str());
+        if (skipped > 0) {
+            std::fprintf(out, "%s\n",
+                         Fill(MsgText("SkippedExisting"),
+                              {std::to_string(skipped), std::to_string(tasks.size())})
+                             .c_str());
+        }
+        std::fprintf(out, "Converted %td, skipped %td, failed %td, rejected %td", converted,
+                     skipped, failed, count(CliTask::State::kRejected));
+        if (notConverted > 0) std::fprintf(out, ", not converted %td", notConverted);
+        std::fprintf(out, " (output folder: %s)\n", Printable(outputFolder).c_str());
     }
     for (const auto& task : tasks) {
         const std::string source = Printable(task->sourcePath);
         switch (task->state) {
             case CliTask::State::kConverted:
                 if (!quiet) {
-                    std::printf("  converted: %s -> %s\n", source.c_str(),
-                                Printable(task->outputPath).c_str());
+                    std::fprintf(out, "  converted: %s -> %s\n", source.c_str(),
+                                 Printable(task->outputPath).c_str());
+                }
+                break;
+            case CliTask::State::kSkipped:
+                if (!quiet) {
+                    std::fprintf(out, "  skipped: %s (exists: %s)\n", source.c_str(),
+                                 Printable(task->outputPath).c_str());
                 }
                 break;
             case CliTask::State::kFailed:
@@ -200,20 +234,21 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
                 break;
             case CliTask::State::kStopped:
                 if (!quiet) {
-                    std::printf("  stopped: %s (unfinished output deleted)\n", source.c_str());
+                    std::fprintf(out, "  stopped: %s (unfinished output deleted)\n",
+                                 source.c_str());
                 }
                 break;
             case CliTask::State::kNotStarted:
-                if (!quiet) std::printf("  not converted: %s\n", source.c_str());
+                if (!quiet) std::fprintf(out, "  not converted: %s\n", source.c_str());
                 break;
         }
     }
-    std::fflush(stdout);
+    std::fflush(out);
 }
 
 // Converts the files with `profile` into `outputFolder`; returns the exit code.
-int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
-                 const std::string& outputFolder) {
+int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs,
+                 const ProfileRecord& profile, const std::string& outputFolder) {
     engine::ConversionJob job;
     StopSignal stopSignal([&job] { job.stopRequested = true; });
     auto interrupted = [&stopSignal] { return stopSignal.Interrupted(); };
@@ -223,20 +258,33 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
 
     std::vector<std::unique_ptr<CliTask>> tasks;
     std::vector<CliTask*> taskPointers;
-    for (const auto& path : options.files) {
-        tasks.push_back(std::make_unique<CliTask>(path, tasks.size()));
+    std::vector<std::string> paths;
+    for (const InputFile& input : inputs) {
+        tasks.push_back(std::make_unique<CliTask>(input.path, tasks.size()));
+        tasks.back()->addedFolder = input.addedFolder;
         taskPointers.push_back(tasks.back().get());
+        paths.push_back(input.path);
     }
     std::FILE* liveStream = stderr;
-    ProgressView view(ChooseMode(options.quiet, &liveStream), liveStream);
+    ProgressView view(ChooseMode(options.quiet, options.json, &liveStream), liveStream);
+    std::optional<JsonLineWriter> json;
+    if (options.json) json.emplace(stdout);
+    // With JSON lines, standard output carries nothing else.
+    std::FILE* const textOut = options.json ? stderr : stdout;
 
     auto reject = [&](CliTask& task, const std::string& detail) {
         task.state = CliTask::State::kRejected;
         task.detail = detail;
         view.PrintLine(stderr,
                        std::string(kProgram) + ": " + Printable(task.sourcePath) + ": " + detail);
+        if (json) WriteJsonLine(*json, task, 0);
     };
     SessionSettings session;
+    session.naming.keepFolders = options.keepFolders;
+    session.naming.pattern = options.namePattern.value_or("");
+    session.naming.whenExists =
+        options.SkipExisting() ? engine::ExistingOutput::kSkip : engine::ExistingOutput::kAddNumber;
+    session.json = json ? &*json : nullptr;
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
     session.interrupted = interrupted;
     // The encoder's report at the start of each conversion gives a file's
@@ -245,14 +293,16 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     session.inputRejected = [](CliTask&, const std::string& reportText) {
         return ProbeRejection(reportText);
     };
-    const bool probeFirst = options.probe || options.trimStart || options.trimEnd;
+    // A name made from tags needs them before the output is named.
+    const bool probeFirst = options.probe || options.trimStart || options.trimEnd ||
+                            engine::PatternUsesTags(session.naming.pattern);
 
     engine::BatchStep step = engine::BatchStep::kCompleted;
     {
         // The probes run ahead on a thread of their own while earlier files convert.
         std::optional<ProbeAhead> prober;
         if (probeFirst) {
-            prober.emplace(options.files, interrupted);
+            prober.emplace(paths, interrupted);
             session.admit = [&](CliTask& task) {
                 const auto probed = prober->Result(task.fileIndex);
                 if (!probed) return Admission::kUnknown;
@@ -262,9 +312,15 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
                 return Admission::kRejected;
             };
         }
-        step = RunBatchSession(taskPointers, job, outputFolder, profile, session, view, stdout);
+        step = RunBatchSession(taskPointers, job, outputFolder, profile, session, view, textOut);
     }
-    PrintSummary(tasks, step, outputFolder, interrupted(), options.quiet);
+    // Every file has its line: those a stop kept from starting too.
+    if (json) {
+        for (const auto& task : tasks) {
+            if (task->state == CliTask::State::kNotStarted) WriteJsonLine(*json, *task, 0);
+        }
+    }
+    PrintSummary(tasks, step, outputFolder, interrupted(), options.quiet, textOut);
 
     WriteLogLine(
         (std::string("----------------------- Quit ") + kProgram + " ---------------------------")
@@ -272,8 +328,9 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     WriteLogLine("");
 
     if (interrupted()) return kExitInterrupted;
+    // A skipped file was converted before: no failure.
     const bool allConverted = std::all_of(tasks.begin(), tasks.end(), [](const auto& task) {
-        return task->state == CliTask::State::kConverted;
+        return task->state == CliTask::State::kConverted || task->state == CliTask::State::kSkipped;
     });
     return allConverted ? kExitAllConverted : kExitSomeFailed;
 }
@@ -318,6 +375,14 @@ int RunConverter(const std::vector<std::string>& args) {
         ListProfiles(catalogue, defaultIndex);
         return kExitAllConverted;
     }
+    if (options.namePattern) {
+        if (const std::string field = engine::UnknownPatternField(*options.namePattern);
+            !field.empty()) {
+            return UsageError("--name: no such field " + Printable(field) +
+                              " (fields: {artist} {album} {title} {track} {disc} {year} "
+                              "{genre} {name})");
+        }
+    }
 
     int profileIndex = defaultIndex;
     if (options.profile) {
@@ -335,7 +400,28 @@ int RunConverter(const std::vector<std::string>& args) {
     const OutputFolder output = ChooseOutputFolder(options, settings);
     if (!output.error.empty()) return UsageError(output.error);
 
-    return ConvertFiles(options, profile, output.path);
+    std::vector<std::string> paths = options.files;
+    if (options.fromList) {
+        std::string error;
+        const bool fromStdin = *options.fromList == "-";
+        std::FILE* list = fromStdin ? stdin : std::fopen(options.fromList->c_str(), "rb");
+        if (list == nullptr)
+            return UsageError(Printable(*options.fromList) + ": " + std::strerror(errno));
+        const bool read = ReadPathList(list, options.nulSeparated, &paths, &error);
+        if (!fromStdin) std::fclose(list);
+        if (!read) return UsageError(Printable(*options.fromList) + ": " + error);
+    }
+    std::vector<std::string> emptyFolders;
+    const std::vector<InputFile> inputs = ExpandInputs(paths, &emptyFolders);
+    for (const std::string& folder : emptyFolders) {
+        Error(Printable(folder) + ": no media files in this folder");
+    }
+    if (inputs.empty()) {
+        // An empty list (a machine's empty share of a collection) is no error.
+        if (!options.quiet) Error("nothing to convert");
+        return kExitAllConverted;
+    }
+    return ConvertFiles(options, inputs, profile, output.path);
 }
 
 }  // namespace cli

@@ -77,7 +77,11 @@ Figures RunParallel(const QStringList& paths) {
     CColumnTreeCtrl list;
     CTaskListPane pane(
         &list, nullptr, nullptr,
-        [](const std::string& path, const std::atomic<bool>&) { return TimedProbe(path); },
+        [](const std::string& path, const std::atomic<bool>&) {
+            engine::ProbeOutcome outcome;
+            outcome.result = TimedProbe(path);
+            return outcome;
+        },
         parallel);
     pane.SetUp();
     StallMeter meter;

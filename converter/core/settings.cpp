@@ -5,6 +5,7 @@
 namespace {
 const std::string kSystem = "System";
 const std::string kGeneral = "General";
+const std::string kOutput = "Output";
 }  // namespace
 
 std::string ConfigFilePath() {
@@ -19,6 +20,11 @@ Settings LoadSettings(const CIni& ini) {
     s.videoDriver = ini.GetInt(kSystem, "VideoDriver", s.videoDriver);
     s.multiThread = ini.GetBool(kSystem, "MultiThread");
     s.openDestDir = ini.GetBool(kGeneral, "OpenDestDir");
+    OutputSettings& output = s.output;
+    output.keepFolders = ini.GetInt(kOutput, "KeepFolders", output.keepFolders ? 1 : 0) != 0;
+    output.namePattern = ini.GetString(kOutput, "NamePattern", output.namePattern);
+    output.skipExisting = ini.GetString(kOutput, "WhenExists", "rename") == "skip";
+    output.keepCover = ini.GetInt(kOutput, "KeepCover", output.keepCover ? 1 : 0) != 0;
     return s;
 }
 
@@ -30,5 +36,10 @@ bool SaveSettings(CIni& ini, const Settings& settings) {
     ok &= ini.WriteInt(kSystem, "VideoDriver", settings.videoDriver);
     ok &= ini.WriteInt(kSystem, "MultiThread", settings.multiThread ? 1 : 0);
     ok &= ini.WriteInt(kGeneral, "OpenDestDir", settings.openDestDir ? 1 : 0);
+    const OutputSettings& output = settings.output;
+    ok &= ini.WriteInt(kOutput, "KeepFolders", output.keepFolders ? 1 : 0);
+    ok &= ini.WriteString(kOutput, "NamePattern", output.namePattern);
+    ok &= ini.WriteString(kOutput, "WhenExists", output.skipExisting ? "skip" : "rename");
+    ok &= ini.WriteInt(kOutput, "KeepCover", output.keepCover ? 1 : 0);
     return ok;
 }

@@ -4,6 +4,16 @@
 
 #include "converter/core/ini.h"
 
+// How the outputs of a batch are named: section [Output] of Config.ini.
+struct OutputSettings {
+    bool keepFolders = false;   // KeepFolders: the sources' folders below an added folder
+    std::string namePattern;    // NamePattern: e.g. "{artist}/{album}/{track} {title}"
+    bool skipExisting = false;  // WhenExists: "skip", or "rename" (add a number)
+    bool keepCover = true;      // KeepCover: carry cover pictures into the outputs
+
+    bool operator==(const OutputSettings&) const = default;
+};
+
 // The user settings kept in Config.ini from one run to the next. Read once when
 // the main window starts and written once when it closes (interface thread).
 struct Settings {
@@ -13,6 +23,7 @@ struct Settings {
     int videoDriver = 4;           // System/VideoDriver: 4 OpenGL, 5 OpenGL 2, 6 Direct3D
     bool multiThread = true;       // System/MultiThread
     bool openDestDir = true;       // General/OpenDestDir: open the output folder after a batch
+    OutputSettings output;         // Output/...
 
     bool operator==(const Settings&) const = default;
 };
@@ -24,6 +35,7 @@ std::string ConfigFilePath();
 Settings LoadSettings(const CIni& ini);
 
 // Writes the six values in the order Skin, DefOutput, DefProfile, VideoDriver,
-// MultiThread, OpenDestDir; the yes/no values as "1" or "0". Every value is
-// attempted; false when any of them could not be written.
+// MultiThread, OpenDestDir, then the [Output] section; the yes/no values as
+// "1" or "0". Every value is attempted; false when any of them could not be
+// written.
 bool SaveSettings(CIni& ini, const Settings& settings);

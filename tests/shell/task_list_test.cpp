@@ -62,6 +62,14 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// What a probe found: its text and the tags.
+engine::ProbeOutcome Probed(const std::string& result, engine::MediaTags tags = {}) {
+    engine::ProbeOutcome outcome;
+    outcome.result = result;
+    outcome.tags = std::move(tags);
+    return outcome;
+}
+
 // The preview as the list sees it; records what happens in order.
 struct FakePreview : IPreviewState {
     bool playing = false;
@@ -93,6 +101,7 @@ protected:
         pane_.reset();
         CMediaFileDialog::SetChooser({});
         CTaskListPane::SetMenuChooser({});
+        CTaskListPane::SetFolderChooser({});
         platform::SetProgramFolder(QUILLON_BUILD_DIR);
     }
 
@@ -152,13 +161,51 @@ TEST_F(TaskListTest, AddedFilesBecomeCheckedRowsInAddingOrderWithTheirProbedLeng
     EXPECT_FALSE(list_->isHidden());
 }
 
+TEST_F(TaskListTest, AFolderAddsTheMediaFilesBelowItWithTheirFolderAndTags) {
+    // The probe's tags travel into the records; "bad" files are rejected
+    // together, in one box for the whole add.
+    MakePane([](const std::string& path, const std::atomic<bool>&) -> engine::ProbeOutcome {
+        if (path.ends_with("bad.mp3")) return Probed("Unknown format");
+        return Probed("00:00:02", {{"artist", "A " + path.substr(path.size() - 6)}});
+    });
+    TempFolder temp;
+    const std::string root = temp / "Music";
+    for (const char* name : {"B/2.mp3", "A/1.flac", "A/bad.mp3", "A/cover.jpg", ".hidden/h.mp3"}) {
+        std::filesystem::create_directories(std::filesystem::path(root + "/" + name).parent_path());
+        WriteFile(root + "/" + name, "x");
+    }
+    WriteFile(temp / "single.wav", "x");
+    std::filesystem::create_directories(temp / "Empty");
+
+    MessageRecorder boxes;
+    CTaskListPane::SetMenuChooser([](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == QStringLiteral("Add Folder\u2026")) return action;
+        return nullptr;
+    });
+    CTaskListPane::SetFolderChooser([&root](QWidget*) { return Q(root + "/"); });
+    pane_->ShowContextMenu(list_->mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(WaitUntil([this] { return !pane_->IsProbing(); }));
+    AddAndWait({Q(temp / "single.wav"), Q(temp / "Empty")});
+
+    EXPECT_EQ(Names(), (std::vector<QString>{"1.flac", "2.mp3", "single.wav"}));
+    const engine::CMediaRecord* first = CTaskListPane::RecordOf(Row(0));
+    EXPECT_EQ(first->sourcePath, root + "/A/1.flac");
+    EXPECT_EQ(first->addedFolder, root);
+    EXPECT_EQ(first->tags.at("artist"), "A 1.flac");
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(2))->addedFolder, "");
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_TRUE(boxes.Messages()[0].text.contains("bad.mp3"));
+    EXPECT_TRUE(boxes.Messages()[1].text.contains("Empty"));
+}
+
 TEST_F(TaskListTest, RowsKeepTheAddingOrderWhenLaterProbesFinishFirst) {
     // The first file's probe is the slowest: its row must still come first.
     MakePane(
         [](const std::string& path, const std::atomic<bool>&) {
             const int rank = path.back() - '0';
             QThread::msleep(static_cast<unsigned long>(40 * (4 - rank)));
-            return std::string("00:00:0") + path.back();
+            return Probed(std::string("00:00:0") + path.back());
         },
         4);
     AddAndWait({"/a/f1", "/a/f2", "/a/f3"});
@@ -212,12 +259,12 @@ TEST_F(TaskListTest, ADropIsOneAddAndItsRejectedFilesShareOneBox) {
 
 TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
     // What the encoder says for each file: the three error texts and a length.
-    MakePane([](const std::string& path, const std::atomic<bool>&) -> std::string {
-        if (path.ends_with("unknown")) return "Unknown format";
-        if (path.ends_with("codec")) return "could not find codec parameters";
-        if (path.ends_with("gone")) return "no such file or directory";
-        if (path.ends_with("similar")) return "Unknown format.";  // not one of the three
-        return "00:01:00";
+    MakePane([](const std::string& path, const std::atomic<bool>&) -> engine::ProbeOutcome {
+        if (path.ends_with("unknown")) return Probed("Unknown format");
+        if (path.ends_with("codec")) return Probed("could not find codec parameters");
+        if (path.ends_with("gone")) return Probed("no such file or directory");
+        if (path.ends_with("similar")) return Probed("Unknown format.");  // not one of the three
+        return Probed("00:01:00");
     });
     MessageRecorder boxes;
     AddAndWait({"/m/unknown"});
@@ -319,7 +366,7 @@ TEST_F(TaskListTest, ARightClickOnEmptySpaceRemovesNothingButChecksEveryRow) {
 
     // On a row, Remove takes that row, not the selected one.
     const QPoint onSecond = list_->GetTree()->visualItemRect(Row(1)).center();
-    CTaskListPane::SetMenuChooser([](QMenu& menu) { return menu.actions().at(2); });  // Remove
+    CTaskListPane::SetMenuChooser([](QMenu& menu) { return menu.actions().at(3); });  // Remove
     QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, onSecond);
     EXPECT_EQ(Names(), std::vector<QString>{"one second.wav"});
 }
@@ -359,7 +406,7 @@ TEST_F(TaskListTest, StartWaitsForTheFilesBeingProbedAndCloseDropsThemAtOnce) {
     MakePane([&started](const std::string&, const std::atomic<bool>& stop) {
         ++started;
         for (int i = 0; i < 100 && !stop; ++i) QThread::msleep(5);
-        return std::string("00:00:05");
+        return Probed("00:00:05");
     });
     pane_->AddFiles({"/m/a", "/m/b", "/m/c"});
     EXPECT_TRUE(pane_->IsProbing());

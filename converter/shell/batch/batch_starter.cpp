@@ -41,6 +41,12 @@ bool FolderExists(const std::string& folder) {
 
 }  // namespace
 
+engine::OutputNaming NamingOf(const OutputSettings& output) {
+    return {
+        output.keepFolders, output.namePattern,
+        output.skipExisting ? engine::ExistingOutput::kSkip : engine::ExistingOutput::kAddNumber};
+}
+
 CBatchStarter::CBatchStarter(IBatchHost& host)
     : QObject(&host.BatchWindow()), host_(host), window_(host.BatchWindow()) {}
 
@@ -102,6 +108,8 @@ void CBatchStarter::StartNow() {
     progress.SetParallelTasks(host_.BatchSettings().multiThread ? engine::DefaultJobCount() : 1);
     engine::FillConversionJob(progress.Job(), std::move(tasks), folder, *host_.CurrentProfile(),
                               host_.BatchSettings().openDestDir);
+    progress.Job().naming = NamingOf(host_.BatchSettings().output);
+    progress.Job().keepCover = host_.BatchSettings().output.keepCover;
     RunBatch(progress);
 }
 

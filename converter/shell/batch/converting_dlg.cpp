@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kStartDelayMs = 500;
+// The completion message names at most this many skipped files; all are in its details.
+constexpr int kSkippedNamesShown = 8;
 constexpr int kWindowWidth = 470;
 
 QString FileNameOf(const QString& path) {
@@ -209,7 +211,10 @@ void CConvertingDlg::OnBatchChanged(const engine::BatchFigures& figures) {
 
 void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
                                  const engine::TaskResult& result) {
-    if (result.status == engine::TaskStatus::kDone) {
+    if (result.status == engine::TaskStatus::kDone && result.skipped) {
+        const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
+        skippedByNumber_.push_back({task.number, FromUtf8(record->sourcePath)});
+    } else if (result.status == engine::TaskStatus::kDone) {
         ++converted_;
         if (task.number == shownTask_) FileDone();
     } else if (result.status == engine::TaskStatus::kEncoderFailed) {
@@ -227,6 +232,9 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     failures_.clear();
     for (const auto& entry : failedByNumber_) failures_.push_back(entry.second);
+    std::sort(skippedByNumber_.begin(), skippedByNumber_.end());
+    skipped_.clear();
+    for (const auto& entry : skippedByNumber_) skipped_ << entry.second;
     if (confirming_) {
         // The stop question is still open: its answer no longer matters.
         finishPending_ = true;
@@ -257,16 +265,20 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
 void CConvertingDlg::CompleteBatch() {
     batchBar_->setValue(100);
     emit batchPercentChanged(100);
-    const QString text =
-        failures_.empty()
-            ? UiText("MsgBox", "ConvertFinished")
-            : CompletionText(converted_, static_cast<int>(job_.tasks.size()), failures_);
+    const int count = static_cast<int>(job_.tasks.size());
+    QString text = failures_.empty() ? UiText("MsgBox", "ConvertFinished")
+                                     : CompletionText(converted_, count, failures_);
+    QString details = failures_.empty() ? QString() : FailedPaths(failures_);
+    if (!skipped_.isEmpty()) {
+        text += QStringLiteral("\n\n") + SkippedText(count, skipped_);
+        if (!details.isEmpty()) details += QLatin1Char('\n');
+        details += skipped_.join(QLatin1Char('\n'));
+    }
     emit batchEnded(text);
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
     }
-    ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text,
-                       failures_.empty() ? QString() : FailedPaths(failures_)});
+    ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text, details});
     if (openFolder_->isChecked()) platform::CurrentDesktop().Open(job_.outputFolder);
     Finish();
 }
@@ -277,6 +289,19 @@ QString CConvertingDlg::CompletionText(int converted, int count,
     for (const FailedTask& task : failed) {
         text += QStringLiteral("\n\u2022 ") + FileNameOf(task.sourcePath) + QStringLiteral(": ") +
                 task.cause;
+    }
+    return text;
+}
+
+QString CConvertingDlg::SkippedText(int count, const QStringList& skippedPaths) {
+    QString text = UiText("MsgBox", "SkippedExisting").arg(skippedPaths.size()).arg(count);
+    for (int i = 0; i < skippedPaths.size() && i < kSkippedNamesShown; ++i)
+        text += QStringLiteral("\n\u2022 ") + FileNameOf(skippedPaths.at(i));
+    if (skippedPaths.size() > kSkippedNamesShown) {
+        text += QStringLiteral("\n") +
+                UiText("MsgBox", "AndMoreFiles")
+                    .replace(QStringLiteral("%1"),
+                             QString::number(skippedPaths.size() - kSkippedNamesShown));
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -69,11 +70,17 @@ public:
 
     // The tasks that failed so far, in list order once the batch has ended.
     const std::vector<FailedTask>& Failures() const { return failures_; }
+    // The tasks skipped because their output existed, in list order once the
+    // batch has ended (source paths).
+    const QStringList& Skipped() const { return skipped_; }
     // True once every worker has ended.
     bool BatchHasEnded() const { return ended_; }
 
     // The completion message's text for `converted` of `count` tasks and the failures.
     static QString CompletionText(int converted, int count, const std::vector<FailedTask>& failed);
+    // The completion message's lines on skipped tasks: how many of `count`, and
+    // their names (the first few).
+    static QString SkippedText(int count, const QStringList& skippedPaths);
     // The cause of a failed task in the selected language.
     static QString FailureCause(const engine::TaskResult& result);
 
@@ -115,6 +122,8 @@ private:
     std::unique_ptr<engine::ParallelRunner> runner_;
     std::vector<std::pair<int, FailedTask>> failedByNumber_;
     std::vector<FailedTask> failures_;
+    std::vector<std::pair<int, QString>> skippedByNumber_;
+    QStringList skipped_;
     int converted_ = 0;
     int shownTask_ = 0;
     bool started_ = false;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "converter/core/settings.h"
+#include "converter/shell/dialogs/output_options_group.h"
 #include "converter/shell/skins/skin_dialog_look.h"
 
 namespace {
@@ -64,7 +65,7 @@ CConvOptionsDlg::CConvOptionsDlg(int multiThread, int videoDriver, QWidget* pare
     connect(buttons, &QDialogButtonBox::accepted, this, &CConvOptionsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CConvOptionsDlg::reject);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = m_layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 12);
     layout->setSpacing(10);
     layout->addWidget(threads);
@@ -95,6 +96,11 @@ QRadioButton* CConvOptionsDlg::Radio(int id) const {
     }
 }
 
+void CConvOptionsDlg::AddGroup(QWidget* group) {
+    group->setParent(this);
+    m_layout->insertWidget(m_layout->count() - 1, group);  // above the buttons
+}
+
 void CConvOptionsDlg::accept() {
     m_multiThread = m_multiThreadRadio->isChecked() ? 1 : 0;
     if (m_direct3D->isChecked()) {
@@ -107,10 +113,14 @@ void CConvOptionsDlg::accept() {
     QDialog::accept();
 }
 
-void RunConvOptions(QWidget& parent, Settings& settings) {
+void RunConvOptions(QWidget& parent, Settings& settings, const engine::CMediaRecord* example,
+                    const std::string& format) {
     CConvOptionsDlg dialog(settings.multiThread ? 1 : 0, settings.videoDriver, &parent);
+    auto* output = new COutputOptionsGroup(settings.output, example, format);
+    dialog.AddGroup(output);
     StyleSkinDialog(dialog, parent.palette());
     if (dialog.exec() != QDialog::Accepted) return;
     settings.multiThread = dialog.MultiThread() != 0;
     settings.videoDriver = dialog.VideoDriver();
+    settings.output = output->Choices();
 }

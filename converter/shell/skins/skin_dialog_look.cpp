@@ -53,6 +53,10 @@ QString SkinDialogStyleSheet(const QPalette& palette) {
                "QComboBox { font-family: Verdana; font-size: 11px; color: %11; background: %12;"
                " border: 1px solid %5; border-radius: 5px; padding: 2px 8px; min-height: 18px; }"
                "QComboBox:focus { border-color: %9; }"
+               "QLineEdit { font-family: Verdana; font-size: 11px; color: %11; background: %12;"
+               " border: 1px solid %5; border-radius: 5px; padding: 2px 6px; min-height: 18px;"
+               " selection-background-color: %9; selection-color: %13; }"
+               "QLineEdit:focus { border-color: %9; }"
                "QComboBox QAbstractItemView { color: %11; background: %12; border: 1px solid %5;"
                " selection-background-color: %9; selection-color: %13; outline: 0px; }")
         .arg(Css(window), Css(text), Css(muted), Css(panel), Css(rim), Css(buttonText), Css(top),

@@ -2,6 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStringList>
+
+#include "converter/engine/folder_walk.h"
 
 namespace {
 
@@ -13,14 +16,14 @@ CMediaFileDialog::Chooser& TestChooser() {
 }  // namespace
 
 QString CMediaFileDialog::Filter() {
-    // The supported extensions; Qt matches them without regard to case.
-    static const char* const kPatterns =
-        "*.avi *.mpg *.mpeg *.mp4 *.m4v *.wmv *.asf *.rm *.rmvb *.mov *.qt *.mkv *.flv "
-        "*.mod *.tod *.dvr-ms *.ms-dvr *.3gp *.3g2 *.mts *.m2ts *.ts *.tp *.trp *.dv *.nut "
-        "*.nsv *.dat *.vob *.mp3 *.ogg *.wav *.aac *.m4a *.wma *.flac *.ape *.mp2 *.ac3 *.au";
+    // The extensions that count as media when a folder is added; Qt matches
+    // them without regard to case.
+    QStringList patterns;
+    for (const std::string& extension : engine::MediaExtensions())
+        patterns << QStringLiteral("*.") + QString::fromStdString(extension);
     // "*.*" would leave out names without a dot here; "*" is every file.
     return QStringLiteral("All Supported Media Files (%1);;All Files (*)")
-        .arg(QString::fromLatin1(kPatterns));
+        .arg(patterns.join(QLatin1Char(' ')));
 }
 
 void CMediaFileDialog::SetChooser(Chooser chooser) {

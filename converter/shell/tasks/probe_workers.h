@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "converter/engine/media_probe.h"
+
 // Runs media probes on threads of their own, at most `maxParallel` at once, in
 // the order they were queued. Threads start when there is work and end when the
 // queue is empty, so an idle list holds no thread.
@@ -21,9 +23,9 @@ public:
     // Probes one path. `stop` rises when the owner shuts down; a probe that can
     // give up early should then return at once (its result is not used).
     using ProbeFn =
-        std::function<std::string(const std::string& path, const std::atomic<bool>& stop)>;
-    // Told of one finished probe: the ticket Enqueue() gave and the result text.
-    using DoneFn = std::function<void(uint64_t ticket, const std::string& result)>;
+        std::function<engine::ProbeOutcome(const std::string& path, const std::atomic<bool>& stop)>;
+    // Told of one finished probe: the ticket Enqueue() gave and the outcome.
+    using DoneFn = std::function<void(uint64_t ticket, const engine::ProbeOutcome& outcome)>;
 
     ProbeWorkers(ProbeFn probe, DoneFn done, int maxParallel);
     ~ProbeWorkers();

@@ -13,10 +13,11 @@ CTaskAdder::CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int m
     // the adder itself. ProbeWorkers stops calling before this object goes.
     workers_ = std::make_unique<ProbeWorkers>(
         std::move(probe),
-        [this](uint64_t ticket, const std::string& result) {
-            const QString text = QString::fromStdString(result);
+        [this](uint64_t ticket, const engine::ProbeOutcome& outcome) {
+            const QString text = QString::fromStdString(outcome.result);
             QMetaObject::invokeMethod(
-                this, [this, ticket, text] { OnProbed(ticket, text); }, Qt::QueuedConnection);
+                this, [this, ticket, text, tags = outcome.tags] { OnProbed(ticket, text, tags); },
+                Qt::QueuedConnection);
         },
         maxParallel);
 }
@@ -26,28 +27,35 @@ CTaskAdder::~CTaskAdder() {
 }
 
 void CTaskAdder::AddFiles(const QStringList& paths) {
-    if (shutDown_ || paths.isEmpty()) return;
+    std::vector<AddedPath> added;
+    for (const QString& path : paths) added.push_back({path, QString()});
+    AddPaths(added);
+}
+
+void CTaskAdder::AddPaths(const std::vector<AddedPath>& paths) {
+    if (shutDown_ || paths.empty()) return;
     const bool wasBusy = IsBusy();
     if (!wasBusy) {
         doneInRun_ = 0;
         totalInRun_ = 0;
     }
     const int add = nextAdd_++;
-    for (const QString& path : paths) {
+    for (const AddedPath& added : paths) {
         // The file system's own bytes, so that no name is changed on the way.
-        const uint64_t ticket = workers_->Enqueue(QFile::encodeName(path).toStdString());
-        entries_.push_back(Entry{ticket, add, path, std::nullopt});
+        const uint64_t ticket = workers_->Enqueue(QFile::encodeName(added.path).toStdString());
+        entries_.push_back(Entry{ticket, add, added.path, added.addedFolder, std::nullopt, {}});
     }
-    totalInRun_ += paths.size();
+    totalInRun_ += static_cast<int>(paths.size());
     if (!wasBusy) emit busyChanged(true);
     emit progressChanged(doneInRun_, totalInRun_);
 }
 
-void CTaskAdder::OnProbed(uint64_t ticket, const QString& result) {
+void CTaskAdder::OnProbed(uint64_t ticket, const QString& result, engine::MediaTags tags) {
     if (shutDown_) return;
     for (Entry& entry : entries_) {
         if (entry.ticket == ticket) {
             entry.result = result;
+            entry.tags = std::move(tags);
             break;
         }
     }
@@ -69,7 +77,7 @@ void CTaskAdder::HandOverReady() {
             rejected_ << entry.path;
             reasons_ << *entry.result;
         } else {
-            appendRow_(entry.path, *entry.result);
+            appendRow_({entry.path, *entry.result, entry.addedFolder, entry.tags});
         }
         const bool addComplete = entries_.empty() || entries_.front().add != entry.add;
         if (addComplete && rejectedAdd_ == entry.add && !rejected_.isEmpty())

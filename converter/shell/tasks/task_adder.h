@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "converter/engine/media_tags.h"
 #include "converter/shell/tasks/probe_workers.h"
 
 // Turns added files into task rows without blocking the interface thread: every
@@ -24,8 +25,21 @@
 class CTaskAdder : public QObject {
     Q_OBJECT
 public:
-    // Appends the row of one accepted file with its probe text.
-    using AppendRowFn = std::function<void(const QString& path, const QString& probeText)>;
+    // One accepted file as it becomes a row.
+    struct AcceptedFile {
+        QString path;
+        QString probeText;
+        QString addedFolder;  // the folder it was found in; empty when added by itself
+        engine::MediaTags tags;
+    };
+    // One path of an add, with the folder it was found in (empty for a file
+    // added by itself).
+    struct AddedPath {
+        QString path;
+        QString addedFolder;
+    };
+    // Appends the row of one accepted file.
+    using AppendRowFn = std::function<void(const AcceptedFile& file)>;
 
     CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
                QObject* parent = nullptr);
@@ -33,6 +47,7 @@ public:
 
     // Queues the paths as one add. Empty lists are ignored.
     void AddFiles(const QStringList& paths);
+    void AddPaths(const std::vector<AddedPath>& paths);
 
     // True while any added file has not become a row or a rejection yet.
     bool IsBusy() const { return !entries_.empty(); }
@@ -61,10 +76,12 @@ private:
         uint64_t ticket = 0;
         int add = 0;
         QString path;
+        QString addedFolder;
         std::optional<QString> result;
+        engine::MediaTags tags;
     };
 
-    void OnProbed(uint64_t ticket, const QString& result);
+    void OnProbed(uint64_t ticket, const QString& result, engine::MediaTags tags);
     void HandOverReady();
 
     AppendRowFn appendRow_;

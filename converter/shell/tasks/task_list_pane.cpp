@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QTreeWidgetItem>
 #include <QUrl>
 
+#include "converter/engine/folder_walk.h"
 #include "converter/engine/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/dialogs/trim_setting_dlg.h"
@@ -29,6 +31,11 @@ CTaskListPane::MenuChooser& TestMenuChooser() {
     return chooser;
 }
 
+CTaskListPane::FolderChooser& TestFolderChooser() {
+    static CTaskListPane::FolderChooser chooser;
+    return chooser;
+}
+
 // The encoder's three texts for a file it cannot use.
 bool IsEncoderRejection(const QString& result) {
     const std::string text = result.toStdString();
@@ -45,9 +52,8 @@ QString FileNameOf(const QString& path) {
 CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPreviewState* preview,
                              ProbeWorkers::ProbeFn probe, int maxParallel, QObject* parent)
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
-    adder_ = new CTaskAdder(
-        [this](const QString& path, const QString& probeText) { AppendRow(path, probeText); },
-        std::move(probe), maxParallel, this);
+    adder_ = new CTaskAdder([this](const CTaskAdder::AcceptedFile& file) { AppendRow(file); },
+                            std::move(probe), maxParallel, this);
     busyLine_ = new CBusyLine(list_);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
     connect(adder_, &CTaskAdder::busyChanged, this, &CTaskListPane::OnBusyChanged);
@@ -119,8 +125,48 @@ bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTaskListPane::AddFiles(const QStringList& paths) {
-    adder_->AddFiles(paths);
+    std::vector<CTaskAdder::AddedPath> added;
+    QStringList emptyFolders;
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            added.push_back({path, QString()});
+            continue;
+        }
+        // Listing is quick next to probing, which runs off this thread.
+        const engine::FolderWalk walk =
+            engine::WalkMediaFolder(QFile::encodeName(path).toStdString());
+        const QString root = QFile::decodeName(
+            engine::WithoutTrailingSlash(QFile::encodeName(path).toStdString()).c_str());
+        for (const std::string& file : walk.files)
+            added.push_back({QFile::decodeName(QByteArray::fromStdString(file)), root});
+        if (walk.files.empty()) emptyFolders << path;
+    }
+    adder_->AddPaths(added);
     ShowOrHide();
+    if (!emptyFolders.isEmpty()) {
+        ShowMessage(dialogParent_, {MessageIcon::Warning, InfoCaption(),
+                                    UiText("MsgBox", "ChosenFolderEmpty") + QStringLiteral("\n\n") +
+                                        emptyFolders.join(QLatin1Char('\n')),
+                                    QString()});
+    }
+}
+
+void CTaskListPane::AddFolderWithDialog() {
+    const QString folder = TestFolderChooser() ? TestFolderChooser()(dialogParent_)
+                                               : QFileDialog::getExistingDirectory(
+                                                     dialogParent_, QStringLiteral("Add Folder"),
+                                                     lastFolder_, QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return;
+    lastFolder_ = folder;
+    AddFiles({folder});
+}
+
+void CTaskListPane::SetFolderChooser(FolderChooser chooser) {
+    TestFolderChooser() = std::move(chooser);
+}
+
+const engine::CMediaRecord* CTaskListPane::SelectedRecord() const {
+    return RecordOf(list_->GetTree()->currentItem());
 }
 
 void CTaskListPane::AddWithDialog() {
@@ -128,9 +174,13 @@ void CTaskListPane::AddWithDialog() {
     AddFiles(paths);
 }
 
-void CTaskListPane::AppendRow(const QString& path, const QString& probeText) {
+void CTaskListPane::AppendRow(const CTaskAdder::AcceptedFile& file) {
+    const QString& path = file.path;
+    const QString& probeText = file.probeText;
     auto record = std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
                                                          probeText.toStdString());
+    record->addedFolder = QFile::encodeName(file.addedFolder).toStdString();
+    record->tags = file.tags;
     auto* row = new QTreeWidgetItem();
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Checked);
@@ -249,6 +299,9 @@ void CTaskListPane::RunCommand(int command, const QPoint& viewportPos) {
         case kAddMediaFiles:
             AddWithDialog();
             break;
+        case kAddFolder:
+            AddFolderWithDialog();
+            break;
         case kClearAll:
             ClearAll();
             break;
@@ -275,6 +328,7 @@ void CTaskListPane::ShowContextMenu(const QPoint& globalPos) {
         int command;
     } entries[] = {
         {"Add Media Files", kAddMediaFiles},
+        {"Add Folder\u2026", kAddFolder},
         {nullptr, 0},
         {"Remove", kRemove},
         {"Clear All", kClearAll},
@@ -290,7 +344,7 @@ void CTaskListPane::ShowContextMenu(const QPoint& globalPos) {
             menu.addSeparator();
             continue;
         }
-        menu.addAction(QString::fromLatin1(entry.text))->setData(entry.command);
+        menu.addAction(QString::fromUtf8(entry.text))->setData(entry.command);
     }
     // The row is the one under the point where the menu opened, found once the
     // menu has closed; the right click itself does not select it.

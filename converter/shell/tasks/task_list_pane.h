@@ -11,11 +11,11 @@
 #include "converter/engine/media_record.h"
 #include "converter/shell/tasks/media_file_dialog.h"
 #include "converter/shell/tasks/probe_workers.h"
+#include "converter/shell/tasks/task_adder.h"
 #include "converter/skin/column_tree_ctrl.h"
 
 class CBusyLine;
 
-class CTaskAdder;
 class IPreviewState;
 class QMenu;
 class QAction;
@@ -36,6 +36,7 @@ public:
     // Commands of the list's context menu.
     enum Command {
         kAddMediaFiles = 32790,
+        kAddFolder = 32791,
         kRemove = 32772,
         kClearAll = 32773,
         kCheckAll = 32788,
@@ -54,8 +55,12 @@ public:
     // Styles, the four columns and the drop target; hides the empty list.
     void SetUp();
 
-    // One add: each path is probed and becomes a row or a rejection.
+    // One add: each path is probed and becomes a row or a rejection; a folder
+    // stands for every media file below it (engine::WalkMediaFolder), whose
+    // rows remember the folder.
     void AddFiles(const QStringList& paths);
+    // "Add Folder...": the folder dialog, then AddFiles() with its choice.
+    void AddFolderWithDialog();
     // The Add button: the file dialog, then AddFiles() with its choice.
     void AddWithDialog();
     // Files dropped on the window (not on the list): the same as a drop on the list.
@@ -87,12 +92,17 @@ public:
     void Shutdown();
 
     static engine::CMediaRecord* RecordOf(const QTreeWidgetItem* row);
+    // The selected row's task; null without one.
+    const engine::CMediaRecord* SelectedRecord() const;
     CColumnTreeCtrl* List() const { return list_.data(); }
     CBusyLine* BusyLine() const { return busyLine_; }
 
     // Picks the entry of the context menu (tests); empty: the menu is shown.
     using MenuChooser = std::function<QAction*(QMenu& menu)>;
     static void SetMenuChooser(MenuChooser chooser);
+    // Picks the folder of "Add Folder..." (tests); empty: the folder dialog.
+    using FolderChooser = std::function<QString(QWidget* parent)>;
+    static void SetFolderChooser(FolderChooser chooser);
 
     // Command-line arguments after the program name as absolute file paths
     // ("file://" addresses included); options before a "--" are skipped.
@@ -106,7 +116,7 @@ signals:
     void selectedDurationChanged(const QString& duration);
 
 private:
-    void AppendRow(const QString& path, const QString& probeText);
+    void AppendRow(const CTaskAdder::AcceptedFile& file);
     void OnRejected(const QStringList& paths, const QStringList& reasons);
     void OnBusyChanged(bool busy);
     void OnSelectionChanged(QTreeWidgetItem* current);
@@ -124,4 +134,5 @@ private:
     std::unordered_map<const QTreeWidgetItem*, std::unique_ptr<engine::CMediaRecord>> records_;
     // A drop arrives one path at a time; the paths of one drop form one add.
     QStringList droppedPaths_;
+    QString lastFolder_;  // where the folder dialog opens next
 };
