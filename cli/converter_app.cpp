@@ -206,8 +206,9 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
                               {std::to_string(skipped), std::to_string(tasks.size())})
                              .c_str());
         }
-        std::fprintf(out, "Converted %td, skipped %td, failed %td, rejected %td", converted,
-                     skipped, failed, count(CliTask::State::kRejected));
+        std::fprintf(out, "Converted %td, failed %td, rejected %td", converted, failed,
+                     count(CliTask::State::kRejected));
+        if (skipped > 0) std::fprintf(out, ", skipped %td", skipped);
         if (notConverted > 0) std::fprintf(out, ", not converted %td", notConverted);
         std::fprintf(out, " (output folder: %s)\n", Printable(outputFolder).c_str());
     }
@@ -262,8 +263,9 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     for (const InputFile& input : inputs) {
         tasks.push_back(std::make_unique<CliTask>(input.path, tasks.size()));
         tasks.back()->addedFolder = input.addedFolder;
+        paths.push_back(input.path);      // the probe's list follows the file numbers
+        if (input.emptyFolder) continue;  // rejected below, never converted
         taskPointers.push_back(tasks.back().get());
-        paths.push_back(input.path);
     }
     std::FILE* liveStream = stderr;
     ProgressView view(ChooseMode(options.quiet, options.json, &liveStream), liveStream);
@@ -279,6 +281,15 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
                        std::string(kProgram) + ": " + Printable(task.sourcePath) + ": " + detail);
         if (json) WriteJsonLine(*json, task, 0);
     };
+    for (const InputFile& input : inputs) {
+        if (!input.emptyFolder) continue;
+        for (const auto& task : tasks) {
+            if (task->sourcePath == input.path && task->state == CliTask::State::kNotStarted) {
+                reject(*task, "no media files in this folder");
+                break;
+            }
+        }
+    }
     SessionSettings session;
     session.naming.keepFolders = options.keepFolders;
     session.naming.pattern = options.namePattern.value_or("");
@@ -411,11 +422,7 @@ int RunConverter(const std::vector<std::string>& args) {
         if (!fromStdin) std::fclose(list);
         if (!read) return UsageError(Printable(*options.fromList) + ": " + error);
     }
-    std::vector<std::string> emptyFolders;
-    const std::vector<InputFile> inputs = ExpandInputs(paths, &emptyFolders);
-    for (const std::string& folder : emptyFolders) {
-        Error(Printable(folder) + ": no media files in this folder");
-    }
+    const std::vector<InputFile> inputs = ExpandInputs(paths);
     if (inputs.empty()) {
         // An empty list (a machine's empty share of a collection) is no error.
         if (!options.quiet) Error("nothing to convert");

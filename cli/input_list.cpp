@@ -33,8 +33,7 @@ bool ReadPathList(std::FILE* in, bool nulSeparated, std::vector<std::string>* pa
     return true;
 }
 
-std::vector<InputFile> ExpandInputs(const std::vector<std::string>& paths,
-                                    std::vector<std::string>* emptyFolders) {
+std::vector<InputFile> ExpandInputs(const std::vector<std::string>& paths) {
     std::vector<InputFile> files;
     for (const std::string& path : paths) {
         struct stat info;
@@ -44,7 +43,7 @@ std::vector<InputFile> ExpandInputs(const std::vector<std::string>& paths,
         }
         const std::string folder = engine::WithoutTrailingSlash(path);
         const engine::FolderWalk walk = engine::WalkMediaFolder(folder);
-        if (walk.files.empty() && emptyFolders) emptyFolders->push_back(path);
+        if (walk.files.empty()) files.push_back({path, "", true});
         for (const std::string& file : walk.files) files.push_back({file, folder});
     }
     return files;
