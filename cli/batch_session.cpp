@@ -39,6 +39,13 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
 
 std::string FailureDetail(const engine::TaskResult& result) {
     if (!result.cause.empty()) return Printable(result.cause);
+    // The program's words first, the encoder's after them.
+    if (result.noAudioStream) {
+        std::string detail = GetLanguageText("MsgBox", "FailNoAudio");
+        if (!result.lastEncoderLine.empty())
+            detail += " (" + Printable(result.lastEncoderLine) + ")";
+        return detail;
+    }
     if (result.status == engine::TaskStatus::kFailedToStart) {
         std::string detail = GetLanguageText("MsgBox", "ConvertFailed");
         if (!result.lastEncoderLine.empty()) detail += " " + Printable(result.lastEncoderLine);
@@ -181,6 +188,7 @@ engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::Co
                                   std::FILE* lines) {
     engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
     job.naming = settings.naming;
+    job.keepCover = settings.keepCover;
     if (settings.interrupted()) return engine::BatchStep::kStopped;
 
     auto admit = [&](int number) {

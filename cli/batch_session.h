@@ -44,6 +44,7 @@ enum class Admission { kAdmitted, kRejected, kUnknown };
 // stop has been asked for; the caller sets job.stopRequested on a stop.
 struct SessionSettings {
     int jobs = 1;
+    bool keepCover = true;  // carry the sources' cover pictures into outputs that hold one
     std::function<Admission(CliTask&)> admit;
     std::function<std::string(CliTask&, const std::string& reportText)> inputRejected;
     std::function<bool()> interrupted;

@@ -36,6 +36,7 @@ struct FlagOption {
 constexpr std::array kFlagOptions{
     FlagOption{"list-profiles", 0, &CliOptions::listProfiles},
     FlagOption{"probe", 0, &CliOptions::probe},
+    FlagOption{"no-cover", 0, &CliOptions::noCover},
     FlagOption{"quiet", 'q', &CliOptions::quiet},
     FlagOption{"help", 'h', &CliOptions::help},
     FlagOption{"version", 0, &CliOptions::version},
@@ -160,6 +161,7 @@ std::string UsageText(const std::string& programName) {
            "                         1 converts them one after another)\n"
            "      --probe            check every file with the encoder before it converts\n"
            "                         (always done with --start, --end or a --name with tags)\n"
+           "      --no-cover         leave the sources' cover pictures out of the new files\n"
            "      --keep-folders     keep the folders below each given folder in the output\n"
            "      --name PATTERN     name outputs from their tags, e.g.\n"
            "                         \"{artist}/{album}/{track} {title}\"; fields: {artist}\n"

@@ -27,6 +27,7 @@ struct CliOptions {
     bool nulSeparated = false;               // -0: the list's names end with NUL
     bool json = false;                       // --json: one JSON line per file on stdout
     bool probe = false;                      // probe every file before it converts
+    bool noCover = false;                    // leave the sources' cover pictures out of the outputs
     bool listProfiles = false;
     bool quiet = false;
     bool help = false;

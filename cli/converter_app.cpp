@@ -26,6 +26,7 @@
 #include "converter/engine/conversion_job.h"
 #include "converter/engine/media_probe.h"
 #include "converter/engine/output_naming.h"
+#include "converter/engine/output_notes.h"
 #include "converter/engine/parallel_runner.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
@@ -175,10 +176,16 @@ std::string Fill(std::string text, const std::vector<std::string>& values) {
     return text;
 }
 
+// The language's note on a ringtone longer than phones take, for the summary.
+std::string RingtoneNote(const std::string& outputPath, int32_t seconds) {
+    return Fill(MsgText("RingtoneTooLong"), {Printable(outputPath), std::to_string(seconds)});
+}
+
 // The summary goes to `out` (standard output, or standard error when standard
 // output carries JSON lines); errors always to standard error.
 void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::BatchStep step,
-                  const std::string& outputFolder, bool interrupted, bool quiet, std::FILE* out) {
+                  const std::string& outputFolder, const ProfileRecord& profile, bool interrupted,
+                  bool quiet, std::FILE* out) {
     auto count = [&tasks](CliTask::State state) {
         return std::count_if(tasks.begin(), tasks.end(),
                              [state](const auto& task) { return task->state == state; });
@@ -219,6 +226,11 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
                 if (!quiet) {
                     std::fprintf(out, "  converted: %s -> %s\n", source.c_str(),
                                  Printable(task->outputPath).c_str());
+                    // The encoder's report gave an unprobed task its length.
+                    if (const int32_t seconds = engine::OverlongRingtoneSeconds(profile, *task)) {
+                        std::fprintf(out, "    note: %s\n",
+                                     RingtoneNote(task->outputPath, seconds).c_str());
+                    }
                 }
                 break;
             case CliTask::State::kSkipped:
@@ -297,6 +309,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         options.SkipExisting() ? engine::ExistingOutput::kSkip : engine::ExistingOutput::kAddNumber;
     session.json = json ? &*json : nullptr;
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
+    session.keepCover = !options.noCover;
     session.interrupted = interrupted;
     // The encoder's report at the start of each conversion gives a file's
     // length and tells a file it cannot read, so a file is probed first only
@@ -331,7 +344,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
             if (task->state == CliTask::State::kNotStarted) WriteJsonLine(*json, *task, 0);
         }
     }
-    PrintSummary(tasks, step, outputFolder, interrupted(), options.quiet, textOut);
+    PrintSummary(tasks, step, outputFolder, profile, interrupted(), options.quiet, textOut);
 
     WriteLogLine(
         (std::string("----------------------- Quit ") + kProgram + " ---------------------------")

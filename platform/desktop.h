@@ -13,7 +13,9 @@ namespace platform {
 class QUILLON_PLATFORM_API Desktop {
 public:
     virtual ~Desktop();
-    // Opens a folder or a web address with the user's desktop (xdg-open).
+    // Opens a folder, file or web address with the user's desktop (xdg-open).
+    // False when the opener is missing or gives up at once (no program for it,
+    // nothing at the path); the caller then says so. Waits at most a moment.
     virtual bool Open(const std::string& folderOrUrl) = 0;
     // Asks the login manager to power off (logind over D-Bus).
     virtual bool RequestPowerOff() = 0;

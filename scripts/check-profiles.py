@@ -20,12 +20,13 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 # Codec keyword (lower-cased Oac) -> audio clause words, as the converter builds them.
-VORBIS_QUALITY = {64: 25, 80: 30, 96: 40, 128: 50, 192: 100, 256: 150}
+# The highest libvorbis bitrate (kbit/s, stereo) up to each sample rate.
+VORBIS_LIMITS = [(8000, 84), (11025, 100), (16000, 200), (22050, 180)]
 # The codec that each keyword's output carries (the encoder picks it from the
 # output extension unless the clause names it).
 EXPECTED_CODEC = {"mp3lame": "mp3", "wmav1": "wmav1", "wmav2": "wmav2", "vorbis": "vorbis",
                   "m4a": "aac", "aac": "aac", "wav": "pcm_s16le", "flac": "flac", "ac3": "ac3",
-                  "mp2": "mp2", "au": "pcm_s16be"}
+                  "mp2": "mp2", "au": "pcm_s16be", "opus": "opus", "alac": "alac"}
 
 
 def audio_clause(keyword, rate, channels, kbps):
@@ -33,12 +34,29 @@ def audio_clause(keyword, rate, channels, kbps):
     if keyword in ("mp3lame", "wav", "aac", "ac3", "flac", "m4a", "mp2", "au"):
         return ["-ar", str(rate), "-ac", str(channels), "-ab", bits]
     if keyword in ("wmav1", "wmav2"):
-        return ["-acodec", keyword, "-ar", str(rate), "-ac", str(channels), "-ab", bits]
+        return ["-acodec", keyword, "-ar", str(rate), "-ac", str(channels), "-ab", bits,
+                "-packet_size", str(wma_packet_size(rate, kbps, keyword == "wmav1"))]
     if keyword == "vorbis":
-        quality = VORBIS_QUALITY.get(kbps, 60)
-        return ["-acodec", "vorbis", "-ar", str(rate), "-ac", "2", "-aq", str(quality),
-                "-strict", "-2"]
+        limit = next((kbps_max for top, kbps_max in VORBIS_LIMITS if rate <= top), None)
+        target = min(kbps, limit) * 1000 if limit else kbps * 1000
+        return ["-acodec", "libvorbis", "-ar", str(rate), "-ac", "2", "-b:a", str(target)]
+    if keyword == "opus":
+        return ["-acodec", "libopus", "-ar", str(rate), "-ac", str(channels), "-b:a", bits,
+                "-vbr", "constrained"]
+    if keyword == "alac":
+        return ["-acodec", "alac", "-ar", str(rate), "-ac", str(channels)]
     return []
+
+
+def wma_packet_size(rate, kbps, version1):
+    """ASF packets that hold whole WMA frames (as the converter sizes them)."""
+    frame = 2048
+    if rate <= 16000:
+        frame = 512
+    elif rate <= 22050 or (version1 and rate <= 32000):
+        frame = 1024
+    slot = kbps * 1000 * frame // (rate * 8) + 17
+    return 12 + max(1, (3200 - 12) // slot) * slot
 
 
 def choices(text):

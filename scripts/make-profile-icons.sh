@@ -57,6 +57,8 @@ badge group-aac        group-aac.ico        round '#B71C1C' AAC
 badge group-ogg        group-ogg.ico        round '#2E7D32' OGG
 badge group-lossless   group-lossless.ico   round '#00695C' PCM
 badge group-broadcast  group-broadcast.ico  round '#37474F' DVD
+badge group-opus       group-opus.ico       round '#7B1FA2' OPUS
+badge group-alac       group-alac.ico       round '#5F6B73' ALAC
 
 # Profiles.
 badge mp3   mp3.bmp   square '#E8731A' MP3
@@ -70,6 +72,8 @@ badge flac  flac.jpg  square '#00838F' FLAC
 badge au    au.gif    square '#795548' AU
 badge ac3   ac3.bmp   square '#263238' AC3
 badge mp2   mp2.jpg   square '#3949AB' MP2
+badge opus  opus.gif  square '#8E24AA' OPUS
+badge alac  alac.bmp  square '#6B7780' ALAC
 
 {
     echo '<?xml version="1.0" encoding="utf-8"?>'

@@ -1,8 +1,10 @@
 // Usage: probe_add_bench [FILES] [ROUNDS] [PROBES_AT_ONCE]
 // Adds FILES short media files to the task list, ROUNDS times each way, in turn:
-//   parallel: the window's way, probes on probe threads (one per core), rows in
-//             adding order;
-//   serial:   every file probed on the interface thread, one after the other.
+//   inside:   the window's way, probes on probe threads (one per core), rows in
+//             adding order, each probe reading the file in this process;
+//   external: the same, each probe asking the encoder (its report on the file);
+//   serial:   (only with BENCH_SERIAL=1) every file probed on the interface
+//             thread, one after the other.
 // For each run: the wall time until the last row is in, and the longest stall
 // of the interface thread (the longest gap between two ticks of a 5 ms timer,
 // or between the add and the first tick). Prints every run and the medians.
@@ -32,12 +34,13 @@ struct Figures {
     qint64 probeMs = 0;  // the probes' own durations, summed
 };
 
-// The engine's probe, timed.
+// The engine's probe, timed: in this process or by the encoder.
 std::atomic<qint64> probeNs{0};
-std::string TimedProbe(const std::string& path) {
+std::string TimedProbe(const std::string& path, bool external) {
     QElapsedTimer clock;
     clock.start();
-    std::string result = engine::ProbeMedia(path);
+    std::string result =
+        external ? engine::ProbeMediaExternally(path).result : engine::ProbeMediaFully(path).result;
     probeNs += clock.nsecsElapsed();
     return result;
 }
@@ -73,14 +76,12 @@ private:
 
 int parallel = ProbeWorkers::DefaultParallel();
 
-Figures RunParallel(const QStringList& paths) {
+Figures RunParallel(const QStringList& paths, bool external) {
     CColumnTreeCtrl list;
     CTaskListPane pane(
         &list, nullptr, nullptr,
-        [](const std::string& path, const std::atomic<bool>&) {
-            engine::ProbeOutcome outcome;
-            outcome.result = TimedProbe(path);
-            return outcome;
+        [external](const std::string& path, const std::atomic<bool>&) {
+            return TimedProbe(path, external);
         },
         parallel);
     pane.SetUp();
@@ -113,7 +114,7 @@ Figures RunSerial(const QStringList& paths) {
     QCoreApplication::processEvents();
     // The whole add on the interface thread: nothing else runs meanwhile.
     for (const QString& path : paths) {
-        const std::string text = TimedProbe(QFile::encodeName(path).toStdString());
+        const std::string text = TimedProbe(QFile::encodeName(path).toStdString(), true);
         auto* row = new QTreeWidgetItem(list.GetTree());
         list.SetCellText(row, 0, path);
         list.SetCellText(row, 1, QString::fromStdString(text));
@@ -137,6 +138,10 @@ int main(int argc, char** argv) {
     if (argc > 3) parallel = std::max(1, atoi(argv[3]));
     const QString coder = QCoreApplication::applicationDirPath() + "/codecs/coder";
     platform::SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    if (qgetenv("QUILLON_PROBE") == "external" || engine::LoadedInProcessProbe() == nullptr) {
+        std::fprintf(stderr, "the probe inside the program cannot be loaded\n");
+        return 1;
+    }
 
     QTemporaryDir folder;
     const QString first = folder.filePath("tone 0.wav");
@@ -153,26 +158,41 @@ int main(int argc, char** argv) {
         paths << copy;
     }
 
+    const bool serial = qgetenv("BENCH_SERIAL") == "1";
     std::printf("%d files of 2 s, %d rounds, %d probes at once\n", files, rounds, parallel);
-    std::vector<qint64> wallP, stallP, wallS, stallS;
+    std::vector<qint64> wallI, stallI, wallE, stallE, wallS, stallS;
+    std::vector<double> ratios;
     for (int round = 1; round <= rounds; ++round) {
-        // In turn, so that a drift of the machine's speed touches both.
-        const Figures p = RunParallel(paths);
-        const Figures s = RunSerial(paths);
+        // In turn, so that a drift of the machine's speed touches each way.
+        const Figures i = RunParallel(paths, false);
+        const Figures e = RunParallel(paths, true);
         std::printf(
-            "round %d: parallel %6lld ms wall, %5lld ms longest stall, %6lld ms in probes "
-            "| serial %6lld ms wall, %6lld ms longest stall, %6lld ms in probes\n",
-            round, p.wallMs, p.stallMs, p.probeMs, s.wallMs, s.stallMs, s.probeMs);
+            "round %d: inside %6lld ms wall, %5lld ms longest stall, %6lld ms in probes "
+            "| external %6lld ms wall, %5lld ms longest stall, %6lld ms in probes",
+            round, i.wallMs, i.stallMs, i.probeMs, e.wallMs, e.stallMs, e.probeMs);
+        wallI.push_back(i.wallMs);
+        stallI.push_back(i.stallMs);
+        wallE.push_back(e.wallMs);
+        stallE.push_back(e.stallMs);
+        ratios.push_back(static_cast<double>(e.wallMs) / std::max<qint64>(1, i.wallMs));
+        if (serial) {
+            const Figures s = RunSerial(paths);
+            std::printf(" | serial %6lld ms wall, %6lld ms longest stall", s.wallMs, s.stallMs);
+            wallS.push_back(s.wallMs);
+            stallS.push_back(s.stallMs);
+        }
+        std::printf("\n");
         std::fflush(stdout);
-        wallP.push_back(p.wallMs);
-        stallP.push_back(p.stallMs);
-        wallS.push_back(s.wallMs);
-        stallS.push_back(s.stallMs);
     }
+    std::sort(ratios.begin(), ratios.end());
     std::printf(
-        "median: parallel %lld ms wall, %lld ms longest stall; serial %lld ms wall, %lld "
-        "ms longest stall; wall serial/parallel %.2fx\n",
-        Median(wallP), Median(stallP), Median(wallS), Median(stallS),
-        static_cast<double>(Median(wallS)) / std::max<qint64>(1, Median(wallP)));
+        "median: inside %lld ms wall, %lld ms longest stall; external %lld ms wall, %lld ms "
+        "longest stall; wall external/inside %.2fx\n",
+        Median(wallI), Median(stallI), Median(wallE), Median(stallE), ratios[ratios.size() / 2]);
+    if (serial) {
+        std::printf(
+            "serial (external, on the interface thread): %lld ms wall, %lld ms longest stall\n",
+            Median(wallS), Median(stallS));
+    }
     return 0;
 }

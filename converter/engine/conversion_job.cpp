@@ -19,6 +19,7 @@ void FillConversionJob(ConversionJob& job, std::vector<CMediaRecord*> tasks,
     job.stopRequested = false;
     job.openOutputFolder = openOutputFolder;
     job.failedTasks.clear();
+    job.outputNames.Clear();
 }
 
 }  // namespace engine

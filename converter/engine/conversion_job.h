@@ -9,6 +9,7 @@
 
 #include "converter/engine/media_record.h"
 #include "converter/engine/output_naming.h"
+#include "converter/engine/output_names.h"
 #include "presetlib/profile_record.h"
 
 namespace engine {
@@ -35,6 +36,7 @@ struct ConversionJob {
     bool keepCover = true;          // carry a source's attached picture into outputs that hold one
     OutputNaming naming;            // where below outputFolder each output goes
     std::vector<int> failedTasks;   // 1-based numbers of tasks that ended kEncoderFailed
+    OutputNameClaims outputNames;   // the running tasks' output names, given in list order
 
     // tasks[current - 1]; nullptr when current is out of range.
     CMediaRecord* CurrentTask() const;

@@ -10,9 +10,9 @@
 namespace engine {
 
 // Threads: every call comes from the worker thread (the thread that runs
-// ConvertTask). The first four are synchronous hand-offs: the worker goes on
-// when the call returns, so an implementation on another thread must block
-// until it has applied the value (Qt: a blocking queued call).
+// ConvertTask). No call waits for a user: an implementation on another thread
+// may hand the values over without blocking (Qt: a queued call), as long as it
+// keeps their order; the worker never reads anything back.
 class ConversionObserver {
 public:
     virtual ~ConversionObserver() = default;
@@ -31,9 +31,10 @@ public:
     // one was taken while it converted).
     virtual void FileDone() = 0;
 
-    // The encoder found no stream to convert. Show `text` with `caption`
-    // ("The input media does not contain audio stream!", "Notic") and return
-    // only when the user has dismissed it; the worker waits meanwhile.
+    // The encoder found no stream to convert. Tell the user `text` with
+    // `caption` ("The input media does not contain audio stream!", "Notic")
+    // together with the task's file, without holding the batch: the worker goes
+    // on at once, and the task's result says it again (noAudioStream).
     virtual void ShowNoStreamNotice(const std::string& text, const std::string& caption) = 0;
 
     // The last call of a task. Asynchronous: a window posts it to its own thread

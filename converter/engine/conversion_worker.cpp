@@ -90,6 +90,8 @@ public:
         pending_.reset();
     }
 
+    bool NoAudioStream() const { return noAudioStream_; }
+
     const std::string& LastMessage() const {
         return lastMessage_.empty() ? previousMessage_ : lastMessage_;
     }
@@ -100,6 +102,10 @@ public:
         const std::string result = report_.Result();
         return IsProbeError(result) ? result : std::string();
     }
+
+    // The encoder could not begin the output file: its format refused a
+    // stream it was given (a picture it cannot hold), before any sound.
+    bool OutputRefused() const { return outputRefused_; }
 
 private:
     // The encoder's report on its input comes first in its output, as for a
@@ -120,8 +126,10 @@ private:
             if (auto position = ParseTimeField(line)) pending_ = *position;
             return;
         }
+        if (line.starts_with("Could not write header")) outputRefused_ = true;
         if (line.find(kNoStreamText) != std::string::npos && !noticeShown_) {
             noticeShown_ = true;
+            noAudioStream_ = true;
             observer_.ShowNoStreamNotice(kNoStreamNotice, kNoStreamCaption);
         }
         // "Conversion failed!" says less than the line before it.
@@ -143,6 +151,8 @@ private:
     std::optional<double> pending_;
     uint32_t lastReportMs_ = NowMs() - kProgressIntervalMs;
     bool noticeShown_ = false;
+    bool outputRefused_ = false;
+    bool noAudioStream_ = false;
     std::string lastMessage_;
     std::string previousMessage_;
 };
@@ -221,6 +231,19 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     }
     CMediaRecord* task = job.tasks[static_cast<std::size_t>(number - 1)];
     Log("Start converting file: [" + task->sourcePath + "]");
+    // The task's output name is held for it until it ends (claimed in list
+    // order when it was started by a runner; here when it runs by itself).
+    struct ClaimRelease {
+        OutputNameClaims& names;
+        int number;
+        ~ClaimRelease() { names.Release(number); }
+    } claimRelease{job.outputNames, number};
+    // Skipping existing outputs numbers no name: the output is the target or nothing.
+    auto claimName = [&] {
+        task->outputPath = job.naming.whenExists == ExistingOutput::kSkip
+                               ? OutputTarget(job, *task)
+                               : job.outputNames.Claim(number, OutputTarget(job, *task));
+    };
     // A failure found before the encoder runs: logged, and told in the user's words.
     auto failEarly = [&](TaskStatus status, const std::string& cause) {
         result.status = status;
@@ -248,7 +271,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
 
     // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
     if (IsNonRegularFile(task->sourcePath)) {
-        BuildEncoderCommand(job, *task);  // names the output for the label
+        BuildEncoderCommand(job, *task);
+        claimName();  // names the output for the label
         observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
                                platform::FileNameOf(task->outputPath));
         result.inputError = kProbeNotRegularFile;
@@ -266,8 +290,9 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
                                               EncoderOutputExtension(job.profile), &createError);
         }
     }
-    const EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
-                                                      : BuildEncoderCommand(job, *task, unfinished);
+    EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
+                                                : BuildEncoderCommand(job, *task, unfinished);
+    claimName();
     Log("\n\nRun FFmpeg\n");
     Log(command.text);
     observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
@@ -290,55 +315,72 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         }
     };
 
-    platform::ChildProcess encoder;
-    std::string startError;
-    if (!encoder.Start(command.program, command.args, &startError)) {
-        Log(command.text);
-        removeUnfinished();
-        return failEarly(TaskStatus::kFailedToStart, "the encoder cannot be started (" +
-                                                         command.program + ": " + startError + ")");
-    }
-    encoder.CloseInput();  // never written; a prompt on it would read its end at once
-
-    OutputWatcher watcher(job, number, observer, startMs);
+    std::optional<OutputWatcher> watcher;
     bool stopped = false;
-    char buffer[1024];
+    int exitCode = -1;
     for (;;) {
-        if (job.stopRequested) {
-            stopped = true;
-            break;
+        platform::ChildProcess encoder;
+        std::string startError;
+        if (!encoder.Start(command.program, command.args, &startError)) {
+            Log(command.text);
+            removeUnfinished();
+            return failEarly(
+                TaskStatus::kFailedToStart,
+                "the encoder cannot be started (" + command.program + ": " + startError + ")");
         }
-        const long count = encoder.Read(buffer, sizeof buffer, kStopPollMs);
-        if (count == platform::ChildProcess::kTimeout) continue;
-        if (count <= 0) break;  // the output ended (or cannot be read any more)
-        watcher.Chunk(std::string_view(buffer, static_cast<std::size_t>(count)));
-    }
-    if (!stopped) {
-        watcher.End();
-        // The output has ended; the encoder exits right after. Wait for its exit
-        // code, still honouring a stop should it linger.
-        while (!encoder.TryWait()) {
+        encoder.CloseInput();  // never written; a prompt on it would read its end at once
+
+        watcher.emplace(job, number, observer, startMs);
+        char buffer[1024];
+        for (;;) {
             if (job.stopRequested) {
                 stopped = true;
                 break;
             }
-            // The exit follows the end of the output within a millisecond or
-            // so: short naps keep that wait from adding up over a batch.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const long count = encoder.Read(buffer, sizeof buffer, kStopPollMs);
+            if (count == platform::ChildProcess::kTimeout) continue;
+            if (count <= 0) break;  // the output ended (or cannot be read any more)
+            watcher->Chunk(std::string_view(buffer, static_cast<std::size_t>(count)));
         }
+        if (!stopped) {
+            watcher->End();
+            // The output has ended; the encoder exits right after. Wait for its exit
+            // code, still honouring a stop should it linger.
+            while (!encoder.TryWait()) {
+                if (job.stopRequested) {
+                    stopped = true;
+                    break;
+                }
+                // The exit follows the end of the output within a millisecond or
+                // so: short naps keep that wait from adding up over a batch.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        // A stop ends the encoder and everything it started; after a normal exit
+        // the child process has already ended what it left in its group.
+        encoder.Terminate();
+        exitCode = encoder.Wait();
+        if (stopped || (exitCode == 0 && HasContent(unfinished)) || !command.carriesCover ||
+            !watcher->OutputRefused()) {
+            break;
+        }
+        // A cover picture the output's format cannot hold (a GIF for an M4A or
+        // FLAC) makes the encoder refuse the whole file: the sound matters more
+        // than the picture, so the file is converted again without it.
+        Log("Encoder failed with the cover picture (" + watcher->LastMessage() +
+            "); converting again without it");
+        command = BuildEncoderCommandWithoutCover(job, *task, unfinished);
+        Log(command.text);
     }
-    // A stop ends the encoder and everything it started; after a normal exit
-    // the child process has already ended what it left in its group.
-    encoder.Terminate();
-    const int exitCode = encoder.Wait();
 
     if (stopped) {
         result.status = TaskStatus::kStopped;
     } else {
         result.exitCode = exitCode;
         result.lastEncoderLine =
-            UserWords(watcher.LastMessage(), task->sourcePath, unfinished, task->outputPath);
-        result.inputError = watcher.InputError();
+            UserWords(watcher->LastMessage(), task->sourcePath, unfinished, task->outputPath);
+        result.inputError = watcher->InputError();
+        result.noAudioStream = watcher->NoAudioStream();
         result.status = exitCode == 0 && HasContent(unfinished) ? TaskStatus::kDone
                                                                 : TaskStatus::kEncoderFailed;
     }
@@ -360,7 +402,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
                 moveError = std::strerror(error);
             }
         } else {
-            finalPath = PublishOutput(unfinished, target, &moveError);
+            finalPath = PublishOutput(unfinished, job.outputNames.NameToPublish(number, target),
+                                      &moveError);
         }
         if (result.skipped) {
             // Done: nothing of ours is published.
@@ -372,7 +415,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         } else {
             task->outputPath = finalPath;
             Log("Output file: [" + finalPath + "]");
-            watcher.FlushProgress();
+            watcher->FlushProgress();
             observer.FileDone();
         }
     } else if (result.status == TaskStatus::kEncoderFailed) {

@@ -29,12 +29,16 @@ struct TaskResult {
     // file was removed). The status is then kDone: a skip is no failure.
     // outputPath names the existing output.
     bool skipped = false;
+    // The encoder said the input has no stream to convert (a video without
+    // sound): the user was told at once (ShowNoStreamNotice) and is told again
+    // with the batch's outcome.
+    bool noAudioStream = false;
 };
 
 // Converts task job.current (1-based) on the calling thread; the caller owns the
 // thread. Calls the observer in this order: ShowFileLabel, ShowProgress zero or
 // more times, FileDone when done, ShowNoStreamNotice when the encoder says so
-// (waiting for it), and TaskFinished last. Sets the task's outputPath. Polls
+// (without waiting for the user), and TaskFinished last. Sets the task's outputPath. Polls
 // job.stopRequested at least every 100 ms, also while the encoder is silent.
 // After every run the encoder and everything it started are ended.
 //

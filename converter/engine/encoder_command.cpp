@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "converter/engine/clock_text.h"
+#include "converter/engine/output_clauses.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
 
@@ -43,11 +45,14 @@ Clause AudioClause(const ProfileRecord& profile) {
     // 64 bits: a record's bitrate, whatever its value, gives its exact bit/s.
     const int64_t bitsPerSecond = int64_t{profile.audioBitrate} * 1000;
     Clause clause;
-    auto rateChannelsBitrate = [&] {
+    auto rateChannels = [&](const std::string& channels) {
         clause.Add("-ar");
         clause.Add(std::to_string(profile.sampleRate));
         clause.Add("-ac");
-        clause.Add(std::to_string(profile.channels));
+        clause.Add(channels);
+    };
+    auto rateChannelsBitrate = [&] {
+        rateChannels(std::to_string(profile.channels));
         clause.Add("-ab");
         clause.Add(std::to_string(bitsPerSecond));
     };
@@ -55,17 +60,37 @@ Clause AudioClause(const ProfileRecord& profile) {
         rateChannelsBitrate();
         clause.text.erase(0, 1);  // this clause has no leading blank
     } else if (keyword == "vorbis") {
+        // libvorbis with the profile's bitrate as its average target: on 20 s
+        // of tones and noise that differ per channel, 64/128/192 kbit/s give
+        // about 65/110/162 kbit/s. (The encoder's own experimental Vorbis
+        // encoder ignored the bitrate and wrote 2 to 5 times the named one.)
+        // Two channels, as the Ogg profiles always asked for.
+        // At a low sample rate a high bitrate is lowered to what libvorbis
+        // takes there, so the file is still written.
+        const int limit = VorbisBitrateLimit(profile.sampleRate);
+        const int64_t target =
+            limit > 0 ? std::min<int64_t>(bitsPerSecond, int64_t{limit} * 1000) : bitsPerSecond;
         clause.Add("-acodec");
-        clause.Add("vorbis");
-        clause.Add("-ar");
-        clause.Add(std::to_string(profile.sampleRate));
-        clause.Add("-ac");
-        clause.Add("2");
-        clause.Add("-aq");
-        clause.Add(std::to_string(VorbisQuality(profile.audioBitrate)));
-        // The encoder refuses its own Vorbis encoder as experimental without this.
-        clause.Add("-strict");
-        clause.Add("-2");
+        clause.Add("libvorbis");
+        rateChannels("2");
+        clause.Add("-b:a");
+        clause.Add(std::to_string(target));
+    } else if (keyword == "opus") {
+        // libopus takes 48 kHz (the profiles offer only that). Constrained VBR
+        // keeps the size to the bitrate named: unconstrained VBR wrote 77
+        // kbit/s for 64 on noisy music; constrained gives 65.
+        clause.Add("-acodec");
+        clause.Add("libopus");
+        rateChannels(std::to_string(profile.channels));
+        clause.Add("-b:a");
+        clause.Add(std::to_string(bitsPerSecond));
+        clause.Add("-vbr");
+        clause.Add("constrained");
+    } else if (keyword == "alac") {
+        // Apple Lossless: no bitrate to ask for.
+        clause.Add("-acodec");
+        clause.Add("alac");
+        rateChannels(std::to_string(profile.channels));
     } else if (keyword == "wav" || keyword == "aac" || keyword == "ac3" || keyword == "flac" ||
                keyword == "m4a" || keyword == "mp2" || keyword == "au") {
         rateChannelsBitrate();
@@ -73,6 +98,13 @@ Clause AudioClause(const ProfileRecord& profile) {
         clause.Add("-acodec");
         clause.Add(keyword);
         rateChannelsBitrate();
+        const std::string extension = Lower(EncoderOutputExtension(profile));
+        const int packetSize =
+            WmaPacketSize(profile.sampleRate, profile.audioBitrate, keyword == "wmav1");
+        if ((extension == "wma" || extension == "asf") && packetSize > 0) {
+            clause.Add("-packet_size");
+            clause.Add(std::to_string(packetSize));
+        }
     }
     return clause;
 }
@@ -97,25 +129,6 @@ std::string CodecKeyword(const ProfileRecord& profile) {
         }
     }
     return Lower(FieldText(profile.audioCodecs[chosen].oac));
-}
-
-int VorbisQuality(int audioBitrate) {
-    switch (audioBitrate) {
-        case 64:
-            return 25;
-        case 80:
-            return 30;
-        case 96:
-            return 40;
-        case 128:
-            return 50;
-        case 192:
-            return 100;
-        case 256:
-            return 150;
-        default:
-            return 60;
-    }
 }
 
 std::string MakeUniquePath(const std::string& path) {
@@ -153,8 +166,9 @@ namespace {
 
 // `ownOutput`: the encoder writes a file made for it and may overwrite it;
 // otherwise "-n" keeps it from overwriting anything.
+// `allowCover`: the job's choice about cover pictures holds; false leaves them out.
 EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
-                       const std::string& encoderOutputPath, bool ownOutput) {
+                       const std::string& encoderOutputPath, bool ownOutput, bool allowCover) {
     const ProfileRecord& profile = job.profile;
     const Clause audio = AudioClause(profile);
 
@@ -179,15 +193,37 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     task.outputPath = MakeUniquePath(OutputTarget(job, task));
     if (!IsAudioProfile(profile)) return command;
 
+    // The source's cover picture goes along when the output's format holds one.
+    // It has one time stamp, at the start: a start given after the input
+    // would drop it, so the start is then given before the input (the encoder
+    // seeks there exactly, and the output still starts at 0).
+    const std::string extension = Lower(EncoderOutputExtension(profile));
+    const bool cover = allowCover && job.keepCover && FormatHoldsCover(extension);
+    command.carriesCover = cover;
+    Clause streams;
+    if (cover) {
+        for (const std::string& word : CoverStreamWords()) streams.Add(word);
+    } else {
+        streams.Add("-vn");
+    }
+    Clause inputStart;
+    if (cover) std::swap(inputStart, start);
+    Clause tags;
+    for (const std::string& word : TagWords(extension)) tags.Add(word);
+
     const std::string programFolder = platform::ProgramFolder();
     command.program = programFolder + "codecs/coder";
-    command.text = "\"" + programFolder + "codecs/coder\" -i \"" + task.sourcePath + "\" -vn " +
-                   audio.text + "  " + start.text + "  " + length.text + "  " + volume.text +
-                   " \"" + command.encoderOutputPath + "\"";
+    command.text = "\"" + programFolder + "codecs/coder\"" + inputStart.text + " -i \"" +
+                   task.sourcePath + "\"" + streams.text + " " + audio.text + "  " + start.text +
+                   "  " + length.text + "  " + volume.text + tags.text + " \"" +
+                   command.encoderOutputPath + "\"";
 
-    command.args = {ownOutput ? "-y" : "-n", "-i", EncoderPathArgument(task.sourcePath), "-vn"};
+    command.args = {ownOutput ? "-y" : "-n"};
+    command.args.insert(command.args.end(), inputStart.words.begin(), inputStart.words.end());
+    command.args.push_back("-i");
+    command.args.push_back(EncoderPathArgument(task.sourcePath));
     for (const Clause* clause :
-         std::initializer_list<const Clause*>{&audio, &start, &length, &volume}) {
+         std::initializer_list<const Clause*>{&streams, &audio, &start, &length, &volume, &tags}) {
         command.args.insert(command.args.end(), clause->words.begin(), clause->words.end());
     }
     command.args.push_back(EncoderPathArgument(command.encoderOutputPath));
@@ -201,12 +237,17 @@ EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task)
     return Compose(job, task,
                    MakeUniquePath(folder + OutputRelativeName(job.naming, task) + "." +
                                   EncoderOutputExtension(job.profile)),
-                   false);
+                   false, true);
 }
 
 EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
                                    const std::string& encoderOutputPath) {
-    return Compose(job, task, encoderOutputPath, true);
+    return Compose(job, task, encoderOutputPath, true, true);
+}
+
+EncoderCommand BuildEncoderCommandWithoutCover(const ConversionJob& job, CMediaRecord& task,
+                                               const std::string& encoderOutputPath) {
+    return Compose(job, task, encoderOutputPath, true, false);
 }
 
 }  // namespace engine

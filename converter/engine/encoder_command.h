@@ -14,8 +14,11 @@ namespace engine {
 struct EncoderCommand {
     // The readable command that is logged, in the form
     // "\"<program folder>codecs/coder\" -i \"<source>\" -vn <audio>  <start>  <length>  <volume>
-    // \"<output>\"" (one blank before the audio clause, two between the clause slots, empty clauses
-    // keep their blanks). Empty when the profile's media type is not "audio".
+    // <tags> \"<output>\"" (one blank before the audio clause, two between the clause slots, empty
+    // clauses keep their blanks). When the job keeps covers and the format holds one, the words
+    // that map the audio and the cover picture stand in place of "-vn", and a start is given
+    // before "-i" (the start slot stays empty). Empty when the profile's media type is not
+    // "audio".
     std::string text;
     // The encoder program: ProgramFolder() + "codecs/coder"; empty with an empty text.
     std::string program;
@@ -29,6 +32,8 @@ struct EncoderCommand {
     // given; otherwise it differs from the task's outputPath only for "m4r"
     // (the encoder writes .m4a).
     std::string encoderOutputPath;
+    // The command maps the source's cover picture into the output.
+    bool carriesCover = false;
 };
 
 // How a path is handed to the encoder as one argument: as it stands when it
@@ -44,6 +49,11 @@ EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task)
 // finished file is meant to get.
 EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
                                    const std::string& encoderOutputPath);
+
+// The same command without the cover picture, for a source whose picture the
+// output's format cannot take.
+EncoderCommand BuildEncoderCommandWithoutCover(const ConversionJob& job, CMediaRecord& task,
+                                               const std::string& encoderOutputPath);
 
 // The output name before it is made unique: folder, the name below it
 // (OutputRelativeName: the title unless the job's naming says otherwise), "."
@@ -66,9 +76,5 @@ std::string MakeUniquePath(const std::string& path);
 // The lower-cased Oac of the profile's audio codec entry named by `audioCodec`
 // (entry 0 when none matches or there are no entries).
 std::string CodecKeyword(const ProfileRecord& profile);
-
-// Vorbis quality for a bitrate in kbit/s: 64->25, 80->30, 96->40, 128->50,
-// 192->100, 256->150, anything else 60.
-int VorbisQuality(int audioBitrate);
 
 }  // namespace engine

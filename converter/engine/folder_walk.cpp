@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+#include "converter/engine/media_extensions.h"
+
 namespace engine {
 namespace {
 
@@ -65,23 +67,11 @@ private:
 
 }  // namespace
 
-const std::vector<std::string>& MediaExtensions() {
-    static const std::vector<std::string> kExtensions = {
-        // video containers
-        "avi", "mpg", "mpeg", "mp4", "m4v", "wmv", "asf", "rm", "rmvb", "mov", "qt", "mkv", "flv",
-        "mod", "tod", "dvr-ms", "ms-dvr", "3gp", "3g2", "mts", "m2ts", "ts", "tp", "trp", "dv",
-        "nut", "nsv", "dat", "vob", "webm",
-        // audio
-        "mp3", "ogg", "oga", "opus", "wav", "aac", "m4a", "m4b", "wma", "flac", "ape", "mp2", "ac3",
-        "au", "aif", "aiff", "wv", "mka", "caf", "amr", "spx", "tta", "mpc", "dts"};
-    return kExtensions;
-}
-
 bool IsMediaFileName(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     const std::string extension = Lower(name.substr(dot + 1));
-    const auto& known = MediaExtensions();
+    const auto& known = ReadableMediaExtensions();
     return std::find(known.begin(), known.end(), extension) != known.end();
 }
 

@@ -9,11 +9,9 @@
 
 namespace engine {
 
-// The extensions (lower case, without the dot) of the files that count as
-// media when a folder is added; the file dialog's filter offers the same.
-const std::vector<std::string>& MediaExtensions();
-
-// True when the name's extension, in any case, is one of MediaExtensions().
+// True when the name's extension, in any case, is one of
+// ReadableMediaExtensions(): the files that count as media when a folder is
+// added, the same the Add dialog's filter offers.
 bool IsMediaFileName(std::string_view name);
 
 struct FolderWalk {

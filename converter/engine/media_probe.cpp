@@ -1,10 +1,14 @@
 #include "converter/engine/media_probe.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "converter/engine/clock_text.h"
 #include "converter/engine/encoder_command.h"
 #include "converter/engine/encoder_output.h"
+#include "converter/engine/media_probe_av.h"
 #include "converter/engine/probe_tags.h"
 #include "platform/child_process.h"
 #include "platform/program_folder.h"
@@ -89,8 +93,38 @@ std::string ProbeReportScanner::Result() const {
 
 ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()>& stopped,
                              int timeoutMs) {
+    // A FIFO or a device would keep the reader waiting for data that never comes.
+    if (IsNonRegularFile(path)) {
+        ProbeOutcome outcome;
+        outcome.result = kProbeNotRegularFile;
+        return outcome;
+    }
+    const char* choice = std::getenv("QUILLON_PROBE");
+    const MediaProbeEntry inProcess = choice != nullptr && std::string_view(choice) == "external"
+                                          ? nullptr
+                                          : LoadedInProcessProbe();
+    if (inProcess == nullptr) return ProbeMediaExternally(path, stopped, timeoutMs);
     ProbeOutcome outcome;
-    // A FIFO or a device would keep the encoder waiting for data that never comes.
+    inProcess(path, stopped, timeoutMs, &outcome);
+    return outcome;
+}
+
+MediaProbeEntry LoadedInProcessProbe() {
+    static const MediaProbeEntry entry = []() -> MediaProbeEntry {
+        // Beside the program first (the program folder of a build or an
+        // installation), then wherever the loader looks.
+        void* library =
+            dlopen((platform::ProgramFolder() + kMediaProbeLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) library = dlopen(kMediaProbeLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        return reinterpret_cast<MediaProbeEntry>(dlsym(library, kMediaProbeEntry));
+    }();
+    return entry;
+}
+
+ProbeOutcome ProbeMediaExternally(const std::string& path, const std::function<bool()>& stopped,
+                                  int timeoutMs) {
+    ProbeOutcome outcome;
     if (IsNonRegularFile(path)) {
         outcome.result = kProbeNotRegularFile;
         return outcome;

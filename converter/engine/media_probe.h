@@ -1,6 +1,7 @@
 #pragma once
 
-// Asks the encoder about a media file before it becomes a task.
+// Asks about a media file before it becomes a task: its length, whether it can
+// be used, its tags.
 
 #include <functional>
 #include <optional>
@@ -37,16 +38,32 @@ struct ProbeOutcome {
     MediaTags tags;              // the file's tags, when the probe read any
 };
 
-// Runs ProgramFolder() + "codecs/coder" with only "-i <path>" (no shell) on the
-// calling thread. Only a regular file is probed. `stopped` (when given) is asked
-// at least every 100 ms and ends the probe and its encoder at once; after
-// `timeoutMs` without a result the probe ends with kProbeTimedOut (a path that
+// Probes `path` on the calling thread. Only a regular file is probed. By
+// default the media library reads the file in this process
+// (ProbeMediaInProcess, from the library QuillonMediaProbe). The encoder is
+// asked instead (ProbeMediaExternally) when that library cannot be loaded, or
+// with the environment variable QUILLON_PROBE=external: a baseline to measure
+// against and a way round a media library that disagrees with the encoder. `stopped` (when
+// given) is asked at least every 100 ms and ends the probe at once; after
+// `timeoutMs` without a result the probe ends with kProbeTimedOut (a file that
 // never delivers data, an encoder that hangs).
 ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()>& stopped = {},
                              int timeoutMs = kProbeTimeoutMs);
 
+// Runs ProgramFolder() + "codecs/coder" with only "-i <path>" (no shell) and
+// reads its report; a stop ends the encoder at once.
+ProbeOutcome ProbeMediaExternally(const std::string& path,
+                                  const std::function<bool()>& stopped = {},
+                                  int timeoutMs = kProbeTimeoutMs);
+
+// The probe inside the program, loaded once (thread-safe) from the library
+// QuillonMediaProbe beside the program; null when it cannot be loaded.
+using MediaProbeEntry = void (*)(const std::string& path, const std::function<bool()>& stopped,
+                                 int timeoutMs, ProbeOutcome* outcome);
+MediaProbeEntry LoadedInProcessProbe();
+
 // The result text of ProbeMediaFully: the duration "HH:MM:SS" (fraction cut
-// off), "00:05:00" when the encoder reports N/A, one of the error texts, or the
+// off), "00:05:00" when the file gives no length, one of the error texts, or the
 // empty text when the probe could not run or the report held none of these.
 std::string ProbeMedia(const std::string& path);
 

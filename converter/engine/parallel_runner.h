@@ -88,8 +88,8 @@ public:
     virtual void BatchChanged(const BatchFigures& figures) = 0;
 
     // The encoder of task `number` found no stream to convert (see
-    // ConversionObserver::ShowNoStreamNotice). From that task's worker thread,
-    // which waits for the return; the other tasks go on meanwhile.
+    // ConversionObserver::ShowNoStreamNotice). From that task's worker thread;
+    // it must not wait for the user.
     virtual void NoStreamNotice(int number, const std::string& text,
                                 const std::string& caption) = 0;
 

@@ -3,7 +3,9 @@
 #include <QAbstractSlider>
 #include <QEvent>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
 
 #include "converter/engine/media_record.h"
@@ -35,7 +37,9 @@ CPreviewPane::CPreviewPane(const PreviewControls& controls, QObject* parent)
     for (auto signal :
          {&CMPlayer::playerEnded, &CMPlayer::playerStopped, &CMPlayer::playerFailed}) {
         connect(&m_player, signal, this, [this] {
-            if (m_player.State() == preview::PlayerState::Stopped) ShowVideoSurface(false);
+            if (m_player.State() != preview::PlayerState::Stopped) return;
+            ShowVideoSurface(false);
+            ShowSoundOnly(false);
         });
     }
 
@@ -92,6 +96,11 @@ void CPreviewPane::Play() {
     const engine::CMediaRecord* task = selected.record;
     if (!task) return;  // a row without a task has nothing to play
     m_previewTotalText = QString::fromStdString(task->duration);
+    if (m_player.State() == preview::PlayerState::Stopped) {
+        const QString path = QString::fromStdString(task->sourcePath);
+        m_playingName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        ReadCover(task->sourcePath);
+    }
 
     preview::PlayerOptions& options = m_player.Options();
     options.playerPath = platform::ProgramFolder() + "codecs/player";
@@ -163,8 +172,110 @@ void CPreviewPane::ResetPreviewPane() {
 void CPreviewPane::OnPlayerStarted() {
     m_labelTimer.start();
     m_sliderTimer.start();
-    // Sound alone plays over the idle picture.
-    if (!m_player.MediaInfo().hasVideo) ShowVideoSurface(false);
+    // Sound alone: the screen names what plays instead of showing its idle picture.
+    if (!m_player.MediaInfo().hasVideo) {
+        ShowVideoSurface(false);
+        ShowSoundOnly(true);
+    }
+}
+
+void CPreviewPane::ShowSoundOnly(bool show) {
+    m_soundOnlyName = show ? m_playingName : QString();
+    if (m_controls.previewScreen) m_controls.previewScreen->update();
+}
+
+void CPreviewPane::ReadCover(const std::string& path) {
+    if (m_coverReader) {
+        m_coverReader->disconnect(this);
+        m_coverReader->kill();
+        m_coverReader->waitForFinished(1000);
+        m_coverReader->deleteLater();
+    }
+    m_cover = QImage();
+    auto* reader = new QProcess(this);
+    m_coverReader = reader;
+    // The first picture stream (an attached cover), as one PNG on the output.
+    const QString source = QString::fromStdString(path.starts_with('/') ? path : "file:" + path);
+    connect(reader, &QProcess::finished, this, [this, reader](int code, QProcess::ExitStatus how) {
+        const QByteArray png = reader->readAllStandardOutput();
+        if (how == QProcess::NormalExit && code == 0) m_cover = QImage::fromData(png, "PNG");
+        reader->deleteLater();
+        if (!m_soundOnlyName.isEmpty() && m_controls.previewScreen)
+            m_controls.previewScreen->update();
+    });
+    reader->setStandardInputFile(QProcess::nullDevice());
+    reader->setStandardErrorFile(QProcess::nullDevice());
+    reader->start(QString::fromStdString(platform::ProgramFolder() + "codecs/coder"),
+                  {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                   QStringLiteral("-i"), source, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                   QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-s"),
+                   QStringLiteral("240x240"), QStringLiteral("-f"), QStringLiteral("image2pipe"),
+                   QStringLiteral("-vcodec"), QStringLiteral("png"), QStringLiteral("-")});
+}
+
+void CPreviewPane::PaintSoundOnly(QWidget* screen) {
+    QPainter painter(screen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QLinearGradient shade(0, 0, 0, screen->height());
+    shade.setColorAt(0.0, QColor(46, 52, 60));
+    shade.setColorAt(1.0, QColor(14, 16, 20));
+    painter.fillRect(screen->rect(), shade);
+
+    const QRect area = screen->rect().adjusted(12, 12, -12, -12);
+    QFont nameFont = screen->font();
+    nameFont.setPixelSize(13);
+    nameFont.setBold(true);
+    const QFontMetrics metrics(nameFont);
+    const int textHeight = metrics.lineSpacing() * 2;
+    QRect pictureBox(area.left(), area.top(), area.width(), area.height() - textHeight - 10);
+    if (!m_cover.isNull()) {
+        const QImage cover =
+            m_cover.scaled(pictureBox.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QPoint at(pictureBox.center().x() - cover.width() / 2 + 1,
+                        pictureBox.bottom() - cover.height() + 1);
+        painter.drawImage(at, cover);
+        painter.setPen(QColor(255, 255, 255, 40));
+        painter.drawRect(QRect(at, cover.size()).adjusted(0, 0, -1, -1));
+    } else {
+        // A note in a ring, where a cover would be.
+        const QPointF centre(pictureBox.center().x() + 0.5, pictureBox.center().y() + 8.0);
+        painter.setPen(QPen(QColor(120, 130, 142), 3));
+        painter.setBrush(QColor(255, 255, 255, 18));
+        painter.drawEllipse(centre, 40, 40);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(170, 180, 192));
+        painter.drawEllipse(centre + QPointF(-8, 14), 9, 7);
+        painter.drawRect(QRectF(centre + QPointF(-0.5, -22), QSizeF(3.5, 37)));
+        QPainterPath flag;
+        flag.moveTo(centre + QPointF(3, -22));
+        flag.cubicTo(centre + QPointF(10, -16), centre + QPointF(18, -12),
+                     centre + QPointF(14, -2));
+        flag.cubicTo(centre + QPointF(14, -9), centre + QPointF(9, -12), centre + QPointF(3, -13));
+        flag.closeSubpath();
+        painter.drawPath(flag);
+    }
+
+    // The name on up to two lines, the end of a longer one elided in its middle.
+    const QRect textBox(area.left(), area.bottom() - textHeight + 1, area.width(), textHeight);
+    painter.setFont(nameFont);
+    painter.setPen(QColor(232, 236, 240));
+    QString first = m_soundOnlyName, second;
+    if (metrics.horizontalAdvance(first) > textBox.width()) {
+        int cut = first.size();
+        while (cut > 1 && metrics.horizontalAdvance(first.left(cut)) > textBox.width()) --cut;
+        const int blank = first.left(cut).lastIndexOf(QLatin1Char(' '));
+        if (blank > cut / 2) cut = blank + 1;
+        second = metrics.elidedText(first.mid(cut), Qt::ElideMiddle, textBox.width());
+        first = first.left(cut).trimmed();
+    }
+    const int line = metrics.lineSpacing();
+    const int top = second.isEmpty() ? textBox.top() + line / 2 : textBox.top();
+    painter.drawText(QRect(textBox.left(), top, textBox.width(), line), Qt::AlignCenter, first);
+    if (!second.isEmpty()) {
+        painter.drawText(QRect(textBox.left(), top + line, textBox.width(), line), Qt::AlignCenter,
+                         second);
+    }
 }
 
 void CPreviewPane::ShowVideoSurface(bool show) {
@@ -207,6 +318,10 @@ void CPreviewPane::Seek(bool fromDrag) {
 bool CPreviewPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_controls.previewScreen && event->type() == QEvent::Paint) {
         QWidget* screen = m_controls.previewScreen;
+        if (!m_soundOnlyName.isEmpty()) {
+            PaintSoundOnly(screen);
+            return true;
+        }
         // A skin's own idle picture on a label screen is shown by the label.
         if (auto* label = qobject_cast<QLabel*>(screen); label && !label->pixmap().isNull()) {
             return false;

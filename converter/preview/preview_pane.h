@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -70,6 +72,10 @@ public:
     QTreeWidgetItem* PreviewItem() const { return m_previewItem; }
     bool IsPlaying() const { return m_player.State() != preview::PlayerState::Stopped; }
     static QImage IdlePicture();
+    // While a file without a picture plays, the screen names it (and shows its
+    // cover picture once read): the file's name; empty otherwise.
+    const QString& SoundOnlyName() const { return m_soundOnlyName; }
+    const QImage& SoundOnlyCover() const { return m_cover; }
 
 public slots:
     // Plays the selected task (Play button, double click on a row).
@@ -102,6 +108,10 @@ private:
     void OnPlayerStarted();
     // Shows or hides the native window the player draws into.
     void ShowVideoSurface(bool show);
+    // Reads the cover picture of `path` with the encoder, off the interface thread.
+    void ReadCover(const std::string& path);
+    void ShowSoundOnly(bool show);
+    void PaintSoundOnly(QWidget* screen);
 
     PreviewControls m_controls;
     CMPlayer m_player;
@@ -115,4 +125,8 @@ private:
     int m_audioOutput = 2;
     QImage m_idlePicture;
     QWidget* m_videoSurface = nullptr;  // a child of the screen
+    QString m_playingName;              // the file name of the task last given to Play
+    QString m_soundOnlyName;
+    QImage m_cover;
+    QPointer<QProcess> m_coverReader;
 };

@@ -84,7 +84,9 @@ int CColumnTreeCtrl::AddColumn(int index, ColumnAlign align, int width, const QS
     }
     applyingColumns_ = false;
     tree_->Cells()->SetColumnFormats(columnFormats);
+    if (index == 0) givenFirstWidth_ = columnWidths.at(0);
     RecalcColumns();
+    FitFirstColumn();
     return index;
 }
 
@@ -106,7 +108,39 @@ void CColumnTreeCtrl::OnSectionResized(int column, int oldWidth, int newWidth) {
         tree_->header()->resizeSection(0, oldWidth);
         return;
     }
+    if (column == 0) givenFirstWidth_ = newWidth;
     RecalcColumns();
+    FitFirstColumn();
+}
+
+void CColumnTreeCtrl::SetFirstColumnFillsWidth(bool fill) {
+    if (fill == firstColumnFills_) return;
+    firstColumnFills_ = fill;
+    if (fill) {
+        tree_->viewport()->installEventFilter(this);
+        FitFirstColumn();
+    } else {
+        tree_->viewport()->removeEventFilter(this);
+    }
+}
+
+void CColumnTreeCtrl::FitFirstColumn() {
+    QHeaderView* header = tree_->header();
+    if (!firstColumnFills_ || header->count() == 0) return;
+    int others = 0;
+    for (int i = 1; i < header->count(); ++i) others += header->sectionSize(i);
+    const int width = std::max(givenFirstWidth_, tree_->viewport()->width() - others);
+    if (header->sectionSize(0) == width) return;
+    applyingColumns_ = true;
+    header->resizeSection(0, width);
+    applyingColumns_ = false;
+    RecalcColumns();
+}
+
+bool CColumnTreeCtrl::eventFilter(QObject* watched, QEvent* event) {
+    // The viewport narrows when the vertical scroll bar comes, and widens when it goes.
+    if (watched == tree_->viewport() && event->type() == QEvent::Resize) FitFirstColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CColumnTreeCtrl::SetCellText(QTreeWidgetItem* row, int column, const QString& text) {

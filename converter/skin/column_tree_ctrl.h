@@ -48,6 +48,11 @@ public:
     // they reach the window beneath it.
     void SetDropTarget(FileDropTarget target) { dropTarget = std::move(target); }
 
+    // Column 0 takes the width the other columns leave free, so that rows and
+    // grid reach the list's right edge; it never gets narrower than the width it
+    // was given (or dragged to), and a wider one scrolls as before.
+    void SetFirstColumnFillsWidth(bool fill);
+
     int ColumnCount() const { return columnWidths.size(); }
     int ColumnWidth(int column) const;
     ColumnAlign ColumnFormat(int column) const;
@@ -72,12 +77,15 @@ signals:
     void itemCollapsed(QTreeWidgetItem* item);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void RecalcColumns();
+    // With SetFirstColumnFillsWidth: gives column 0 the free width.
+    void FitFirstColumn();
     void OnSectionResized(int column, int oldWidth, int newWidth);
     bool AcceptsDrop(const QMimeData* data) const;
 
@@ -86,6 +94,8 @@ private:
     int subTextIndent = 6;
     int minFirstColumnWidth = kMinFirstColumnWidth;
     bool applyingColumns_ = false;
+    bool firstColumnFills_ = false;
+    int givenFirstWidth_ = 0;  // column 0's width before it was widened to fill
     QVector<int> columnWidths;
     QVector<ColumnAlign> columnFormats;
     FileDropTarget dropTarget;

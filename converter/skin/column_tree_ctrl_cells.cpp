@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 #include "converter/skin/column_tree_ctrl_child.h"
 #include "converter/skin/column_tree_ctrl_row_text.h"
@@ -27,7 +28,44 @@ void DrawCellText(QPainter* painter, const QRect& rect, const QString& text,
     painter->drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
 }
 
+double Luminance(const QColor& colour) {
+    auto channel = [](double value) {
+        value /= 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
+           0.0722 * channel(colour.blue());
+}
+
 }  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void StrengthenSelection(QPalette& palette, QPalette::ColorGroup group) {
+    const QColor base = palette.color(group, QPalette::Base);
+    QColor fill = palette.color(group, QPalette::Highlight);
+    // A pale tint on a light list (or a dim one on a dark list) is moved away
+    // from the list's own colour, keeping its hue, until the row stands out.
+    const bool lightBase = Luminance(base) > 0.4;
+    for (int step = 0; step < 40 && ContrastRatio(fill, base) < kMinSelectionContrast; ++step) {
+        float h = 0, sat = 0, light = 0, alpha = 0;
+        fill.getHslF(&h, &sat, &light, &alpha);
+        light = std::clamp(light + (lightBase ? -0.02f : 0.02f), 0.0f, 1.0f);
+        sat = std::min(1.0f, std::max(sat, 0.55f));
+        fill = QColor::fromHslF(h, sat, light, alpha);
+    }
+    if (fill == palette.color(group, QPalette::Highlight)) return;
+    palette.setColor(group, QPalette::Highlight, fill);
+    // The text on it: whichever of the two texts reads better.
+    const QColor text = palette.color(group, QPalette::HighlightedText);
+    const QColor other = ContrastRatio(fill, Qt::white) > ContrastRatio(fill, QColor(20, 22, 26))
+                             ? QColor(Qt::white)
+                             : QColor(20, 22, 26);
+    if (ContrastRatio(fill, text) < 4.5) palette.setColor(group, QPalette::HighlightedText, other);
+}
 
 CColumnTreeCells::CColumnTreeCells(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -45,8 +83,11 @@ QSize CColumnTreeCells::sizeHint(const QStyleOptionViewItem& option,
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
-    // Room for the margins the cell painting keeps around the text.
+    // Room for the margins the cell painting keeps around the text, across and
+    // down: a row is never shorter than the font's whole line, so that
+    // descenders and underscores ("a3_good_then_broken.flac") are not cut.
     size.rwidth() += index.column() > 0 ? subTextIndent_ + 4 : 8;
+    size.setHeight(std::max(size.height(), QFontMetrics(opt.font).lineSpacing() + 4));
     return size;
 }
 
@@ -54,6 +95,7 @@ void CColumnTreeCells::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    StrengthenSelection(opt.palette, GroupOf(opt));
     const auto* tree = qobject_cast<const CCustomTreeChildCtrl*>(opt.widget);
     const bool fullRow = tree && tree->IsFullRowSelect();
     const bool selected = opt.state & QStyle::State_Selected;

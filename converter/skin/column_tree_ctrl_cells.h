@@ -1,9 +1,19 @@
 #pragma once
 
+#include <QPalette>
 #include <QStyledItemDelegate>
 #include <QVector>
 
 #include "converter/skin/column_tree_ctrl_align.h"
+
+// The least contrast between a selected row and the list's background, as the
+// ratio of their relative luminances (1 to 21, as in the web's contrast rule).
+inline constexpr double kMinSelectionContrast = 1.8;
+double ContrastRatio(const QColor& a, const QColor& b);
+// Makes `palette`'s Highlight of `group` stand out from its Base by at least
+// kMinSelectionContrast (a pale skin tint becomes a stronger tone of its hue),
+// with a HighlightedText that reads on it.
+void StrengthenSelection(QPalette& palette, QPalette::ColorGroup group);
 
 // Paints the cells of the column tree list. Every row keeps its cells in the
 // tab-separated text of column 0; this painter shows cell k in column k.

@@ -29,6 +29,7 @@ CCustomTreeChildCtrl::CCustomTreeChildCtrl(QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Disabled, QPalette::Base, pal.color(QPalette::Active, QPalette::Button));
     setPalette(pal);
+    StyleScrollBars();
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             &CCustomTreeChildCtrl::OnRowsAboutToBeRemoved);
     connect(model(), &QAbstractItemModel::modelAboutToBeReset, this,
@@ -189,6 +190,40 @@ QItemSelectionModel::SelectionFlags CCustomTreeChildCtrl::selectionCommand(
 void CCustomTreeChildCtrl::resizeEvent(QResizeEvent* event) {
     UpdateHorizontalBarPolicy();
     QTreeWidget::resizeEvent(event);
+}
+
+void CCustomTreeChildCtrl::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) StyleScrollBars();
+}
+
+void CCustomTreeChildCtrl::StyleScrollBars() {
+    const QPalette& colours = palette();
+    const QColor base = colours.color(QPalette::Active, QPalette::Base);
+    const QColor text = colours.color(QPalette::Active, QPalette::Text);
+    auto mix = [](const QColor& a, const QColor& b, double share) {
+        return QColor::fromRgbF(a.redF() * (1 - share) + b.redF() * share,
+                                a.greenF() * (1 - share) + b.greenF() * share,
+                                a.blueF() * (1 - share) + b.blueF() * share);
+    };
+    const QColor groove = mix(base, text, 0.06);
+    const QColor handle = mix(base, text, 0.38);
+    const QColor hover = mix(base, text, 0.52);
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QString sheet =
+        QStringLiteral(
+            "QScrollBar { background: %1; border: none; margin: 0px; }"
+            "QScrollBar:vertical { width: %4px; } QScrollBar:horizontal { height: %4px; }"
+            "QScrollBar::handle { background: %2; border-radius: 4px; }"
+            "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %3; }"
+            "QScrollBar::handle:vertical { min-height: 24px; margin: 2px 3px; }"
+            "QScrollBar::handle:horizontal { min-width: 24px; margin: 3px 2px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none;"
+            " background: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(groove.name(), handle.name(), hover.name(), QString::number(extent));
+    verticalScrollBar()->setStyleSheet(sheet);
+    horizontalScrollBar()->setStyleSheet(sheet);
 }
 
 void CCustomTreeChildCtrl::UpdateHorizontalBarPolicy() {

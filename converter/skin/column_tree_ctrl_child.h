@@ -52,12 +52,16 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QTreeWidgetItem* RowAt(int y) const;
     // The horizontal scroll bar shows only when the list is tall enough for the
     // heading row and the bar together.
     void UpdateHorizontalBarPolicy();
+    // The scroll bars in the list's own colours: a handle that stands out
+    // from its groove, so that where the view is reads at a glance.
+    void StyleScrollBars();
     void ReportBranchDeleted(QTreeWidgetItem* item);
     void OnRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void OnAboutToBeReset();

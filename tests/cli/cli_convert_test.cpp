@@ -44,8 +44,8 @@ const ProfileRecord* ProfileWithFormat(const std::string& format) {
 
 // Codec keywords that make the command carry the profile's own rate and channels.
 bool KeywordSetsAudioValues(const std::string& keyword) {
-    for (const char* known :
-         {"mp3lame", "vorbis", "wav", "aac", "ac3", "flac", "m4a", "mp2", "au", "wmav1", "wmav2"}) {
+    for (const char* known : {"mp3lame", "vorbis", "wav", "aac", "ac3", "flac", "m4a", "mp2", "au",
+                              "wmav1", "wmav2", "opus", "alac"}) {
         if (keyword == known) return true;
     }
     return false;
@@ -55,7 +55,10 @@ bool KeywordSetsAudioValues(const std::string& keyword) {
 // the encoder from the extension. Empty for an extension not listed here.
 std::string ExpectedCodec(const ProfileRecord& profile) {
     const std::string keyword = engine::CodecKeyword(profile);
-    if (keyword == "vorbis" || keyword == "wmav1" || keyword == "wmav2") return keyword;
+    if (keyword == "vorbis" || keyword == "wmav1" || keyword == "wmav2" || keyword == "opus" ||
+        keyword == "alac") {
+        return keyword;
+    }
     const std::string format = profile.format;
     const std::pair<const char*, const char*> byExtension[] = {
         {"mp3", "mp3"},   {"ogg", "vorbis"},   {"wav", "pcm_s16le"}, {"aac", "aac"},
@@ -430,6 +433,45 @@ TEST_F(ConvertTest, VideoGivesAudioOnly) {
     EXPECT_EQ(info.streams[0].codecType, "audio");
 }
 
+TEST_F(ConvertTest, CoverPicturesGoAlongUnlessNoCover) {
+    MakeMedia(tmp_ / "art.mp3", {"sine=duration=1", "testsrc=size=200x100:rate=1:duration=1"},
+              {"-map", "0", "-map", "1", "-frames:v", "1", "-c:v", "mjpeg", "-disposition:v",
+               "attached_pic"});
+    const struct {
+        std::vector<std::string> options;
+        std::size_t streams;
+    } cases[] = {{{}, 2u}, {{"--no-cover"}, 1u}};
+    for (const auto& c : cases) {
+        const std::string out = MakeFolder(tmp_, "out" + std::to_string(c.streams));
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"-p", mp3_->name, "-o", out, tmp_ / "art.mp3"});
+        const RunResult run = RunConverter(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const MediaInfo info = Probe(out + "/art.mp3");
+        ASSERT_EQ(info.streams.size(), c.streams) << testing::PrintToString(c.options);
+        EXPECT_EQ(info.streams[0].codecType, "audio");
+    }
+}
+
+TEST_F(ConvertTest, RingtonesLongerThanPhonesTakeGetANote) {
+    const ProfileRecord* ringtone = ProfileWithFormat("m4r");
+    ASSERT_NE(ringtone, nullptr);
+    MakeTone(tmp_ / "long.wav", 42);
+    MakeTone(tmp_ / "short.wav", 3);
+    RunResult run =
+        RunConverter({"-p", ringtone->name, "-o", out_, tmp_ / "long.wav", tmp_ / "short.wav"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;  // a note, not a failure
+    EXPECT_NE(run.output.find("note: " + out_ + "/long.m4r is 42 seconds long"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("short.m4r is"), std::string::npos) << run.output;
+    // Trimmed to a ringtone's length: no note.
+    const std::string trimmed = MakeFolder(tmp_, "trimmed");
+    run =
+        RunConverter({"-p", ringtone->name, "-o", trimmed, "--end", "00:00:30", tmp_ / "long.wav"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("note:"), std::string::npos) << run.output;
+}
+
 TEST_F(ConvertTest, ProblemFilesAreNamedAndTheOthersStillConvert) {
     std::string noise(8000, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);
@@ -458,7 +500,8 @@ TEST_F(ConvertTest, ProblemFilesAreNamedAndTheOthersStillConvert) {
         EXPECT_NE(run.output.find("does not contain audio stream"), std::string::npos)
             << probe << "\n"
             << run.output;
-        EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4")), std::string::npos)
+        EXPECT_NE(run.output.find("failed: " + (tmp_ / "silent.mp4") + ": it has no audio ("),
+                  std::string::npos)
             << probe << "\n"
             << run.output;
         EXPECT_EQ(FilesIn(out), std::vector<std::string>{"good.mp3"}) << probe;
@@ -625,10 +668,14 @@ protected:
         home_ = MakeFolder(tmp_, "home");
     }
 
-    // Runs the copied converter with HOME in the temp folder.
-    RunResult RunOwn(const std::vector<std::string>& args) {
-        std::vector<std::string> all{"-u", "XDG_DOCUMENTS_DIR", "HOME=" + home_,
+    // Runs the copied converter with HOME in the temp folder; `probe` set to
+    // "external" makes it ask the encoder about each file (QUILLON_PROBE).
+    RunResult RunOwn(const std::vector<std::string>& args, const std::string& probe = "") {
+        std::vector<std::string> all{"-u",
+                                     "XDG_DOCUMENTS_DIR",
+                                     "HOME=" + home_,
                                      "XDG_CONFIG_HOME=" + home_ + "/.config",
+                                     "QUILLON_PROBE=" + probe,
                                      program_ + "/quillon-convert"};
         all.insert(all.end(), args.begin(), args.end());
         return RunProgram("/usr/bin/env", all);
@@ -679,7 +726,7 @@ TEST_F(OwnProgramFolder, SettingsChooseProfileAndOutputFolder) {
     EXPECT_FALSE(fs::exists(home_ + "/Documents"));
 }
 
-TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessALengthIsNeededFirst) {
+TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessTheEncoderIsAskedForALength) {
     // The encoder of this program folder notes each start, then runs the real one.
     fs::remove(program_ + "/codecs");
     MakeFolder(tmp_, "program/codecs");
@@ -692,29 +739,34 @@ TEST_F(OwnProgramFolder, TheEncoderStartsOncePerFileUnlessALengthIsNeededFirst) 
 
     struct Case {
         std::vector<std::string> options;
+        std::string probe;  // QUILLON_PROBE
         std::size_t probes;
     };
+    // A length needed first (--probe; a trim, checked against each file's
+    // length) is read inside the program, or by the encoder when asked to.
     const Case cases[] = {
-        {{}, 0},
-        {{"--jobs", "1"}, 0},
-        {{"--probe"}, 3},
-        {{"--end", "00:00:01"}, 3},  // the trim is checked against each file's length
+        {{}, "", 0},
+        {{"--jobs", "1"}, "", 0},
+        {{"--probe"}, "", 0},
+        {{"--end", "00:00:01"}, "", 0},
+        {{"--probe"}, "external", 3},
+        {{"--end", "00:00:01"}, "external", 3},
     };
     for (const Case& c : cases) {
         fs::remove(starts);
         const std::string out = MakeFolder(tmp_, "out" + std::to_string(&c - cases));
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"-o", out, tmp_ / "a.wav", tmp_ / "b.wav", tmp_ / "c.wav"});
-        const RunResult run = RunOwn(args);
+        const RunResult run = RunOwn(args, c.probe);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(FilesIn(out).size(), 3u) << run.output;
         std::size_t conversions = 0, probes = 0;
         std::ifstream in(starts);
         for (std::string line; std::getline(in, line);) {
-            ++(line.find(" -vn ") != std::string::npos ? conversions : probes);
+            ++(line.find(" -map_metadata ") != std::string::npos ? conversions : probes);
         }
-        EXPECT_EQ(conversions, 3u) << testing::PrintToString(c.options);
-        EXPECT_EQ(probes, c.probes) << testing::PrintToString(c.options);
+        EXPECT_EQ(conversions, 3u) << testing::PrintToString(c.options) << c.probe;
+        EXPECT_EQ(probes, c.probes) << testing::PrintToString(c.options) << c.probe;
     }
 }
 
@@ -730,9 +782,11 @@ TEST_F(OwnProgramFolder, CtrlCEndsAProbeThatHangs) {
     MakeTone(tmp_ / "a.wav", 1);
     const std::string out = MakeFolder(tmp_, "out");
 
+    // The encoder's probe, asked for: the probe inside the program never starts it.
     platform::ChildProcess converter;
     ASSERT_TRUE(
-        converter.Start(program_ + "/quillon-convert", {"--probe", "-o", out, tmp_ / "a.wav"}));
+        converter.Start("/usr/bin/env", {"QUILLON_PROBE=external", program_ + "/quillon-convert",
+                                         "--probe", "-o", out, tmp_ / "a.wav"}));
     for (int i = 0; i < 1000 && !fs::exists(marker); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -115,18 +115,22 @@ TEST_F(FakeEncoderTest, SilenceThenProgressThenDone) {
 
     // The encoder writes into the worker's own hidden file, which it may overwrite.
     std::vector<std::string> args = Args();
-    ASSERT_EQ(args.size(), 11u);
+    ASSERT_EQ(args.size(), 40u);
     EXPECT_TRUE(args.back().starts_with(outputFolder_ + "/.quillon-unfinished-")) << args.back();
     EXPECT_TRUE(args.back().ends_with("-a.mp3")) << args.back();
-    args.pop_back();
-    EXPECT_EQ(args, (std::vector<std::string>{"-y", "-i", source_.sourcePath, "-vn", "-ar", "44100",
+    args.resize(19);  // the tag words follow
+    EXPECT_EQ(args, (std::vector<std::string>{"-y", "-i", source_.sourcePath, "-map", "0:a:0?",
+                                              "-map", "0:v?", "-map", "-0:V?", "-c:v", "copy",
+                                              "-disposition:v", "attached_pic", "-ar", "44100",
                                               "-ac", "2", "-ab", "128000"}));
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{"a.mp3"});
 
     const std::string log = ReadLog(temp_.Path());
     EXPECT_NE(log.find("Start converting file: [" + source_.sourcePath + "]\n"), std::string::npos);
     EXPECT_NE(log.find("\n\nRun FFmpeg\n\n\"" + temp_.Path() + "codecs/coder\" -i \"" +
-                       source_.sourcePath + "\" -vn -ar 44100"),
+                       source_.sourcePath +
+                       "\" -map 0:a:0? -map 0:v? -map -0:V? -c:v copy "
+                       "-disposition:v attached_pic -ar 44100"),
               std::string::npos);
     EXPECT_NE(log.find("Complete converting file: [" + source_.sourcePath +
                        "], Status = 1, Conversion Time = 00:00:0"),
@@ -249,6 +253,7 @@ TEST_F(FakeEncoderTest, NonRegularFilesNeverReachTheEncoder) {
     for (const std::string& path :
          {fifo, temp_.Path() + "in/folder.wav", std::string("/dev/zero")}) {
         EXPECT_EQ(ProbeMedia(path), "not a regular file") << path;
+        EXPECT_EQ(ProbeMediaExternally(path).result, "not a regular file") << path;
         source_.sourcePath = path;
         const TaskResult result = ConvertTask(job_, observer_);
         EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << path;
@@ -258,12 +263,15 @@ TEST_F(FakeEncoderTest, NonRegularFilesNeverReachTheEncoder) {
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
 }
 
-TEST_F(FakeEncoderTest, NoStreamNoticeWaitsForTheUser) {
+TEST_F(FakeEncoderTest, NoStreamNoticeIsToldAndKeptInTheResult) {
     Coder(
         "echo 'Output #0, mp3, to '\"'$out'\"':'\n"
         "echo 'Output file #0 does not contain any stream'\n"
         "exit 1\n");
-    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kEncoderFailed);
+    const TaskResult result = ConvertTask(job_, observer_);
+    EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
+    // The end of the batch can still say why this file gave nothing.
+    EXPECT_TRUE(result.noAudioStream);
     EXPECT_EQ(observer_.Notices(),
               std::vector<std::string>{"Notic: The input media does not contain audio stream!"});
     EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "notice", "finished"}));
@@ -331,13 +339,15 @@ TEST_F(FakeEncoderTest, BatchEndsWhenTheEncoderCannotStart) {
     EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kFailedToStart});
 }
 
+// The probes below ask the encoder (ProbeMediaExternally); the probe inside the
+// program is checked against it in tests/probe.
 TEST_F(FakeEncoderTest, ProbeReadsAReportWrittenInPieces) {
     Coder(
         "printf 'Input #0, wav, from x:\\n  Dura'\n"
         "sleep 0.3\n"
         "printf 'tion: 00:03:25.47, start: 0.000000, bitrate: 1411 kb/s\\n'\n"
         "sleep 60\n");  // the probe does not wait for the encoder to end
-    EXPECT_EQ(ProbeMedia("-odd name.wav"), "00:03:25");
+    EXPECT_EQ(ProbeMediaExternally("-odd name.wav").result, "00:03:25");
     EXPECT_EQ(Args(), (std::vector<std::string>{"-i", "file:-odd name.wav"}));
 }
 
@@ -353,7 +363,7 @@ TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
         }
         stop = true;
     });
-    const ProbeOutcome stopped = ProbeMediaFully("/x.wav", [&] { return stop.load(); });
+    const ProbeOutcome stopped = ProbeMediaExternally("/x.wav", [&] { return stop.load(); });
     stopper.join();
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.result, "");
@@ -363,7 +373,7 @@ TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
     EXPECT_TRUE(ProcessGone(coder));
 
     // Past its time limit the probe says so: the file is not taken with empty times.
-    const ProbeOutcome late = ProbeMediaFully("/x.wav", {}, 300);
+    const ProbeOutcome late = ProbeMediaExternally("/x.wav", {}, 300);
     EXPECT_FALSE(late.stopped);
     EXPECT_EQ(late.result, "the encoder did not answer in time");
     EXPECT_TRUE(IsProbeError(late.result));
@@ -390,7 +400,7 @@ TEST_F(FakeEncoderTest, FailureIsToldWithoutTheEncodersInputSyntax) {
 
 TEST_F(FakeEncoderTest, ProbeWithoutEncoderGivesEmptyText) {
     platform::SetProgramFolder(temp_.Path());
-    EXPECT_EQ(ProbeMedia("/x.wav"), "");
+    EXPECT_EQ(ProbeMediaExternally("/x.wav").result, "");
 }
 
 }  // namespace

@@ -318,5 +318,47 @@ TEST_F(ParallelRunnerTest, UnreadableInputIsToldWithTheProbesWords) {
     EXPECT_EQ(observer_.results[1].inputError, "no such file or directory");
 }
 
+TEST_F(ParallelRunnerTest, SameOutputNamesFollowTheListOrderWhateverFinishesFirst) {
+    // Rows 1 and 3 make the same output name; row 1's encoder finishes last.
+    Coder(
+        "case $3 in */slow/*) for i in $(seq 200); do [ -e \"$marks/fast.done\" ] && break; "
+        "sleep 0.05; done; echo first > \"$out\";;\n"
+        "  *) echo later > \"$out\"; case $3 in */fast/*) touch \"$marks/fast.done\";; esac;;\n"
+        "esac\n");
+    for (const char* path : {"in/slow/tone.wav", "in/other.wav", "in/fast/tone.wav"}) {
+        std::filesystem::create_directories(
+            std::filesystem::path(temp_.Path() + path).parent_path());
+        WriteFile(temp_.Path() + path, "x");
+        records_.push_back(std::make_unique<CMediaRecord>(temp_.Path() + path, ""));
+    }
+    FillConversionJob(job_, {records_[0].get(), records_[1].get(), records_[2].get()}, out_,
+                      enginetest::MakeProfile(), false);
+    ParallelRunner runner(job_, observer_);
+    ASSERT_TRUE(runner.Start(3));
+    EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
+    ASSERT_TRUE(FileExists(temp_.Path() + "marks/fast.done"));
+    EXPECT_EQ(records_[0]->outputPath, out_ + "/tone.mp3");
+    EXPECT_EQ(records_[2]->outputPath, out_ + "/tone(1).mp3");
+    EXPECT_EQ(ReadFile(out_ + "/tone.mp3"), "first\n");
+    EXPECT_EQ(ReadFile(out_ + "/tone(1).mp3"), "later\n");
+}
+
+TEST(OutputNameClaims, NamesSkipFilesOnDiskAndOtherTasksClaims) {
+    TempFolder temp;
+    const std::string wanted = temp.Path() + "a.mp3";
+    WriteFile(temp.Path() + "a(1).mp3", "theirs");
+    OutputNameClaims names;
+    EXPECT_EQ(names.Claim(1, wanted), temp.Path() + "a.mp3");
+    EXPECT_EQ(names.Claim(2, wanted), temp.Path() + "a(2).mp3");  // a(1) is on disk
+    EXPECT_EQ(names.Claim(1, wanted), temp.Path() + "a.mp3");     // a task keeps its claim
+    // Something else took task 1's name meanwhile: the next name nobody holds.
+    WriteFile(temp.Path() + "a.mp3", "theirs");
+    EXPECT_EQ(names.NameToPublish(1, wanted), temp.Path() + "a(3).mp3");
+    EXPECT_EQ(names.NameToPublish(2, wanted), temp.Path() + "a(2).mp3");
+    // An ended task's name is free again for a later one.
+    names.Release(2);
+    EXPECT_EQ(names.Claim(4, wanted), temp.Path() + "a(2).mp3");
+}
+
 }  // namespace
 }  // namespace engine

@@ -58,6 +58,9 @@ TEST_F(ShippedProfilesTest, EveryProfileFileGivesAProfile) {
     }
     EXPECT_GE(files, 15);
     EXPECT_EQ(block->count, files);
+    // The main program's block must hold every shipped profile with room for
+    // the user's own.
+    EXPECT_LE(files, kProfileBlockCapacity / 2);
 }
 
 TEST_F(ShippedProfilesTest, GroupsComeInAFixedOrderAndHoldTheirProfilesTogether) {
@@ -66,15 +69,16 @@ TEST_F(ShippedProfilesTest, GroupsComeInAFixedOrderAndHoldTheirProfilesTogether)
         const std::string group = block->records[i].group;
         if (groups.empty() || groups.back() != group) groups.push_back(group);
     }
-    const std::vector<std::string> expected = {"MP3 Audio",        "Windows Media Audio",
-                                               "AAC and iPhone",   "OGG Vorbis",
-                                               "Lossless and PCM", "AC3 and MP2"};
+    const std::vector<std::string> expected = {
+        "MP3 Audio",        "Windows Media Audio", "AAC and iPhone", "OGG Vorbis",
+        "Lossless and PCM", "AC3 and MP2",         "Opus",           "Apple Lossless"};
     EXPECT_EQ(groups, expected);
 }
 
 TEST_F(ShippedProfilesTest, EveryProfileConvertsWithDefaultsFromItsOwnChoices) {
-    const std::set<std::string> keywords = {"mp3lame", "vorbis", "wav", "aac",   "ac3",  "flac",
-                                            "m4a",     "mp2",    "au",  "wmav1", "wmav2"};
+    const std::set<std::string> keywords = {"mp3lame", "vorbis", "wav", "aac", "ac3",
+                                            "flac",    "m4a",    "mp2", "au",  "wmav1",
+                                            "wmav2",   "opus",   "alac"};
     std::set<std::string> names;
     for (int i = 0; i < block->count; ++i) {
         const ProfileRecord& p = block->records[i];

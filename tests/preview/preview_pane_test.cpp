@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 
 #include "common/temp_folder.h"
@@ -137,6 +138,34 @@ TEST_F(PreviewPane, RemovingThePlayingRowStopsIt) {
     EXPECT_FALSE(w.pane->IsPlaying());
     EXPECT_EQ(w.pane->PreviewItem(), nullptr);
     EXPECT_FALSE(previewtest::ProcessExists(pid));
+}
+
+TEST_F(PreviewPane, SoundOnlyFileIsNamedOnTheScreenWithItsCover) {
+    TempFolder folder;
+    engine::CMediaRecord task(folder / "Song with cover.mp3", "00:00:20");
+    const std::string command = std::string("'") + QUILLON_BUILD_DIR +
+                                "/codecs/coder' -nostdin -v error -y -f lavfi -i "
+                                "sine=frequency=440:duration=20 -f lavfi -i "
+                                "color=c=red:s=64x64:d=1 -map 0:a -map 1:v -frames:v 1 -c:a "
+                                "libmp3lame -c:v png -disposition:v attached_pic '" +
+                                task.sourcePath + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    PaneWindow w;
+    w.selected = &task;
+    QSignalSpy started(&w.pane->Player(), &CMPlayer::playerStarted);
+    w.pane->Play();
+    ASSERT_TRUE(started.wait(10000));
+    ASSERT_FALSE(w.pane->Player().MediaInfo().hasVideo);
+    EXPECT_EQ(w.pane->SoundOnlyName(), QStringLiteral("Song with cover.mp3"));
+    // The cover is read beside the playing; then the screen shows it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.pane->SoundOnlyCover().isNull(); }, 5000));
+    const QImage shot = w.screen->grab().toImage();
+    const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 3);
+    EXPECT_GT(middle.red(), 200) << middle.name().toStdString();
+    EXPECT_LT(middle.green(), 60) << middle.name().toStdString();
+
+    w.pane->Stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.pane->SoundOnlyName().isEmpty(); }, 3000));
 }
 
 TEST_F(PreviewPane, UnreadableFileFailsAndLeavesThePaneIdle) {

@@ -16,9 +16,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "common/temp_folder.h"
 #include "converter/shell/batch/batch_starter.h"
@@ -130,7 +132,7 @@ protected:
 
     // A progress window for `sources`, opened as Start opens it.
     std::unique_ptr<CConvertingDlg> OpenBatch(const std::vector<std::string>& sources,
-                                              bool openFolder = false) {
+                                              bool openFolder = false, int atOnce = 1) {
         records_.clear();
         std::vector<engine::CMediaRecord*> tasks;
         for (const std::string& source : sources) {
@@ -139,6 +141,7 @@ protected:
         }
         auto dialog = std::make_unique<CConvertingDlg>(nullptr);
         engine::FillConversionJob(dialog->Job(), tasks, out_, profile_, openFolder);
+        dialog->SetParallelTasks(atOnce);
         dialog->open();
         return dialog;
     }
@@ -248,6 +251,25 @@ TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
               QString::fromUtf8("The conversion is complete.\n\n1 of 2 files were skipped: their "
                                 "output exists already.\n\u2022 one.wav"));
     EXPECT_EQ(messages_.Messages()[0].details, QString::fromStdString(media_->tone1));
+}
+
+TEST_F(BatchWindowTest, ARingtoneLongerThanPhonesTakeIsNotedNotFailed) {
+    for (const ProfileRecord& profile : ShippedProfiles()) {
+        if (std::string(profile.format) == "m4r") profile_ = profile;
+    }
+    ASSERT_EQ(std::string(profile_.format), "m4r") << "no shipped ringtone profile";
+    const std::string longer = tmp_ / "forty-two.wav";
+    ASSERT_TRUE(shelltest::MakeTone(longer, 42));
+    auto dialog = OpenBatch({media_->thirty, longer});
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"forty-two.m4r", "thirty.m4r"}));
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text,
+              "The conversion is complete.\n\nforty-two.m4r is 42 seconds long: phones take "
+              "ringtones of at most 40 seconds. Trim it with Start Time and End Time to use it as "
+              "a ringtone.");
+    EXPECT_TRUE(dialog->Failures().empty());
 }
 
 TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
@@ -405,6 +427,106 @@ TEST_F(StartTest, BrowseStartsAtTheFolderAndTakesTheChosenOne) {
     EXPECT_EQ(title, "Select Output Folder");
     EXPECT_EQ(start, QString::fromStdString(out_));  // without its trailing '/'
     EXPECT_EQ(window_->OutputEdit()->text(), QString::fromStdString(tmp_.PathWithoutSlash()));
+}
+
+TEST_F(BatchWindowTest, SeveralTasksAtOnceShowALineEachAndCountTheFinishedOnes) {
+    // Rows 1 and 3 make the same name: the first in the list gets the plain one.
+    fs::create_directory(tmp_ / "again");
+    const std::string sameName = tmp_ / "again/thirty.wav";
+    fs::copy_file(media_->tone1, sameName);
+    auto dialog = OpenBatch({media_->thirty, media_->tone2, sameName}, false, /*atOnce=*/2);
+    ASSERT_EQ(dialog->TaskLineCount(), 2);
+    // Both lines show a task of their own while the two convert.
+    ASSERT_TRUE(shelltest::WaitUntil([&] {
+        const QString a = dialog->TaskLineLabel(0)->text(), b = dialog->TaskLineLabel(1)->text();
+        return a.startsWith("Creating ") && b.startsWith("Creating ") && a != b;
+    }));
+    EXPECT_TRUE(dialog->CounterLabel()->text().startsWith("Finished [")) << "files finished of all";
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(dialog->CounterLabel()->text(), "Finished [3/3]");
+    EXPECT_EQ(dialog->BatchBar()->value(), 100);
+    // Each line keeps the last file it showed, under the name that file got.
+    QStringList shown{dialog->TaskLineLabel(0)->text(), dialog->TaskLineLabel(1)->text()};
+    EXPECT_TRUE(shown.contains("Creating thirty(1).mp3")) << shown.join(" | ").toStdString();
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"thirty(1).mp3", "thirty.mp3", "two.mp3"}));
+    EXPECT_NEAR(ProbedSeconds(out_ + "/thirty.mp3"), 30.0, 0.2);
+    EXPECT_NEAR(ProbedSeconds(out_ + "/thirty(1).mp3"), 1.0, 0.1);
+}
+
+TEST_F(BatchWindowTest, WorkersGoOnWhileTheWindowIsBusy) {
+    auto dialog = OpenBatch({media_->tone1, media_->tone2});
+    ASSERT_TRUE(shelltest::WaitUntil([&] { return !dialog->FileLabel()->text().isEmpty(); }));
+    // The interface thread handles nothing for a while: the encoders still
+    // convert, as no report waits for the window.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(fs::exists(out_ + "/two.mp3")) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(fs::exists(out_ + "/one.mp3"));
+    EXPECT_TRUE(fs::exists(out_ + "/two.mp3"));
+    ASSERT_TRUE(WaitForEnd(*dialog));
+    EXPECT_EQ(dialog->CounterLabel()->text(), "File [2/2]");
+    EXPECT_EQ(dialog->FileLabel()->text(), "Creating two.mp3");
+}
+
+TEST_F(BatchWindowTest, AVideoWithoutSoundIsNotedInTheWindowAndNamedAtTheEnd) {
+    const std::string silent = tmp_ / "silent clip.mp4";
+    QProcess coder;
+    coder.start(QStringLiteral(QUILLON_BUILD_DIR "/codecs/coder"),
+                {"-v", "error", "-y", "-f", "lavfi", "-i",
+                 "testsrc=size=160x120:rate=10:duration=2", "-an", QString::fromStdString(silent)});
+    ASSERT_TRUE(coder.waitForFinished(60000) && coder.exitCode() == 0);
+    auto dialog = OpenBatch({silent, media_->tone1});
+    ASSERT_TRUE(WaitForEnd(*dialog));  // nothing to click on the way
+
+    EXPECT_EQ(dialog->NoticeLabel()->text(),
+              "silent clip.mp4: The input media does not contain audio stream!");
+    EXPECT_EQ(Names(out_), std::vector<std::string>{"one.mp3"});
+    ASSERT_EQ(messages_.Messages().size(), 1u) << "one box, at the end";
+    const ShellMessage& end = messages_.Messages()[0];
+    EXPECT_TRUE(end.text.endsWith(QString::fromUtf8("\u2022 silent clip.mp4: it has no audio")))
+        << end.text.toStdString();
+    // The encoder's own words are in the details, under the program's.
+    EXPECT_TRUE(end.details.startsWith(QString::fromStdString(silent) + ": it has no audio\n"))
+        << end.details.toStdString();
+    EXPECT_TRUE(end.details.contains("the encoder reported: ")) << end.details.toStdString();
+}
+
+// Records what the bridge hands on.
+class ProgressRecorder : public IBatchProgress {
+public:
+    void OnTaskStarted(const engine::RunningTask&) override {}
+    void OnTaskEnded(const engine::RunningTask&, const engine::TaskResult&) override {}
+    void OnBatchChanged(const engine::BatchFigures& figures) override {
+        ++changes;
+        lastPercent = figures.batchPercent;
+    }
+    void OnNoStreamNotice(int, const std::string&, const std::string&) override {}
+    void OnBatchFinished(engine::BatchStep) override { finished = true; }
+    int changes = 0;
+    int lastPercent = -1;
+    bool finished = false;
+};
+
+TEST(ConvertingBridgeTest, FiguresAreCoalescedTheLatestArrivesAndComesBeforeTheEnd) {
+    QWidget window;
+    ProgressRecorder progress;
+    CConvertingBridge bridge(&window, &progress);
+    std::thread worker([&bridge] {
+        for (int i = 0; i < 2000; ++i) {
+            engine::BatchFigures figures;
+            figures.count = 1;
+            figures.batchPercent = i * 100 / 2000;
+            bridge.BatchChanged(figures);
+        }
+        bridge.BatchFinished(engine::BatchStep::kCompleted);
+    });
+    worker.join();  // no report waited for the window
+    ASSERT_TRUE(shelltest::WaitUntil([&] { return progress.finished; }));
+    EXPECT_EQ(progress.lastPercent, 99);
+    EXPECT_LT(progress.changes, 40);
+    EXPECT_EQ(bridge.FiguresHandedOver(), progress.changes);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The audio settings dialog and the trim dialog, as tables of cases.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 
 #include "converter/core/profile_fields.h"
@@ -161,6 +165,8 @@ struct TrimCase {
     const char* end;
     const char* duration;
     const char* message;  // key of the message; "" accepted
+    bool lengthUnknown =
+        false;  // the duration is the stand-in for a length the encoder did not know
 };
 
 TEST(TrimSettingDlgTest, ChecksTheStartThenTheEndThenTheRange) {
@@ -177,10 +183,14 @@ TEST(TrimSettingDlgTest, ChecksTheStartThenTheEndThenTheRange) {
         {"00:00:00", "99:00:00", "99:59:59", ""},  // 99 hours
         {"00:00:00", "00:00:01", "", "GreaterTotalTime"},
         {"00:61:00", "00:00:00", "02:00:00", "ErrTimeFormat"},  // the start first
+        // "00:05:00" standing for an unknown length bounds nothing; the order still counts.
+        {"00:00:00", "00:07:00", "00:05:00", "", true},
+        {"00:02:00", "00:01:00", "00:05:00", "GreaterEndTime", true},
     };
     for (const TrimCase& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " - " + c.end + " of " + c.duration);
         engine::CMediaRecord task("/music/song.mp3", c.duration);
+        task.lengthUnknown = c.lengthUnknown;
         shelltest::MessageRecorder boxes;
         CTrimSettingDlg dialog(task);
         dialog.StartBox()->setText(c.start);
@@ -219,6 +229,47 @@ TEST(TrimSettingDlgTest, TheBoxesTakeDigitsOnlyAndReadEmptyPlacesAsZero) {
     box->home(false);
     QTest::keyClicks(box, "1a2:3b");
     EXPECT_EQ(CTrimSettingDlg::BoxText(box), "12:30:00");
+}
+
+// A box that names a 4,000-byte path stays the width of a box, shows the
+// path's ends, keeps the whole text in its details, and its details button
+// has room for "Hide Details...".
+TEST(ShellMessageTest, ALongPathKeepsTheBoxNarrowAndWholeInItsDetails) {
+    const QString path = QStringLiteral("/music/") + QString(4000, QLatin1Char('x')) + ".wav";
+    const QString text = QStringLiteral("These files could not be converted:\n\u2022 ") + path;
+    bool shortened = false;
+    const QString shown = ShortenLongWords(text, &shortened);
+    EXPECT_TRUE(shortened);
+    EXPECT_LT(shown.size(), 120);
+    EXPECT_TRUE(shown.startsWith("These files could not be converted:\n\u2022 /music/xxx"));
+    EXPECT_TRUE(shown.endsWith("xxx.wav"));
+    bool touched = false;
+    EXPECT_EQ(ShortenLongWords("short words stay as they are", &touched),
+              "short words stay as they are");
+    EXPECT_FALSE(touched);
+
+    int width = 0, detailsRoom = 0, detailsNeed = 0;
+    QString details;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        details = box->detailedText();
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) != QMessageBox::ActionRole) continue;
+            detailsRoom = button->minimumWidth();
+            // In bold, as the default button shows it, within the buttons' padding.
+            QFont bold = button->font();
+            bold.setBold(true);
+            detailsNeed =
+                QFontMetrics(bold).horizontalAdvance(QMessageBox::tr("Hide Details...")) + 2 * 18;
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowMessage(nullptr, {MessageIcon::None, "Information", text, {}});
+    EXPECT_LT(width, 700);
+    EXPECT_EQ(details, text);
+    EXPECT_GT(detailsRoom, detailsNeed);
 }
 
 }  // namespace

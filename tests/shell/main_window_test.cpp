@@ -129,6 +129,10 @@ TEST_F(MainWindowTest, AnEmptyOutputSettingCreatesTheDefaultFolderAndASetOneDoes
         EXPECT_FALSE(fs::exists(defaultFolder));
         EXPECT_EQ(window->OutputEdit()->text(), "/nowhere/at/all");
         EXPECT_EQ(window->OutputFolder(), "/nowhere/at/all");
+        // A path too long for the box shows its end, the folder's own name,
+        // and the whole of it as the tooltip.
+        EXPECT_EQ(window->OutputEdit()->cursorPosition(), 15);
+        EXPECT_EQ(window->OutputEdit()->toolTip(), "/nowhere/at/all");
     }
     fs::remove(program.Path("Config.ini"));
     auto window = Start();

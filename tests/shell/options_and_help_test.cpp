@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,11 +22,13 @@
 #include "converter/shell/dialogs/conv_options_dlg.h"
 #include "converter/shell/dialogs/help_menu.h"
 #include "converter/shell/dialogs/output_options_group.h"
+#include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/window/control_ids.h"
 #include "converter/shell/window/converter_dlg.h"
 #include "converter/shell/window/version_text.h"
 #include "converter/skin/bmp_button.h"
 #include "platform/desktop.h"
+#include "platform/user_folders.h"
 #include "shell_test_support.h"
 
 namespace fs = std::filesystem;
@@ -251,6 +255,59 @@ TEST_F(WindowHelpTest, TheAboutBoxNamesTheProductItsVersionAndLinksToTheGuide) {
     CHelpMenu(*window).Run(HelpCommand::kAbout);
     EXPECT_TRUE(shown);
     EXPECT_EQ(desktop.opened, std::vector<std::string>{program.Path("help/index.html")});
+}
+
+// A desktop on which nothing opens (no xdg-open, no program for the type).
+class DeadDesktop : public platform::Desktop {
+public:
+    bool Open(const std::string& target) override {
+        tried.push_back(target);
+        return false;
+    }
+    bool RequestPowerOff() override { return false; }
+    std::vector<std::string> tried;
+};
+
+TEST_F(WindowHelpTest, WhenNothingOpensAPageOrFolderTheWindowSaysSoWithItsPath) {
+    WriteGuide();
+    DeadDesktop dead;
+    platform::SetDesktop(&dead);
+    std::vector<ShellMessage> boxes;
+    SetMessageHandler([&boxes](QWidget*, const ShellMessage& box) { boxes.push_back(box); });
+    CHelpMenu help(*window);
+    help.Run(HelpCommand::kHelpFile);
+    help.Run(HelpCommand::kOpenLog);
+    SetMessageHandler({});
+    platform::SetDesktop(&desktop);
+    ASSERT_EQ(dead.tried.size(), 2u);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(boxes[i].icon, MessageIcon::Warning);
+        EXPECT_TRUE(boxes[i].text.startsWith(UiText("MsgBox", "OpenFailed")));
+        EXPECT_TRUE(boxes[i].text.endsWith(QString::fromStdString(dead.tried[i])))
+            << boxes[i].text.toStdString();
+    }
+}
+
+TEST_F(WindowHelpTest, CopyDetailsPutsWhatAReportNeedsOnTheClipboard) {
+    // Without an encoder in the program folder, the line says so.
+    EXPECT_TRUE(CAboutDlg::Details().contains("\nffmpeg: not found ("));
+    fs::create_directories(program.Path("codecs"));
+    fs::create_symlink(QUILLON_BUILD_DIR "/codecs/coder", program.Path("codecs/coder"));
+    const QString details = CAboutDlg::Details();
+    const QStringList lines = details.split('\n');
+    ASSERT_EQ(lines.size(), 5) << details.toStdString();
+    EXPECT_EQ(lines[0], QString::fromStdString("Quillon Audio Converter " + VersionText()));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Qt ") + qVersion()));
+    EXPECT_TRUE(lines[2].startsWith("ffmpeg version ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("System: ")) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], QString::fromStdString("Log folder: " + platform::LogFolder()));
+    AnswerModal<CAboutDlg>([](CAboutDlg& about) {
+        about.CopyDetailsButton()->click();
+        about.accept();
+    });
+    CHelpMenu(*window).Run(HelpCommand::kAbout);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), details);
 }
 
 // The guide the build lays out: its pages, and every page or picture they link to.

@@ -19,11 +19,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "converter/shell/dialogs/trim_setting_dlg.h"
 #include "converter/shell/tasks/busy_line.h"
+#include "converter/shell/tasks/media_file_dialog.h"
 #include "converter/shell/tasks/preview_state.h"
 #include "converter/shell/tasks/task_list_pane.h"
 #include "converter/skin/column_tree_ctrl.h"
@@ -63,11 +66,10 @@ QString Q(const std::string& text) {
 }
 
 // What a probe found: its text and the tags.
-engine::ProbeOutcome Probed(const std::string& result, engine::MediaTags tags = {}) {
-    engine::ProbeOutcome outcome;
-    outcome.result = result;
-    outcome.tags = std::move(tags);
-    return outcome;
+ProbeAnswer Probed(const std::string& result, engine::MediaTags tags) {
+    ProbeAnswer answer(result);
+    answer.tags = std::move(tags);
+    return answer;
 }
 
 // The preview as the list sees it; records what happens in order.
@@ -164,8 +166,8 @@ TEST_F(TaskListTest, AddedFilesBecomeCheckedRowsInAddingOrderWithTheirProbedLeng
 TEST_F(TaskListTest, AFolderAddsTheMediaFilesBelowItWithTheirFolderAndTags) {
     // The probe's tags travel into the records; "bad" files are rejected
     // together, in one box for the whole add.
-    MakePane([](const std::string& path, const std::atomic<bool>&) -> engine::ProbeOutcome {
-        if (path.ends_with("bad.mp3")) return Probed("Unknown format");
+    MakePane([](const std::string& path, const std::atomic<bool>&) -> ProbeAnswer {
+        if (path.ends_with("bad.mp3")) return "Unknown format";
         return Probed("00:00:02", {{"artist", "A " + path.substr(path.size() - 6)}});
     });
     TempFolder temp;
@@ -205,7 +207,7 @@ TEST_F(TaskListTest, RowsKeepTheAddingOrderWhenLaterProbesFinishFirst) {
         [](const std::string& path, const std::atomic<bool>&) {
             const int rank = path.back() - '0';
             QThread::msleep(static_cast<unsigned long>(40 * (4 - rank)));
-            return Probed(std::string("00:00:0") + path.back());
+            return std::string("00:00:0") + path.back();
         },
         4);
     AddAndWait({"/a/f1", "/a/f2", "/a/f3"});
@@ -234,6 +236,31 @@ TEST_F(TaskListTest, TheAddButtonAddsWhatTheDialogReturnsAndReopensInItsFolder) 
     EXPECT_EQ(pane_->RowCount(), 4);
 }
 
+// The dialog's first entry offers every audio file the encoder reads, in any
+// letter case, and no MIDI; "All Files" stays.
+TEST(MediaFileDialogFilter, OffersEveryReadableAudioFileButMidi) {
+    const QStringList entries = CMediaFileDialog::Filter().split(QStringLiteral(";;"));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1], QStringLiteral("All Files (*)"));
+    const QString first = entries[0];
+    ASSERT_TRUE(first.startsWith(QStringLiteral("All Supported Media Files (")));
+    const QString inside = first.mid(first.indexOf('(') + 1).chopped(1);
+    const QStringList patterns = inside.split(' ', Qt::SkipEmptyParts);
+
+    TempFolder folder;
+    const QStringList offered = {"a.oga",  "b.OPUS", "c.webm", "d.mka", "e.gsm", "f.g722", "g.xm",
+                                 "h.aiff", "i.aif",  "j.ape",  "k.wv",  "l.mpc", "m.tta",  "n.amr",
+                                 "o.3gp",  "p.m4b",  "q.dts",  "r.Mp3", "s.avi", "t.flac", "u.au"};
+    for (const QString& name : offered + QStringList{"song.mid", "notes.txt"}) {
+        WriteFile(folder.Path() + name.toStdString(), "x");
+    }
+    QStringList matched = QDir(Q(folder.Path())).entryList(patterns, QDir::Files, QDir::Name);
+    QStringList expected = offered;
+    expected.sort();
+    matched.sort();
+    EXPECT_EQ(matched, expected);
+}
+
 TEST_F(TaskListTest, ADropIsOneAddAndItsRejectedFilesShareOneBox) {
     AddAndWait({Q(media_->twoSeconds)});  // an empty list is hidden: drops then reach the window
     MessageRecorder boxes;
@@ -259,12 +286,12 @@ TEST_F(TaskListTest, ADropIsOneAddAndItsRejectedFilesShareOneBox) {
 
 TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
     // What the encoder says for each file: the three error texts and a length.
-    MakePane([](const std::string& path, const std::atomic<bool>&) -> engine::ProbeOutcome {
-        if (path.ends_with("unknown")) return Probed("Unknown format");
-        if (path.ends_with("codec")) return Probed("could not find codec parameters");
-        if (path.ends_with("gone")) return Probed("no such file or directory");
-        if (path.ends_with("similar")) return Probed("Unknown format.");  // not one of the three
-        return Probed("00:01:00");
+    MakePane([](const std::string& path, const std::atomic<bool>&) -> std::string {
+        if (path.ends_with("unknown")) return "Unknown format";
+        if (path.ends_with("codec")) return "could not find codec parameters";
+        if (path.ends_with("gone")) return "no such file or directory";
+        if (path.ends_with("similar")) return "Unknown format.";  // not one of the three
+        return "00:01:00";
     });
     MessageRecorder boxes;
     AddAndWait({"/m/unknown"});
@@ -279,9 +306,8 @@ TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
 }
 
 TEST_F(TaskListTest, AFileWhoseProbeGivesNothingIsAddedWithEmptyTimes) {
-    // A program folder without the encoder: the probe cannot run.
-    TempFolder empty;
-    platform::SetProgramFolder(empty.Path());
+    // A probe that could not run, or a report without a length.
+    MakePane([](const std::string&, const std::atomic<bool>&) { return std::string(); });
     AddAndWait({Q(media_->oneSecond)});
     ASSERT_EQ(pane_->RowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "");
@@ -406,7 +432,7 @@ TEST_F(TaskListTest, StartWaitsForTheFilesBeingProbedAndCloseDropsThemAtOnce) {
     MakePane([&started](const std::string&, const std::atomic<bool>& stop) {
         ++started;
         for (int i = 0; i < 100 && !stop; ++i) QThread::msleep(5);
-        return Probed("00:00:05");
+        return std::string("00:00:05");
     });
     pane_->AddFiles({"/m/a", "/m/b", "/m/c"});
     EXPECT_TRUE(pane_->IsProbing());
@@ -428,6 +454,12 @@ TEST_F(TaskListTest, StartWaitsForTheFilesBeingProbedAndCloseDropsThemAtOnce) {
 }
 
 TEST_F(TaskListTest, TheInterfaceKeepsTurningWhileFiftyFilesAreProbed) {
+    // Each probe takes a while, as the encoder's does, so that the add lasts
+    // long enough to show the loop turning.
+    MakePane([](const std::string& path, const std::atomic<bool>& stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return EngineProbe()(path, stop);
+    });
     QStringList paths;
     for (int i = 0; i < 50; ++i) {
         const std::string copy = media_->folder / ("copy " + std::to_string(i) + ".wav");
@@ -460,6 +492,52 @@ TEST_F(TaskListTest, TheInterfaceKeepsTurningWhileFiftyFilesAreProbed) {
     EXPECT_LT(addReturnedAfter, 1000);
     EXPECT_GE(ticks, 10) << "in " << total << " ms";
     EXPECT_LT(longestGap, std::max<qint64>(1500, total / 3)) << "of " << total << " ms";
+}
+
+TEST_F(TaskListTest, ClearAllAndRemovingTheLastRowWhileFilesAreReadDropThem) {
+    std::atomic<int> started{0}, stopped{0};
+    MakePane([&](const std::string&, const std::atomic<bool>& stop) {
+        ++started;
+        for (int i = 0; i < 200 && !stop; ++i) QThread::msleep(5);
+        if (stop) ++stopped;
+        return std::string("00:00:05");
+    });
+    for (const bool byRemove : {false, true}) {
+        started = 0;
+        stopped = 0;
+        AddAndWait({"/m/first"});
+        pane_->AddFiles({"/m/a", "/m/b", "/m/c", "/m/d", "/m/e"});
+        ASSERT_TRUE(WaitUntil([&] { return started >= 3; }));  // two are being read
+        int rowsWhenIdle = -1;
+        pane_->WhenIdle([&] { rowsWhenIdle = pane_->RowCount(); });
+        if (byRemove) {
+            pane_->RemoveRow(Row(0));
+        } else {
+            pane_->ClearAll();
+        }
+        EXPECT_FALSE(pane_->IsProbing()) << byRemove;
+        EXPECT_EQ(rowsWhenIdle, 0) << "Start, waiting for the files, goes on at once";
+        EXPECT_TRUE(WaitUntil([&] { return stopped >= 2; })) << "running probes were stopped";
+        QTest::qWait(300);
+        EXPECT_EQ(pane_->RowCount(), 0) << "no dropped file comes back as a row";
+        EXPECT_EQ(started.load(), 3) << "waiting files never start";
+        EXPECT_TRUE(list_->isHidden());
+    }
+    // The list takes files again afterwards.
+    AddAndWait({"/m/later"});
+    EXPECT_EQ(Names(), std::vector<QString>{"later"});
+}
+
+TEST_F(TaskListTest, AFileOfUnknownLengthCarriesThatToItsTask) {
+    MakePane([](const std::string& path, const std::atomic<bool>&) {
+        engine::ProbeOutcome outcome;
+        outcome.result = "00:05:00";
+        outcome.lengthUnknown = path.ends_with("stream");
+        return ProbeAnswer(outcome);
+    });
+    AddAndWait({"/m/stream", "/m/file"});
+    EXPECT_TRUE(CTaskListPane::RecordOf(Row(0))->lengthUnknown);
+    EXPECT_FALSE(CTaskListPane::RecordOf(Row(1))->lengthUnknown);
 }
 
 }  // namespace

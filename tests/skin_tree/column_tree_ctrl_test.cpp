@@ -10,8 +10,10 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "converter/skin/column_tree_ctrl_cells.h"
@@ -334,6 +336,118 @@ TEST_F(ColumnTreeTest, SelectionIsHighlightedOnCellZeroUnlessFullRow) {
     shot = Tree()->viewport()->grab().toImage();
     EXPECT_TRUE(Near(shot.pixel(pastText), highlight));
     EXPECT_TRUE(Near(shot.pixel(column2), highlight));
+}
+
+TEST_F(ColumnTreeTest, RowsAreTallEnoughForTheirFont) {
+    // Descenders and underscores must not be cut: "a3_good_then_broken.flac".
+    for (int pixels : {11, 13, 17}) {
+        QFont font = Tree()->font();
+        font.setPixelSize(pixels);
+        Tree()->setFont(font);
+        QCoreApplication::processEvents();
+        const int line = QFontMetrics(font).lineSpacing();
+        EXPECT_GE(CellRect(rows_[1], 0).height(), line + 2) << pixels << " px";
+        EXPECT_GE(CellRect(rows_[1], 2).height(), line + 2) << pixels << " px";
+    }
+}
+
+TEST_F(ColumnTreeTest, SelectedRowStandsOutInEverySkin) {
+    // The skins' own palettes: Default's selection is a pale tint on white.
+    struct Case {
+        const char* skin;
+        QColor base, text, highlight, highlightedText;
+    };
+    const Case cases[] = {
+        {"Default", QColor(255, 255, 255), QColor(36, 38, 42), QColor(214, 228, 251),
+         QColor(36, 38, 42)},
+        {"Dark", QColor(26, 28, 32), QColor(232, 236, 237), QColor(90, 58, 34), Qt::white},
+    };
+    Tree()->SetFullRowSelect(true);
+    Tree()->setCurrentItem(rows_[1]);
+    Tree()->clearFocus();
+    for (const Case& c : cases) {
+        QPalette palette = Tree()->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Base, c.base);
+            palette.setColor(group, QPalette::Text, c.text);
+            palette.setColor(group, QPalette::Highlight, c.highlight);
+            palette.setColor(group, QPalette::HighlightedText, c.highlightedText);
+        }
+        Tree()->setPalette(palette);
+        const QImage shot = Tree()->viewport()->grab().toImage();
+        const int x = CellRect(rows_[1], 2).left() + 3;
+        const QColor selected = shot.pixelColor(x, CellRect(rows_[1], 2).top() + 2);
+        const QColor plain = shot.pixelColor(x, CellRect(rows_[2], 2).top() + 2);
+        EXPECT_GE(ContrastRatio(selected, plain), kMinSelectionContrast) << c.skin;
+        // Its text still reads: the text pixels differ clearly from the fill.
+        const QRect cell = CellRect(rows_[1], 1);
+        double best = 1;
+        for (int px = cell.left(); px < cell.right(); ++px)
+            best = std::max(best, ContrastRatio(shot.pixelColor(px, cell.center().y()), selected));
+        EXPECT_GE(best, 4.5) << c.skin;
+    }
+}
+
+TEST_F(ColumnTreeTest, FirstColumnTakesTheFreeWidth) {
+    list_.SetFirstColumnFillsWidth(true);
+    QCoreApplication::processEvents();
+    QHeaderView* header = list_.GetHeader();
+    // The last column ends at the right edge: no empty heading beside it.
+    EXPECT_EQ(header->sectionViewportPosition(3) + header->sectionSize(3),
+              Tree()->viewport()->width());
+    EXPECT_EQ(Tree()->firstColumnWidth, list_.ColumnWidth(0));
+    // A narrow list keeps the width the column was given, and scrolls.
+    list_.resize(300, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list_.ColumnWidth(0), 220);
+    EXPECT_TRUE(Tree()->horizontalScrollBar()->isVisible());
+    // Enough rows for a vertical bar: the column gives it room.
+    for (int i = 0; i < 40; ++i) new QTreeWidgetItem(Tree(), QStringList{QStringLiteral("x\t")});
+    list_.resize(640, 300);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Tree()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(header->sectionViewportPosition(3) + header->sectionSize(3),
+              Tree()->viewport()->width());
+    EXPECT_FALSE(Tree()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(ColumnTreeTest, ScrollBarHandleShowsWhereTheViewIs) {
+    for (int i = 0; i < 60; ++i) new QTreeWidgetItem(Tree(), QStringList{QStringLiteral("x\t")});
+    list_.resize(640, 220);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = Tree()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    // The handle is the run of pixels down the bar's middle that differ from
+    // the groove at its ends.
+    auto handleRun = [&](const QImage& shot, QColor groove) {
+        int first = -1, last = -1;
+        for (int y = 0; y < shot.height(); ++y) {
+            if (ContrastRatio(shot.pixelColor(shot.width() / 2, y), groove) < 1.3) continue;
+            if (first < 0) first = y;
+            last = y;
+        }
+        return std::pair{first, last};
+    };
+    for (const bool dark : {false, true}) {
+        QPalette palette = Tree()->palette();
+        palette.setColor(QPalette::Base, dark ? QColor(26, 28, 32) : Qt::white);
+        palette.setColor(QPalette::Text, dark ? QColor(232, 236, 237) : QColor(36, 38, 42));
+        Tree()->setPalette(palette);
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum());
+        QImage shot = bar->grab().toImage();
+        const QColor groove = shot.pixelColor(shot.width() / 2, 0);
+        auto [first, last] = handleRun(shot, groove);
+        ASSERT_GE(first, 0) << "no handle to see, dark " << dark;
+        EXPECT_GT(first, shot.height() / 2) << "dark " << dark;
+        EXPECT_GE(last, shot.height() - 6) << "dark " << dark;
+        bar->setValue(0);
+        shot = bar->grab().toImage();
+        std::tie(first, last) =
+            handleRun(shot, shot.pixelColor(shot.width() / 2, shot.height() - 1));
+        EXPECT_LE(first, 5) << "dark " << dark;
+        EXPECT_LT(last, shot.height() / 2) << "dark " << dark;
+    }
 }
 
 TEST_F(ColumnTreeTest, DroppedLocalFilesReachTheTargetOnePathAtATime) {

@@ -10,11 +10,11 @@
 #include "converter/shell/batch/batch_host.h"
 #include "converter/shell/batch/converting_dlg.h"
 #include "converter/shell/batch/desktop_notification.h"
+#include "converter/shell/dialogs/open_or_say.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/tasks/task_list_pane.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "converter/skin/column_tree_ctrl_child.h"
-#include "platform/desktop.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ void CBatchStarter::Browse() {
 }
 
 void CBatchStarter::OpenFolder() {
-    platform::CurrentDesktop().Open(host_.OutputFolder());  // the desktop reports its own errors
+    // A folder that nothing opens is said, with its path.
+    OpenOrSay(&window_, host_.OutputFolder());
 }
 
 std::vector<engine::CMediaRecord*> CBatchStarter::CheckedRecords(const QTreeWidget& tree) {

@@ -1,62 +1,77 @@
 #include "converter/shell/batch/converting_bridge.h"
 
 #include <QMetaObject>
-#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <utility>
 
-#include "converter/shell/dialogs/shell_message.h"
-
-namespace {
-
-// Runs `apply` on the window's thread and returns once it ran there.
-template <typename Apply>
-void HandOff(QWidget* window, Apply apply) {
-    if (window == nullptr) return;
-    if (QThread::currentThread() == window->thread()) {
-        apply();
-        return;
-    }
-    QMetaObject::invokeMethod(window, std::move(apply), Qt::BlockingQueuedConnection);
+CConvertingBridge::CConvertingBridge(QWidget* window, IBatchProgress* progress)
+    : window_(window), progress_(progress), timer_(new QTimer) {
+    timer_->setSingleShot(true);
+    QObject::connect(timer_, &QTimer::timeout, [this] { HandOverFigures(); });
 }
 
-}  // namespace
+CConvertingBridge::~CConvertingBridge() {
+    delete timer_;
+}
+
+void CConvertingBridge::Post(std::function<void()> apply) {
+    if (window_.isNull()) return;
+    // The window is the context: a report that arrives after it went is dropped.
+    QMetaObject::invokeMethod(window_.data(), std::move(apply), Qt::QueuedConnection);
+}
 
 void CConvertingBridge::TaskStarted(const engine::RunningTask& task) {
-    HandOff(window_.data(), [window = window_, progress = progress_, task] {
-        if (window) progress->OnTaskStarted(task);
-    });
+    Post([this, task] { progress_->OnTaskStarted(task); });
 }
 
 void CConvertingBridge::TaskEnded(const engine::RunningTask& task,
                                   const engine::TaskResult& result) {
-    HandOff(window_.data(), [window = window_, progress = progress_, task, result] {
-        if (window) progress->OnTaskEnded(task, result);
-    });
+    Post([this, task, result] { progress_->OnTaskEnded(task, result); });
 }
 
 void CConvertingBridge::BatchChanged(const engine::BatchFigures& figures) {
-    HandOff(window_.data(), [window = window_, progress = progress_, figures] {
-        if (window) progress->OnBatchChanged(figures);
-    });
+    {
+        std::lock_guard lock(mutex_);
+        latest_ = figures;
+        if (scheduled_) return;  // a hand-over is on its way and takes these
+        scheduled_ = true;
+    }
+    Post([this] { ScheduleFigures(); });
 }
 
-void CConvertingBridge::NoStreamNotice(int /*number*/, const std::string& text,
+void CConvertingBridge::ScheduleFigures() {
+    if (timer_->isActive()) return;
+    const qint64 since = sinceHandOver_.isValid() ? sinceHandOver_.elapsed() : kRepaintIntervalMs;
+    if (since >= kRepaintIntervalMs) {
+        HandOverFigures();
+    } else {
+        timer_->start(static_cast<int>(kRepaintIntervalMs - since));
+    }
+}
+
+void CConvertingBridge::HandOverFigures() {
+    timer_->stop();
+    std::optional<engine::BatchFigures> figures;
+    {
+        std::lock_guard lock(mutex_);
+        figures = std::exchange(latest_, std::nullopt);
+        scheduled_ = false;
+    }
+    if (!figures || window_.isNull()) return;
+    sinceHandOver_.restart();
+    ++handedOver_;
+    progress_->OnBatchChanged(*figures);
+}
+
+void CConvertingBridge::NoStreamNotice(int number, const std::string& text,
                                        const std::string& caption) {
-    HandOff(window_.data(), [window = window_, text, caption] {
-        ShowMessage(window.data(), {MessageIcon::Warning,
-                                    QString::fromStdString(caption),
-                                    QString::fromStdString(text),
-                                    {}});
-    });
+    Post([this, number, text, caption] { progress_->OnNoStreamNotice(number, text, caption); });
 }
 
 void CConvertingBridge::BatchFinished(engine::BatchStep step) {
-    if (window_.isNull()) return;
-    QMetaObject::invokeMethod(
-        window_.data(),
-        [window = window_, progress = progress_, step] {
-            if (window) progress->OnBatchFinished(step);
-        },
-        Qt::QueuedConnection);
+    Post([this, step] {
+        HandOverFigures();  // the last figures come before the end
+        progress_->OnBatchFinished(step);
+    });
 }

@@ -15,7 +15,10 @@
 #include <algorithm>
 
 #include "converter/engine/media_probe.h"
+#include "converter/engine/output_notes.h"
+#include "converter/shell/batch/failure_words.h"
 #include "converter/shell/batch/shutdown_countdown_dlg.h"
+#include "converter/shell/dialogs/open_or_say.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/skins/dialog_look.h"
 #include "platform/desktop.h"
@@ -26,17 +29,36 @@ constexpr int kStartDelayMs = 500;
 // The completion message names at most this many skipped files; all are in its details.
 constexpr int kSkippedNamesShown = 8;
 constexpr int kWindowWidth = 470;
+constexpr int kContentWidth = kWindowWidth - 40;
+// A line whose task has ended, and the note about files without sound: their
+// own looks, kept whatever style sheet the window is given.
+const QString kIdleLineSheet = QStringLiteral("QLabel { color: #7a7f87; }");
+const QString kNoticeSheet = QStringLiteral(
+    "QLabel { color: #8a4b00; background: #fff4e0; border: 1px solid #f0c987;"
+    " border-radius: 4px; padding: 4px 6px; }");
+// Files without sound named in the window; the rest are counted.
+constexpr int kNoticeLines = 3;
 
 QString FileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The failed files' full paths, for the message's details.
+// The failed files' full paths with their causes and, under each, the
+// encoder's own words, for the message's details.
 QString FailedPaths(const std::vector<FailedTask>& failed) {
     QStringList paths;
-    for (const FailedTask& task : failed)
+    for (const FailedTask& task : failed) {
         paths << task.sourcePath + QStringLiteral(": ") + task.cause;
+        if (!task.details.isEmpty()) paths << QStringLiteral("    ") + task.details;
+    }
     return paths.join(QLatin1Char('\n'));
+}
+
+// A long name loses its middle, so that a message stays as wide as a message.
+QString ShortName(const QString& name) {
+    constexpr int kMost = 64;
+    if (name.size() <= kMost) return name;
+    return name.left(kMost / 2 - 1) + QStringLiteral("\u2026") + name.right(kMost / 2 - 1);
 }
 
 QString FromUtf8(const std::string& text) {
@@ -93,21 +115,32 @@ void CConvertingDlg::BuildControls() {
     top->addWidget(time_);
     layout->addLayout(top);
 
-    file_ = new QLabel(this);
-    file_->setMinimumWidth(kWindowWidth - 40);
-    file_->setTextFormat(Qt::PlainText);
-    layout->addWidget(file_);
+    // The task lines: one now, more when the batch runs several tasks at once.
+    linesLayout_ = new QVBoxLayout;
+    linesLayout_->setSpacing(8);
+    layout->addLayout(linesLayout_);
+    AddTaskLines(1);
+    file_ = lines_.front().label;
+    fileBar_ = lines_.front().bar;
 
-    fileBar_ = new QProgressBar(this);
     batchBar_ = new QProgressBar(this);
-    for (QProgressBar* bar : {fileBar_, batchBar_}) {
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        bar->setTextVisible(false);
-        bar->setFixedHeight(12);
-        layout->addWidget(bar);
-    }
+    batchBar_->setRange(0, 100);
+    batchBar_->setValue(0);
+    batchBar_->setTextVisible(false);
+    batchBar_->setFixedHeight(12);
     batchBar_->setObjectName(QStringLiteral("batchBar"));
+    layout->addWidget(batchBar_);
+
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("notice"));
+    // Its own look, whatever look the window is given later.
+    notice_->setStyleSheet(kNoticeSheet);
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setWordWrap(true);
+    notice_->setFixedWidth(kContentWidth);
+    notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice_->hide();
+    layout->addWidget(notice_);
     layout->addSpacing(4);
 
     openFolder_ = new QCheckBox(this);
@@ -136,10 +169,67 @@ QCheckBox { color: #23262b; spacing: 7px; }
     layout->setSizeConstraint(QLayout::SetFixedSize);  // no resizing, no maximise box
 }
 
+void CConvertingDlg::AddTaskLines(int count) {
+    for (int i = 0; i < count; ++i) {
+        TaskLine line;
+        line.label = new QLabel(this);
+        line.label->setTextFormat(Qt::PlainText);
+        line.label->setFixedWidth(kContentWidth);
+        line.bar = new QProgressBar(this);
+        line.bar->setRange(0, 100);
+        line.bar->setValue(0);
+        line.bar->setTextVisible(false);
+        line.bar->setFixedHeight(12);
+        auto* box = new QVBoxLayout;
+        box->setSpacing(6);
+        box->addWidget(line.label);
+        box->addWidget(line.bar);
+        linesLayout_->addLayout(box);
+        lines_.push_back(line);
+    }
+}
+
+CConvertingDlg::TaskLine* CConvertingDlg::LineFor(int number, bool take) {
+    for (TaskLine& line : lines_) {
+        if (line.number == number) return &line;
+    }
+    if (!take) return nullptr;
+    for (TaskLine& line : lines_) {
+        if (line.number == 0) {
+            line.number = number;
+            line.shown = number;
+            line.bar->setValue(0);
+            line.label->setStyleSheet(QString());
+            return &line;
+        }
+    }
+    return nullptr;
+}
+
+CConvertingDlg::TaskLine* CConvertingDlg::LineShowing(int number) {
+    for (TaskLine& line : lines_) {
+        if (line.number == number || (line.number == 0 && line.shown == number)) return &line;
+    }
+    return nullptr;
+}
+
+void CConvertingDlg::SetLineLabel(TaskLine& line, const QString& label) {
+    // The name's end is what tells files apart ("s6(1).mp3"): a long one loses its middle.
+    const QFontMetrics metrics(line.label->font());
+    const QString shown = metrics.horizontalAdvance(label) <= kContentWidth
+                              ? label
+                              : metrics.elidedText(label, Qt::ElideMiddle, kContentWidth);
+    line.label->setText(shown);
+    line.label->setToolTip(shown == label ? QString() : label);
+}
+
 void CConvertingDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (started_) return;
     started_ = true;
+    // A line for every task that may run at once, in place before the batch starts.
+    const int atOnce = std::min<int>(parallelTasks_, static_cast<int>(job_.tasks.size()));
+    if (atOnce > TaskLineCount()) AddTaskLines(atOnce - TaskLineCount());
     // The controls take the job's values when the window opens.
     openFolder_->setChecked(job_.openOutputFolder);
     file_->clear();
@@ -164,7 +254,7 @@ void CConvertingDlg::StartBatch() {
 }
 
 void CConvertingDlg::ShowFileLabel(const QString& label, int number) {
-    file_->setText(label);
+    SetLineLabel(lines_.front(), label);
     counter_->setText(QStringLiteral("%1 [%2/%3]")
                           .arg(UiText("DlgConverting", "File"))
                           .arg(number)
@@ -186,41 +276,111 @@ void CConvertingDlg::FileDone() {
 }
 
 void CConvertingDlg::OnTaskStarted(const engine::RunningTask& task) {
-    // Several tasks at once: the label, counter and file bar follow the one
-    // that started first (OnBatchChanged).
-    if (shownTask_ == 0 || parallelTasks_ == 1) {
+    if (TaskLineCount() == 1) {
+        lines_.front().number = lines_.front().shown = task.number;
         shownTask_ = task.number;
         ShowFileLabel(FromUtf8(task.label), task.number);
+        return;
     }
+    // Several at once: the task takes a line of its own until it ends.
+    if (TaskLine* line = LineFor(task.number, true)) SetLineLabel(*line, FromUtf8(task.label));
 }
 
 void CConvertingDlg::OnBatchChanged(const engine::BatchFigures& figures) {
-    if (figures.running.empty()) {
-        ShowProgress({}, fileBar_->value(), figures.batchPercent);
+    if (TaskLineCount() == 1) {
+        // One task at a time: its counter, label, own times and bar.
+        if (figures.running.empty()) {
+            ShowProgress({}, fileBar_->value(), figures.batchPercent);
+            return;
+        }
+        const engine::RunningTask& shown = figures.running.front();
+        if (shown.number != shownTask_) {
+            shownTask_ = shown.number;
+            lines_.front().number = lines_.front().shown = shown.number;
+            ShowFileLabel(FromUtf8(shown.label), shown.number);
+        }
+        ShowProgress(FromUtf8(shown.timeText), shown.filePercent, figures.batchPercent);
         return;
     }
-    const engine::RunningTask& shown = figures.running.front();
-    if (shown.number != shownTask_) {
-        shownTask_ = shown.number;
-        ShowFileLabel(FromUtf8(shown.label), shown.number);
+    // Several at once: a line per running task, the batch's times, and the
+    // files finished of all. A line whose task ended keeps showing it, greyed,
+    // until the next task takes it.
+    counter_->setText(QStringLiteral("%1 [%2/%3]")
+                          .arg(UiText("DlgConverting", "Finished"))
+                          .arg(figures.finished)
+                          .arg(figures.count));
+    if (!figures.timeText.empty()) time_->setText(FromUtf8(figures.timeText));
+    for (TaskLine& line : lines_) {
+        if (line.number == 0) continue;
+        const bool runs = std::any_of(figures.running.begin(), figures.running.end(),
+                                      [&](const auto& task) { return task.number == line.number; });
+        if (runs) continue;
+        line.number = 0;
+        line.label->setStyleSheet(kIdleLineSheet);
     }
-    // One task: its own elapsed and remaining time; several: the batch's.
-    const std::string& timeText = parallelTasks_ > 1 ? figures.timeText : shown.timeText;
-    ShowProgress(FromUtf8(timeText), shown.filePercent, figures.batchPercent);
+    for (const engine::RunningTask& task : figures.running) {
+        const bool known = LineFor(task.number, false) != nullptr;
+        TaskLine* line = LineFor(task.number, true);
+        if (line == nullptr) continue;
+        // Its label, unless the start already gave it (the figures may come first).
+        if (!known || line->label->text().isEmpty()) SetLineLabel(*line, FromUtf8(task.label));
+        line->bar->setValue(std::max(line->bar->value(), std::clamp(task.filePercent, 0, 100)));
+    }
+    const int batch = NextBatchBarPosition(batchBar_->value(), figures.batchPercent);
+    if (batch != batchBar_->value()) {
+        batchBar_->setValue(batch);
+        emit batchPercentChanged(batch);
+    }
+}
+
+void CConvertingDlg::OnNoStreamNotice(int number, const std::string& text,
+                                      const std::string& /*caption*/) {
+    if (number < 1 || number > static_cast<int>(job_.tasks.size())) return;
+    const QString path = FromUtf8(job_.tasks[static_cast<std::size_t>(number - 1)]->sourcePath);
+    // Told in the window, never in a box that would hold the batch until
+    // someone clicks; the completion message names the file again.
+    silentFiles_ << ShortName(FileNameOf(path)) + QStringLiteral(": ") + FromUtf8(text);
+    QStringList shown = silentFiles_.mid(0, kNoticeLines);
+    if (silentFiles_.size() > kNoticeLines) {
+        shown << UiText("MsgBox", "AndMoreFiles")
+                     .replace(QStringLiteral("%1"),
+                              QString::number(silentFiles_.size() - kNoticeLines));
+    }
+    notice_->setText(shown.join(QLatin1Char('\n')));
+    notice_->show();
 }
 
 void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
                                  const engine::TaskResult& result) {
+    const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
     if (result.status == engine::TaskStatus::kDone && result.skipped) {
-        const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
+        // Its output existed: nothing was converted, and the message names it.
         skippedByNumber_.push_back({task.number, FromUtf8(record->sourcePath)});
     } else if (result.status == engine::TaskStatus::kDone) {
         ++converted_;
-        if (task.number == shownTask_) FileDone();
+        // Its line may have been freed by newer figures already: it still shows it.
+        TaskLine* line = LineShowing(task.number);
+        if (TaskLineCount() == 1 && task.number == shownTask_) {
+            FileDone();
+        } else if (line != nullptr) {
+            line->bar->setValue(100);
+        }
+        // The name the file got in the end (another "(n)" when its name was
+        // taken meanwhile).
+        if (line != nullptr && !record->outputPath.empty()) {
+            SetLineLabel(*line, UiText("DlgConverting", "CreatingFile") + QLatin1Char(' ') +
+                                    FileNameOf(FromUtf8(record->outputPath)));
+        }
+        if (const int32_t seconds = engine::OverlongRingtoneSeconds(job_.profile, *record)) {
+            notesByNumber_.push_back(
+                {task.number, UiText("MsgBox", "RingtoneTooLong")
+                                  .arg(FileNameOf(FromUtf8(record->outputPath)))
+                                  .arg(seconds)});
+        }
     } else if (result.status == engine::TaskStatus::kEncoderFailed) {
-        const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
         failedByNumber_.push_back(
-            {task.number, {FromUtf8(record->sourcePath), FailureCause(result)}});
+            {task.number,
+             {FromUtf8(record->sourcePath), FailureWords(result), FailureDetails(result)}});
     }
 }
 
@@ -274,12 +434,15 @@ void CConvertingDlg::CompleteBatch() {
         if (!details.isEmpty()) details += QLatin1Char('\n');
         details += skipped_.join(QLatin1Char('\n'));
     }
+    std::sort(notesByNumber_.begin(), notesByNumber_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& note : notesByNumber_) text += QStringLiteral("\n\n") + note.second;
     emit batchEnded(text);
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
     }
     ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text, details});
-    if (openFolder_->isChecked()) platform::CurrentDesktop().Open(job_.outputFolder);
+    if (openFolder_->isChecked()) OpenOrSay(this, job_.outputFolder);
     Finish();
 }
 
@@ -287,8 +450,8 @@ QString CConvertingDlg::CompletionText(int converted, int count,
                                        const std::vector<FailedTask>& failed) {
     QString text = UiText("MsgBox", "ConvertFinishedFailures").arg(converted).arg(count);
     for (const FailedTask& task : failed) {
-        text += QStringLiteral("\n\u2022 ") + FileNameOf(task.sourcePath) + QStringLiteral(": ") +
-                task.cause;
+        text += QStringLiteral("\n\u2022 ") + ShortName(FileNameOf(task.sourcePath)) +
+                QStringLiteral(": ") + task.cause;
     }
     return text;
 }
@@ -307,19 +470,7 @@ QString CConvertingDlg::SkippedText(int count, const QStringList& skippedPaths) 
 }
 
 QString CConvertingDlg::FailureCause(const engine::TaskResult& result) {
-    const std::string& input = result.inputError;
-    if (input == engine::kProbeNoSuchFile) return UiText("MsgBox", "FailNoSuchFile");
-    if (input == engine::kProbeNotRegularFile) return UiText("MsgBox", "FailNotRegularFile");
-    if (!input.empty()) return UiText("MsgBox", "FailUnknownFormat");
-    if (result.cause.starts_with("the profile is not an audio profile")) {
-        return UiText("MsgBox", "FailNotAudioProfile");
-    }
-    if (!result.cause.empty())
-        return UiText("MsgBox", "FailOutputFile").arg(FromUtf8(result.cause));
-    if (!result.lastEncoderLine.empty()) {
-        return UiText("MsgBox", "FailEncoder").arg(FromUtf8(result.lastEncoderLine));
-    }
-    return UiText("MsgBox", "FailEncoderSilent").arg(result.exitCode);
+    return FailureWords(result);
 }
 
 void CConvertingDlg::RequestStop() {

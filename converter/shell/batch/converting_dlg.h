@@ -12,6 +12,7 @@
 #include "converter/shell/batch/converting_bridge.h"
 
 class QCheckBox;
+class QVBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -26,18 +27,24 @@ int NextBatchBarPosition(int bar, int batchPercent);
 // A task that ended without a converted file, as the completion message names it.
 struct FailedTask {
     QString sourcePath;
-    QString cause;  // in the selected language
+    QString cause;    // in the selected language
+    QString details;  // the encoder's own words, for the message's details; may be empty
 };
 
 // The modal window that runs one batch: it starts the conversion 500 ms after
 // it opens, shows the running task (counter, file label, elapsed and remaining
 // time, file and batch bars), lets the user stop, and at the end reports the
 // outcome, opens the output folder and turns the computer off when asked.
+// With several tasks at once it shows one line per running task (its file
+// label and its own bar), the batch's times, and as counter the files finished
+// of all.
 //
 // The tasks run through engine::ParallelRunner, one at a time by default. The
-// workers' hand-offs reach this window on the interface thread through blocking
-// queued calls (CConvertingBridge); the window never waits for a worker, so the
-// hand-offs keep flowing while a message box is open. Interface thread only.
+// workers' reports reach this window on the interface thread as posted,
+// coalesced calls (CConvertingBridge): no worker ever waits for the window,
+// and the window never waits for a worker. A file without sound is noted in the
+// window (never a box that holds the batch) and named again at the end.
+// Interface thread only.
 class CConvertingDlg : public QDialog, private IBatchProgress {
     Q_OBJECT
 
@@ -62,6 +69,13 @@ public:
     QCheckBox* OpenFolderCheck() const { return openFolder_; }
     QCheckBox* TurnOffCheck() const { return turnOff_; }
     QPushButton* StopButton() const { return stop_; }
+    // The task lines: line 0 is FileLabel()/FileBar(); there is one line per
+    // task that may run at once (set when the batch starts).
+    int TaskLineCount() const { return static_cast<int>(lines_.size()); }
+    QLabel* TaskLineLabel(int line) const { return lines_.at(line).label; }
+    QProgressBar* TaskLineBar(int line) const { return lines_.at(line).bar; }
+    // The files without sound met so far, one line each (hidden while none).
+    QLabel* NoticeLabel() const { return notice_; }
 
     // The hand-offs of the running task, applied on the interface thread.
     void ShowFileLabel(const QString& label, int number);
@@ -81,7 +95,7 @@ public:
     // The completion message's lines on skipped tasks: how many of `count`, and
     // their names (the first few).
     static QString SkippedText(int count, const QStringList& skippedPaths);
-    // The cause of a failed task in the selected language.
+    // The cause of a failed task in the selected language (see failure_words.h).
     static QString FailureCause(const engine::TaskResult& result);
 
 signals:
@@ -104,9 +118,25 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One line of the window for one running task.
+    struct TaskLine {
+        QLabel* label = nullptr;
+        QProgressBar* bar = nullptr;
+        int number = 0;  // the task it shows while that runs; 0 when none
+        int shown = 0;   // the task it shows, running or ended last
+    };
+
     void BuildControls();
+    void AddTaskLines(int count);
+    // The line that shows task `number`, given a free one when it has none;
+    // null when every line is taken.
+    TaskLine* LineFor(int number, bool take);
+    // The line that shows task `number`, running or just ended; null when none.
+    TaskLine* LineShowing(int number);
+    void SetLineLabel(TaskLine& line, const QString& label);
     void StartBatch();
     void OnTaskStarted(const engine::RunningTask& task) override;
+    void OnNoStreamNotice(int number, const std::string& text, const std::string& caption) override;
     void OnBatchChanged(const engine::BatchFigures& figures) override;
     void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override;
     void OnBatchFinished(engine::BatchStep step) override;
@@ -124,6 +154,9 @@ private:
     std::vector<FailedTask> failures_;
     std::vector<std::pair<int, QString>> skippedByNumber_;
     QStringList skipped_;
+    // Notes on converted files that are not failures (a ringtone longer than
+    // phones take), by task number.
+    std::vector<std::pair<int, QString>> notesByNumber_;
     int converted_ = 0;
     int shownTask_ = 0;
     bool started_ = false;
@@ -139,6 +172,10 @@ private:
     QLabel* file_ = nullptr;
     QProgressBar* fileBar_ = nullptr;
     QProgressBar* batchBar_ = nullptr;
+    QVBoxLayout* linesLayout_ = nullptr;
+    std::vector<TaskLine> lines_;
+    QLabel* notice_ = nullptr;
+    QStringList silentFiles_;
     QCheckBox* openFolder_ = nullptr;
     QCheckBox* turnOff_ = nullptr;
     QPushButton* stop_ = nullptr;

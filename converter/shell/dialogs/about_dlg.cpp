@@ -1,21 +1,59 @@
 #include "converter/shell/dialogs/about_dlg.h"
 
+#include <QClipboard>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QStringList>
+#include <QSysInfo>
+#include <QTimer>
 
 #include "converter/shell/dialogs/help_pages.h"
 #include "converter/shell/skins/main_window_skin.h"
 #include "converter/shell/window/version_text.h"
+#include "platform/program_folder.h"
+#include "platform/user_folders.h"
 
 namespace {
 
 constexpr int kIconSize = 64;
 
+// The first line of the encoder's own version report ("ffmpeg version 5.1.6-0+deb12u1 ...").
+QString EncoderVersion() {
+    const QString program = QString::fromStdString(platform::ProgramFolder() + "codecs/coder");
+    QProcess coder;
+    coder.setStandardInputFile(QProcess::nullDevice());
+    coder.start(program, {QStringLiteral("-hide_banner"), QStringLiteral("-version")});
+    if (!coder.waitForStarted(3000)) return QStringLiteral("ffmpeg: not found (%1)").arg(program);
+    if (!coder.waitForFinished(3000)) {
+        coder.kill();
+        coder.waitForFinished(1000);
+        return QStringLiteral("ffmpeg: did not answer");
+    }
+    const QString first = QString::fromLocal8Bit(coder.readAllStandardOutput()).section('\n', 0, 0);
+    return first.isEmpty() ? QStringLiteral("ffmpeg: not found") : first.trimmed();
+}
+
 }  // namespace
+
+QString CAboutDlg::Details() {
+    QStringList lines;
+    lines << QString::fromUtf8(kProductTitle) + QStringLiteral(" ") +
+                 QString::fromStdString(VersionText());
+    lines
+        << QStringLiteral("Qt %1 (built with %2)").arg(qVersion(), QStringLiteral(QT_VERSION_STR));
+    lines << EncoderVersion();
+    lines << QStringLiteral("System: %1, kernel %2, %3")
+                 .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(),
+                      QSysInfo::currentCpuArchitecture());
+    lines << QStringLiteral("Log folder: ") + QString::fromStdString(platform::LogFolder());
+    return lines.join(QLatin1Char('\n'));
+}
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
@@ -38,7 +76,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     m_link->setFlat(true);
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->setToolTip(QStringLiteral("Visit Quillon Software website!"));
-    connect(m_link, &QPushButton::clicked, this, [] { OpenHelpPage(WebSitePath()); });
+    connect(m_link, &QPushButton::clicked, this, [this] { OpenHelpPage(this, WebSitePath()); });
 
     m_legal =
         new QLabel(QStringLiteral("Copyright \u00A9 %1 Quillon Software. All rights reserved.")
@@ -51,6 +89,17 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Ok)->setIcon(QIcon());
     connect(buttons, &QDialogButtonBox::accepted, this, &CAboutDlg::accept);
+    m_copy = buttons->addButton(QStringLiteral("Copy details"), QDialogButtonBox::ActionRole);
+    m_copy->setObjectName(QStringLiteral("copyDetails"));
+    m_copy->setToolTip(
+        QStringLiteral("Copies the version, the Qt and ffmpeg versions, the system and the log "
+                       "folder, for a problem report"));
+    connect(m_copy, &QPushButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(Details());
+        m_copy->setText(QStringLiteral("Copied"));
+        QTimer::singleShot(2000, m_copy,
+                           [button = m_copy] { button->setText(QStringLiteral("Copy details")); });
+    });
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(20, 18, 20, 14);

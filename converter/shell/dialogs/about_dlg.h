@@ -7,7 +7,8 @@ class QLabel;
 class QPushButton;
 
 // The about box: the program icon, the product name, "Version: " with the
-// program's version, a link to the program's web site and a legal line.
+// program's version, a link to the program's web site and a legal line, and
+// "Copy details", which puts what a problem report needs on the clipboard.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 
@@ -22,10 +23,16 @@ public:
     QLabel* VersionLabel() const { return m_version; }
     QPushButton* Link() const { return m_link; }
     QLabel* LegalLine() const { return m_legal; }
+    QPushButton* CopyDetailsButton() const { return m_copy; }
+
+    // What a problem report needs, one item a line: the program's version,
+    // the Qt and ffmpeg versions, the system, the log folder.
+    static QString Details();
 
 private:
     QLabel* m_productName = nullptr;
     QLabel* m_version = nullptr;
     QPushButton* m_link = nullptr;
     QLabel* m_legal = nullptr;
+    QPushButton* m_copy = nullptr;
 };

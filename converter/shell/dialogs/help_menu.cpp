@@ -4,8 +4,8 @@
 #include <QMenu>
 
 #include "converter/shell/dialogs/about_dlg.h"
+#include "converter/shell/dialogs/open_or_say.h"
 #include "converter/shell/skins/skin_dialog_look.h"
-#include "platform/desktop.h"
 #include "platform/user_folders.h"
 
 CHelpMenu::CHelpMenu(QWidget& window) : QObject(&window), m_window(window) {}
@@ -32,17 +32,16 @@ void CHelpMenu::ShowMenu(const QPoint& at) {
 void CHelpMenu::Run(int command) {
     switch (command) {
         case HelpCommand::kHelpFile:
-            OpenHelpPage(HelpFilePath());
+            OpenHelpPage(&m_window, HelpFilePath());
             break;
         case HelpCommand::kSupport:
-            OpenHelpPage(SupportPagePath());
+            OpenHelpPage(&m_window, SupportPagePath());
             break;
         case HelpCommand::kOptions:
             if (m_options) m_options();
             break;
         case HelpCommand::kOpenLog:
-            // A missing folder is the desktop's to report.
-            platform::CurrentDesktop().Open(platform::LogFolder());
+            OpenOrSay(&m_window, platform::LogFolder());
             break;
         case HelpCommand::kAbout: {
             CAboutDlg about(&m_window);
@@ -56,5 +55,5 @@ void CHelpMenu::Run(int command) {
 }
 
 void CHelpMenu::OpenOfferPage() {
-    OpenHelpPage(OfferPagePath());
+    OpenHelpPage(&m_window, OfferPagePath());
 }

@@ -1,6 +1,6 @@
 #include "converter/shell/dialogs/help_pages.h"
 
-#include "platform/desktop.h"
+#include "converter/shell/dialogs/open_or_say.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
 
@@ -20,6 +20,6 @@ std::string WebSitePath() {
     return platform::ProgramFolder() + "help/index.html";
 }
 
-void OpenHelpPage(const std::string& page) {
-    if (platform::PathExists(page)) platform::CurrentDesktop().Open(page);
+void OpenHelpPage(QWidget* parent, const std::string& page) {
+    if (platform::PathExists(page)) OpenOrSay(parent, page);
 }

@@ -20,6 +20,12 @@ struct ShellMessage {
 // Shows a modal box with an OK button (or hands it to the handler below).
 void ShowMessage(QWidget* parent, const ShellMessage& message);
 
+// The text as a box shows it: every word (a path) longer than about 70
+// characters loses its middle, so that a box stays the width of a box however
+// long a path it names; `shortened` tells whether any did (the box then keeps
+// the whole text in its details). A box's text can always be selected.
+QString ShortenLongWords(const QString& text, bool* shortened);
+
 // Replaces the boxes, e.g. by a recorder in tests; an empty handler restores them.
 using MessageHandler = std::function<void(QWidget* parent, const ShellMessage& message)>;
 void SetMessageHandler(MessageHandler handler);

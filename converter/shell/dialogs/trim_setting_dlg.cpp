@@ -88,7 +88,9 @@ QString CTrimSettingDlg::BoxText(const QLineEdit* box) {
 void CTrimSettingDlg::accept() {
     const std::string start = BoxText(startBox_).toStdString();
     const std::string end = BoxText(endBox_).toStdString();
-    const core::TrimCheck check = core::CheckTrimTimes(start, end, task_.duration);
+    // A length the encoder did not know ("00:05:00" stands in for it) bounds nothing.
+    const std::string& total = task_.lengthUnknown ? end : task_.duration;
+    const core::TrimCheck check = core::CheckTrimTimes(start, end, total);
     if (check != core::TrimCheck::kOk) {
         ShowMessage(this, ShellMessage{MessageIcon::None, InfoCaption(),
                                        UiText("MsgBox", core::MessageKey(check)), QString()});

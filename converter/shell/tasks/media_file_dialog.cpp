@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "converter/engine/folder_walk.h"
+#include "converter/engine/media_extensions.h"
 
 namespace {
 
@@ -16,11 +16,12 @@ CMediaFileDialog::Chooser& TestChooser() {
 }  // namespace
 
 QString CMediaFileDialog::Filter() {
-    // The extensions that count as media when a folder is added; Qt matches
-    // them without regard to case.
+    // Every extension of a format the encoder reads; Qt matches them without
+    // regard to case.
     QStringList patterns;
-    for (const std::string& extension : engine::MediaExtensions())
+    for (const std::string& extension : engine::ReadableMediaExtensions()) {
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
+    }
     // "*.*" would leave out names without a dot here; "*" is every file.
     return QStringLiteral("All Supported Media Files (%1);;All Files (*)")
         .arg(patterns.join(QLatin1Char(' ')));

@@ -84,7 +84,7 @@ void ProbeWorkers::Run(std::shared_ptr<State> state) {
             job = std::move(state->queue.front());
             state->queue.pop_front();
         }
-        const engine::ProbeOutcome result = state->probe(job.second, state->stop);
+        const ProbeAnswer result = state->probe(job.second, state->stop);
         std::lock_guard delivery(state->delivery);
         {
             std::lock_guard lock(state->mutex);
@@ -98,6 +98,6 @@ void ProbeWorkers::Run(std::shared_ptr<State> state) {
 ProbeWorkers::ProbeFn EngineProbe() {
     // Closing the window sets `stop`: a running probe then ends its encoder at once.
     return [](const std::string& path, const std::atomic<bool>& stop) {
-        return engine::ProbeMediaFully(path, [&stop] { return stop.load(); });
+        return ProbeAnswer(engine::ProbeMediaFully(path, [&stop] { return stop.load(); }));
     };
 }

@@ -8,6 +8,21 @@
 
 #include "converter/engine/media_probe.h"
 
+// What one probe found: the result text (a length, an error text or empty),
+// whether that length is only the stand-in for an unknown one, and the tags.
+// A plain text converts to it (a stand-in probe in tests).
+struct ProbeAnswer {
+    ProbeAnswer() = default;
+    ProbeAnswer(std::string text) : result(std::move(text)) {}
+    ProbeAnswer(const char* text) : result(text) {}
+    ProbeAnswer(const engine::ProbeOutcome& outcome)
+        : result(outcome.result), lengthUnknown(outcome.lengthUnknown), tags(outcome.tags) {}
+
+    std::string result;
+    bool lengthUnknown = false;
+    engine::MediaTags tags;
+};
+
 // Runs media probes on threads of their own, at most `maxParallel` at once, in
 // the order they were queued. Threads start when there is work and end when the
 // queue is empty, so an idle list holds no thread.
@@ -23,9 +38,9 @@ public:
     // Probes one path. `stop` rises when the owner shuts down; a probe that can
     // give up early should then return at once (its result is not used).
     using ProbeFn =
-        std::function<engine::ProbeOutcome(const std::string& path, const std::atomic<bool>& stop)>;
-    // Told of one finished probe: the ticket Enqueue() gave and the outcome.
-    using DoneFn = std::function<void(uint64_t ticket, const engine::ProbeOutcome& outcome)>;
+        std::function<ProbeAnswer(const std::string& path, const std::atomic<bool>& stop)>;
+    // Told of one finished probe: the ticket Enqueue() gave and what it found.
+    using DoneFn = std::function<void(uint64_t ticket, const ProbeAnswer& answer)>;
 
     ProbeWorkers(ProbeFn probe, DoneFn done, int maxParallel);
     ~ProbeWorkers();

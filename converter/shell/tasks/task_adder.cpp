@@ -8,18 +8,25 @@
 
 CTaskAdder::CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
                        QObject* parent)
-    : QObject(parent), appendRow_(std::move(appendRow)) {
+    : QObject(parent),
+      appendRow_(std::move(appendRow)),
+      probe_(std::move(probe)),
+      maxParallel_(maxParallel) {
+    workers_ = MakeWorkers();
+}
+
+std::unique_ptr<ProbeWorkers> CTaskAdder::MakeWorkers() {
     // The result travels to this object's thread; the probe threads never touch
     // the adder itself. ProbeWorkers stops calling before this object goes.
-    workers_ = std::make_unique<ProbeWorkers>(
-        std::move(probe),
-        [this](uint64_t ticket, const engine::ProbeOutcome& outcome) {
-            const QString text = QString::fromStdString(outcome.result);
+    const uint64_t generation = ++generation_;
+    return std::make_unique<ProbeWorkers>(
+        probe_,
+        [this, generation](uint64_t ticket, const ProbeAnswer& answer) {
             QMetaObject::invokeMethod(
-                this, [this, ticket, text, tags = outcome.tags] { OnProbed(ticket, text, tags); },
+                this, [this, generation, ticket, answer] { OnProbed(generation, ticket, answer); },
                 Qt::QueuedConnection);
         },
-        maxParallel);
+        maxParallel_);
 }
 
 CTaskAdder::~CTaskAdder() {
@@ -43,19 +50,18 @@ void CTaskAdder::AddPaths(const std::vector<AddedPath>& paths) {
     for (const AddedPath& added : paths) {
         // The file system's own bytes, so that no name is changed on the way.
         const uint64_t ticket = workers_->Enqueue(QFile::encodeName(added.path).toStdString());
-        entries_.push_back(Entry{ticket, add, added.path, added.addedFolder, std::nullopt, {}});
+        entries_.push_back(Entry{ticket, add, added.path, added.addedFolder, std::nullopt});
     }
     totalInRun_ += static_cast<int>(paths.size());
     if (!wasBusy) emit busyChanged(true);
     emit progressChanged(doneInRun_, totalInRun_);
 }
 
-void CTaskAdder::OnProbed(uint64_t ticket, const QString& result, engine::MediaTags tags) {
-    if (shutDown_) return;
+void CTaskAdder::OnProbed(uint64_t generation, uint64_t ticket, const ProbeAnswer& answer) {
+    if (shutDown_ || generation != generation_) return;
     for (Entry& entry : entries_) {
         if (entry.ticket == ticket) {
-            entry.result = result;
-            entry.tags = std::move(tags);
+            entry.result = answer;
             break;
         }
     }
@@ -72,12 +78,12 @@ void CTaskAdder::HandOverReady() {
         entries_.pop_front();
         ++doneInRun_;
         changed = true;
-        if (engine::IsProbeError(entry.result->toStdString())) {
+        if (engine::IsProbeError(entry.result->result)) {
             rejectedAdd_ = entry.add;
             rejected_ << entry.path;
-            reasons_ << *entry.result;
+            reasons_ << QString::fromStdString(entry.result->result);
         } else {
-            appendRow_({entry.path, *entry.result, entry.addedFolder, entry.tags});
+            appendRow_({entry.path, *entry.result, entry.addedFolder});
         }
         const bool addComplete = entries_.empty() || entries_.front().add != entry.add;
         if (addComplete && rejectedAdd_ == entry.add && !rejected_.isEmpty())
@@ -102,6 +108,25 @@ void CTaskAdder::WhenIdle(std::function<void()> action) {
         return;
     }
     whenIdle_.push_back(std::move(action));
+}
+
+void CTaskAdder::DropAll() {
+    if (shutDown_) return;
+    const bool wasBusy = IsBusy();
+    // Running probes are told to stop and their results are dropped; the
+    // queued files never start.
+    workers_->Shutdown();
+    workers_ = MakeWorkers();
+    entries_.clear();
+    rejected_.clear();
+    reasons_.clear();
+    doneInRun_ = 0;
+    totalInRun_ = 0;
+    if (!wasBusy) return;
+    emit progressChanged(0, 0);
+    emit busyChanged(false);
+    auto actions = std::exchange(whenIdle_, {});
+    for (auto& action : actions) action();
 }
 
 void CTaskAdder::Shutdown() {

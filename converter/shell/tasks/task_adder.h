@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "converter/engine/media_tags.h"
 #include "converter/shell/tasks/probe_workers.h"
 
 // Turns added files into task rows without blocking the interface thread: every
@@ -25,12 +24,12 @@
 class CTaskAdder : public QObject {
     Q_OBJECT
 public:
-    // One accepted file as it becomes a row.
+    // One accepted file as it becomes a row: what its probe found and the
+    // folder it was found in (empty when added by itself).
     struct AcceptedFile {
         QString path;
-        QString probeText;
-        QString addedFolder;  // the folder it was found in; empty when added by itself
-        engine::MediaTags tags;
+        ProbeAnswer answer;
+        QString addedFolder;
     };
     // One path of an add, with the folder it was found in (empty for a file
     // added by itself).
@@ -63,6 +62,11 @@ public:
     // told to stop, no row appears afterwards. For the window's close.
     void Shutdown();
 
+    // Drops every file not through yet, as Shutdown() does, but stays ready
+    // for later adds (the list was cleared while files were being read).
+    // Actions waiting for the adder to be idle run now.
+    void DropAll();
+
 signals:
     void busyChanged(bool busy);
     // Progress of the current run of adds (for a status line).
@@ -77,15 +81,20 @@ private:
         int add = 0;
         QString path;
         QString addedFolder;
-        std::optional<QString> result;
-        engine::MediaTags tags;
+        std::optional<ProbeAnswer> result;
     };
 
-    void OnProbed(uint64_t ticket, const QString& result, engine::MediaTags tags);
+    std::unique_ptr<ProbeWorkers> MakeWorkers();
+    void OnProbed(uint64_t generation, uint64_t ticket, const ProbeAnswer& answer);
     void HandOverReady();
 
     AppendRowFn appendRow_;
+    ProbeWorkers::ProbeFn probe_;
+    int maxParallel_ = 2;
     std::unique_ptr<ProbeWorkers> workers_;
+    // Results of probes dropped by DropAll() may still be on their way: they
+    // carry the generation of the workers that made them.
+    uint64_t generation_ = 0;
     std::deque<Entry> entries_;
     int nextAdd_ = 1;
     int rejectedAdd_ = 0;

@@ -81,6 +81,8 @@ void CTaskListPane::SetUp() {
     // Every row is a top-level row: no room is kept for expand buttons.
     tree->setRootIsDecorated(false);
     tree->SetFullRowSelect(true);
+    // The file names take the width the times leave free: no empty stub at the right.
+    list_->SetFirstColumnFillsWidth(true);
     list_->AddColumn(0, ColumnAlign::Left, 220, UiText("MainUI", "treeSource"));
     list_->AddColumn(1, ColumnAlign::Left, 90, UiText("MainUI", "treeLength"));
     list_->AddColumn(2, ColumnAlign::Center, 90, UiText("MainUI", "treeStartTime"));
@@ -176,11 +178,15 @@ void CTaskListPane::AddWithDialog() {
 
 void CTaskListPane::AppendRow(const CTaskAdder::AcceptedFile& file) {
     const QString& path = file.path;
-    const QString& probeText = file.probeText;
+    const ProbeAnswer& answer = file.answer;
+    const QString probeText = QString::fromStdString(answer.result);
     auto record = std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
-                                                         probeText.toStdString());
+                                                         answer.result);
+    // "00:05:00" standing for a length the encoder did not know is no length
+    // that a trim may be checked against.
+    record->lengthUnknown = answer.lengthUnknown;
     record->addedFolder = QFile::encodeName(file.addedFolder).toStdString();
-    record->tags = file.tags;
+    record->tags = answer.tags;
     auto* row = new QTreeWidgetItem();
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Checked);
@@ -258,6 +264,8 @@ void CTaskListPane::RemoveRow(QTreeWidgetItem* row) {
     QTreeWidgetItem* parentRow = row->parent();
     delete row;
     if (parentRow && parentRow->childCount() == 0) delete parentRow;
+    // The last row gone while files are still read: they go too, as with Clear All.
+    if (RowCount() == 0) adder_->DropAll();
     list_->GetTree()->viewport()->update();
     ShowOrHide();
 }
@@ -268,6 +276,9 @@ void CTaskListPane::ClearAll() {
     for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, kRecordRole, QVariant());
     tree->clear();
     records_.clear();
+    // Files still being read would come back as rows after the list was
+    // cleared; what waited for them (Start) goes on with the empty list.
+    adder_->DropAll();
     ShowOrHide();
 }
 

@@ -281,8 +281,11 @@ CColorStatic* CConverterDlg::TimeLabel() const {
 
 void CConverterDlg::FillControls() {
     if (QLineEdit* edit = OutputEdit()) {
-        edit->setText(QString::fromStdString(m_settings.defOutput));
-        edit->setCursorPosition(0);  // a long path shows its beginning
+        const QString folder = QString::fromStdString(m_settings.defOutput);
+        edit->setText(folder);
+        // A long path shows its end, the folder's own name; the whole path is its tooltip.
+        edit->setCursorPosition(static_cast<int>(folder.size()));
+        edit->setToolTip(folder);
     }
     if (CColorStatic* label = TimeLabel()) label->setAccessibleName(m_timeLabelText);
 }

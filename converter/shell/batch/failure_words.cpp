@@ -1,0 +1,35 @@
+#include "converter/shell/batch/failure_words.h"
+
+#include "converter/engine/media_probe.h"
+#include "converter/shell/dialogs/shell_message.h"
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString FailureWords(const engine::TaskResult& result) {
+    if (result.noAudioStream) return UiText("MsgBox", "FailNoAudio");
+    const std::string& input = result.inputError;
+    if (input == engine::kProbeNoSuchFile) return UiText("MsgBox", "FailNoSuchFile");
+    if (input == engine::kProbeNotRegularFile) return UiText("MsgBox", "FailNotRegularFile");
+    if (!input.empty()) return UiText("MsgBox", "FailUnknownFormat");
+    if (result.cause.starts_with("the profile is not an audio profile")) {
+        return UiText("MsgBox", "FailNotAudioProfile");
+    }
+    if (!result.cause.empty())
+        return UiText("MsgBox", "FailOutputFile").arg(FromUtf8(result.cause));
+    if (!result.lastEncoderLine.empty()) return UiText("MsgBox", "FailEncoder");
+    return UiText("MsgBox", "FailEncoderSilent").arg(result.exitCode);
+}
+
+QString FailureDetails(const engine::TaskResult& result) {
+    // An unreadable input and our own findings are said whole by the words.
+    if (result.lastEncoderLine.empty() || !result.inputError.empty() || !result.cause.empty()) {
+        return {};
+    }
+    return UiText("MsgBox", "EncoderReported").arg(FromUtf8(result.lastEncoderLine));
+}

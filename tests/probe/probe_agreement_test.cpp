@@ -1,0 +1,301 @@
+// The probe inside the program against the encoder's own report (`coder -i`):
+// on a corpus made here with the encoder (every container the profiles write,
+// video files, damaged and odd files) both accept or reject alike, with the
+// same words, and give the same length within a second. Also what only the
+// probe inside the program gives: tags, and an end on a stop or a deadline.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "common/temp_folder.h"
+#include "converter/engine/clock_text.h"
+#include "converter/engine/media_probe.h"
+#include "converter/engine/media_probe_av.h"
+#include "platform/child_process.h"
+#include "platform/program_folder.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the encoder with `args` (no shell); true when it ended well.
+bool RunCoder(const std::vector<std::string>& args) {
+    platform::ChildProcess coder;
+    std::vector<std::string> all = {"-nostdin", "-y", "-loglevel", "error"};
+    all.insert(all.end(), args.begin(), args.end());
+    if (!coder.Start(QUILLON_BUILD_DIR "/codecs/coder", all)) return false;
+    char buffer[4096];
+    while (coder.Read(buffer, sizeof buffer) > 0) {
+    }
+    return coder.Wait() == 0;
+}
+
+// Runs `command` with /bin/sh; true when it ended well.
+bool RunShell(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+std::string Sine(double seconds) {
+    return "sine=frequency=440:duration=" + std::to_string(seconds);
+}
+std::string Pictures(double seconds) {
+    return "testsrc=size=160x120:rate=10:duration=" + std::to_string(seconds);
+}
+
+// One file of the corpus: its name and how it is made (empty: by hand below).
+struct Sample {
+    const char* name;
+    std::vector<std::string> args;  // encoder arguments before the output path
+};
+
+const std::vector<Sample>& Corpus() {
+    static const std::vector<Sample> corpus = {
+        // Each container a profile writes, with a length that rounds up or down.
+        {"tone.mp3", {"-f", "lavfi", "-i", Sine(3.5), "-c:a", "libmp3lame"}},
+        {"tone.wma", {"-f", "lavfi", "-i", Sine(2.2), "-c:a", "wmav2"}},
+        {"tone.m4a", {"-f", "lavfi", "-i", Sine(4.97), "-c:a", "aac"}},
+        {"tone.m4r", {"-f", "lavfi", "-i", Sine(3), "-c:a", "aac", "-f", "ipod"}},
+        {"tone.aac", {"-f", "lavfi", "-i", Sine(5.2), "-c:a", "aac", "-f", "adts"}},
+        {"tone.ogg", {"-f", "lavfi", "-i", Sine(6.6), "-c:a", "libvorbis"}},
+        {"tone.opus", {"-f", "lavfi", "-i", Sine(2.999), "-c:a", "libopus"}},
+        {"tone.wav", {"-f", "lavfi", "-i", Sine(61.994)}},
+        {"tone.flac", {"-f", "lavfi", "-i", Sine(3.996)}},
+        {"tone.au", {"-f", "lavfi", "-i", Sine(1.5)}},
+        {"tone.ac3", {"-f", "lavfi", "-i", Sine(2.5), "-c:a", "ac3"}},
+        {"tone.mp2", {"-f", "lavfi", "-i", Sine(3.3), "-c:a", "mp2"}},
+        // Video files, one without sound.
+        {"clip.mp4",
+         {"-f", "lavfi", "-i", Pictures(3.2), "-f", "lavfi", "-i", Sine(3.2), "-c:v", "mpeg4",
+          "-c:a", "aac", "-shortest"}},
+        {"clip.mkv",
+         {"-f", "lavfi", "-i", Pictures(4), "-f", "lavfi", "-i", Sine(4), "-c:v", "mpeg4", "-c:a",
+          "libvorbis", "-shortest"}},
+        {"clip.avi",
+         {"-f", "lavfi", "-i", Pictures(2.5), "-f", "lavfi", "-i", Sine(2.5), "-c:v", "mpeg4",
+          "-c:a", "libmp3lame", "-shortest"}},
+        {"clip.ts",
+         {"-f", "lavfi", "-i", Pictures(3), "-f", "lavfi", "-i", Sine(3), "-c:v", "mpeg2video",
+          "-c:a", "mp2", "-shortest"}},
+        {"silent.mp4", {"-f", "lavfi", "-i", Pictures(2), "-c:v", "mpeg4"}},
+        // Made by hand below: no length in the container, damaged and odd files.
+        {"stream.mka", {}},
+        {"attached.mka", {}},
+        {"cut.mp3", {}},
+        {"cut.mp4", {}},
+        {"cut.flac", {}},
+        {"text.mp3", {}},
+        {"noise.wav", {}},
+        {"empty.mp3", {}},
+        {"pipe.wav", {}},
+        {"folder.ogg", {}},
+        {"missing.wav", {}},
+    };
+    return corpus;
+}
+
+// The first `bytes` of `from`, as a new file `to`.
+void CopyStart(const std::string& from, const std::string& to, std::size_t bytes) {
+    std::ifstream in(from, std::ios::binary);
+    std::string data(bytes, '\0');
+    in.read(data.data(), static_cast<std::streamsize>(bytes));
+    data.resize(static_cast<std::size_t>(in.gcount()));
+    std::ofstream(to, std::ios::binary) << data;
+}
+
+class ProbeAgreementTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new TempFolder;
+        const std::string dir = folder_->Path();
+        fs::create_directories(dir + "codecs");
+        fs::create_symlink(QUILLON_BUILD_DIR "/codecs/coder", dir + "codecs/coder");
+        for (const Sample& sample : Corpus()) {
+            if (sample.args.empty()) continue;
+            std::vector<std::string> args = sample.args;
+            args.push_back("file:" + dir + sample.name);
+            ASSERT_TRUE(RunCoder(args)) << sample.name;
+        }
+        ASSERT_TRUE(RunShell("'" QUILLON_BUILD_DIR
+                             "/codecs/coder' -nostdin -loglevel error -f lavfi -i "
+                             "sine=duration=3 -f matroska pipe:1 > '" +
+                             dir + "stream.mka'"));
+        std::ofstream(dir + "note.txt") << "liner notes\n";
+        ASSERT_TRUE(
+            RunCoder({"-f", "lavfi", "-i", Sine(2), "-attach", dir + "note.txt", "-metadata:s:t",
+                      "mimetype=text/plain", "file:" + dir + "attached.mka"}));
+        CopyStart(dir + "tone.mp3", dir + "cut.mp3", fs::file_size(dir + "tone.mp3") / 2);
+        CopyStart(dir + "clip.mp4", dir + "cut.mp4", 2000);
+        CopyStart(dir + "tone.flac", dir + "cut.flac", 100);
+        std::ofstream(dir + "text.mp3") << "This is not music.\nJust a few lines of text.\n";
+        std::string noise(20000, '\0');
+        for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 7919 % 251);
+        std::ofstream(dir + "noise.wav", std::ios::binary) << noise;
+        std::ofstream(dir + "empty.mp3");
+        ASSERT_EQ(mkfifo((dir + "pipe.wav").c_str(), 0600), 0);
+        fs::create_directory(dir + "folder.ogg");
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override { platform::SetProgramFolder(folder_->Path()); }
+    void TearDown() override { platform::SetProgramFolder(""); }
+
+    static std::string PathOf(const std::string& name) { return folder_->Path() + name; }
+
+    static TempFolder* folder_;
+};
+TempFolder* ProbeAgreementTest::folder_ = nullptr;
+
+TEST_F(ProbeAgreementTest, InProcessAndEncoderAgreeOnEveryFile) {
+    // The probe inside the program is the one in use (not the encoder's fallback).
+    ASSERT_NE(LoadedInProcessProbe(), nullptr);
+    int accepted = 0;
+    for (const Sample& sample : Corpus()) {
+        const std::string path = PathOf(sample.name);
+        const ProbeOutcome inside = ProbeMediaFully(path);
+        const ProbeOutcome encoder = ProbeMediaExternally(path);
+        SCOPED_TRACE(std::string(sample.name) + ": in process \"" + inside.result +
+                     "\", encoder \"" + encoder.result + "\"");
+        EXPECT_FALSE(inside.stopped);
+        if (std::string_view(sample.name) == "attached.mka") {
+            // The one known difference: the report scanner takes the encoder's
+            // warning about the attached note ("Could not find codec parameters
+            // for stream 1") for a verdict; the sound is usable and converts.
+            EXPECT_EQ(encoder.result, "could not find codec parameters");
+            EXPECT_EQ(inside.result, "00:00:02");
+            continue;
+        }
+        EXPECT_EQ(IsProbeError(inside.result), IsProbeError(encoder.result));
+        EXPECT_EQ(inside.lengthUnknown, encoder.lengthUnknown);
+        if (IsProbeError(encoder.result) || encoder.result.empty()) {
+            EXPECT_EQ(inside.result, encoder.result);
+            continue;
+        }
+        ++accepted;
+        ASSERT_EQ(inside.result.size(), 8u);
+        EXPECT_LE(std::abs(ParseClockText(inside.result) - ParseClockText(encoder.result)), 1);
+    }
+    // The corpus is what the test thinks it is: the encoder took the files it made.
+    EXPECT_EQ(accepted, 19);
+}
+
+TEST_F(ProbeAgreementTest, RejectionsAndLengthsAreTheExpectedOnes) {
+    // The agreement above could hold with both wrong; a few files pin the answers.
+    const std::pair<const char*, const char*> cases[] = {
+        {"tone.mp3", "00:00:03"},
+        {"tone.m4a", "00:00:04"},
+        {"tone.flac", "00:00:04"},   // 3.996 s: hundredths round up
+        {"tone.wav", "00:01:01"},    // 61.994 s: stays below a whole second
+        {"silent.mp4", "00:00:02"},  // no sound: taken, as the encoder takes it
+        {"stream.mka", "00:05:00"},
+        {"text.mp3", "Unknown format"},
+        {"empty.mp3", "Unknown format"},
+        {"cut.mp4", "Unknown format"},
+        {"missing.wav", "no such file or directory"},
+        {"pipe.wav", "not a regular file"},
+        {"folder.ogg", "not a regular file"},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(ProbeMediaFully(PathOf(name)).result, expected) << name;
+    }
+    EXPECT_TRUE(ProbeMediaFully(PathOf("stream.mka")).lengthUnknown);
+}
+
+TEST_F(ProbeAgreementTest, ProbesOnSeveralThreadsAtOnceGiveTheSameAnswers) {
+    std::vector<std::string> serial;
+    for (const Sample& sample : Corpus())
+        serial.push_back(ProbeMediaFully(PathOf(sample.name)).result);
+    std::vector<std::vector<std::string>> parallel(4);
+    std::vector<std::thread> threads;
+    for (auto& results : parallel) {
+        threads.emplace_back([&results] {
+            for (const Sample& sample : Corpus()) {
+                results.push_back(ProbeMediaFully(PathOf(sample.name)).result);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& results : parallel) EXPECT_EQ(results, serial);
+}
+
+TEST_F(ProbeAgreementTest, AStopOrAPassedDeadlineEndsTheProbe) {
+    const std::string path = PathOf("clip.mkv");
+    const ProbeOutcome stopped = ProbeMediaInProcess(
+        path, [] { return true; }, kProbeTimeoutMs);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.result, "");
+    const ProbeOutcome late = ProbeMediaInProcess(path, {}, 0);
+    EXPECT_FALSE(late.stopped);
+    EXPECT_EQ(late.result, "the encoder did not answer in time");
+    // Nothing stays behind: the next probe of the same file reads it whole.
+    EXPECT_EQ(ProbeMediaInProcess(path, {}, kProbeTimeoutMs).result, "00:00:04");
+}
+
+TEST_F(ProbeAgreementTest, TagsComeFromTheContainerFirstThenTheAudioStream) {
+    const std::string dir = folder_->Path();
+    const std::vector<std::string> tags = {"-metadata", "title=Wintér \"Song\"",
+                                           "-metadata", "artist=The Band",
+                                           "-metadata", "album_artist=Various",
+                                           "-metadata", "album=Seasons",
+                                           "-metadata", "track=3/12",
+                                           "-metadata", "disc=1/2",
+                                           "-metadata", "date=1999",
+                                           "-metadata", "genre=Folk",
+                                           "-metadata", "comment=first take",
+                                           "-metadata", "encoder_note=not wanted"};
+    const MediaTags expected = {{"title", "Wintér \"Song\""},
+                                {"artist", "The Band"},
+                                {"album_artist", "Various"},
+                                {"album", "Seasons"},
+                                {"track", "3/12"},
+                                {"disc", "1/2"},
+                                {"date", "1999"},
+                                {"genre", "Folk"},
+                                {"comment", "first take"}};
+    // ID3 tags of MP3, atoms of M4A (in the container); Vorbis comments of
+    // OGG and Opus (on the audio stream).
+    for (const char* name : {"tags.mp3", "tags.m4a", "tags.ogg", "tags.opus", "tags.flac"}) {
+        std::vector<std::string> args = {"-f", "lavfi", "-i", Sine(1)};
+        args.insert(args.end(), tags.begin(), tags.end());
+        args.push_back("file:" + dir + name);
+        ASSERT_TRUE(RunCoder(args)) << name;
+        EXPECT_EQ(ProbeMediaFully(dir + name).tags, expected) << name;
+    }
+
+    // A cue sheet kept in a FLAC file's comments; a container title before the stream's.
+    ASSERT_TRUE(RunCoder({"-f", "lavfi", "-i", Sine(1), "-metadata",
+                          "CUESHEET=FILE \"a.flac\" WAVE", "file:" + dir + "cue.flac"}));
+    EXPECT_EQ(ProbeMediaFully(dir + "cue.flac").tags,
+              (MediaTags{{"cuesheet", "FILE \"a.flac\" WAVE"}}));
+    ASSERT_TRUE(
+        RunCoder({"-f", "lavfi", "-i", Sine(1), "-metadata", "title=Outer", "-metadata:s:a:0",
+                  "title=Inner", "-metadata:s:a:0", "artist=Singer", "file:" + dir + "both.mka"}));
+    EXPECT_EQ(ProbeMediaFully(dir + "both.mka").tags,
+              (MediaTags{{"title", "Outer"}, {"artist", "Singer"}}));
+}
+
+TEST(ProbeLengthText, RoundsToHundredthsThenCutsToSeconds) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "00:00:00"},
+        {994999, "00:00:00"},
+        {995000, "00:00:01"},
+        {3500000, "00:00:03"},
+        {3599994999, "00:59:59"},
+        {3600000000, "01:00:00"},
+        {359999994999, "99:59:59"},
+        {360000000000, "100:00:0"},  // nine characters read
+    };
+    for (const auto& [microseconds, text] : cases) {
+        EXPECT_EQ(LengthText(microseconds), text) << microseconds;
+    }
+}
+
+}  // namespace
+}  // namespace engine
