@@ -19,6 +19,7 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
     switch (task.state) {
         case CliTask::State::kConverted:
             line += "converted: " + source + " -> " + Printable(task.outputPath);
+            if (!task.endedEarly.empty()) line += ", " + task.endedEarly;
             break;
         case CliTask::State::kSkipped:
             line += "skipped: " + source + " (exists: " + Printable(task.outputPath) + ")";
@@ -78,6 +79,7 @@ public:
             case engine::TaskStatus::kDone:
                 cliTask.state =
                     result.skipped ? CliTask::State::kSkipped : CliTask::State::kConverted;
+                cliTask.endedEarly = engine::EndedEarlyText(result);
                 break;
             case engine::TaskStatus::kStopped:
                 cliTask.state = CliTask::State::kStopped;
@@ -164,7 +166,8 @@ private:
 void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds) {
     switch (task.state) {
         case CliTask::State::kConverted:
-            json.Write(task.sourcePath, task.outputPath, "converted", "", seconds);
+            // A file that ended early was converted; the reason says so.
+            json.Write(task.sourcePath, task.outputPath, "converted", task.endedEarly, seconds);
             break;
         case CliTask::State::kSkipped:
             json.Write(task.sourcePath, task.outputPath, "skipped", "the output exists", seconds);

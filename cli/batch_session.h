@@ -26,6 +26,9 @@ struct CliTask : engine::CMediaRecord {
     const std::size_t fileIndex;  // its place among the command line's files
     State state = State::kNotStarted;
     std::string detail;  // why it was rejected or failed
+    // A converted file whose input ended before the length it announced:
+    // "ended early (00:00:51 of 00:05:00)"; empty otherwise.
+    std::string endedEarly;
 };
 
 // The verdict on a task that is about to join the batch.

@@ -181,8 +181,8 @@ std::string UsageText(const std::string& programName) {
            "\n"
            "Use -- before file names that start with '-'.\n"
            "Exit status: 0 all converted or skipped, 1 some failed or were rejected,\n"
-           "2 usage error, "
-           "130 interrupted.\n";
+           "2 usage error, 3 all converted but some ended early (their input ended before\n"
+           "the length it announced; the output is kept), 130 interrupted.\n";
 }
 
 }  // namespace cli

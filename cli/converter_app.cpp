@@ -69,6 +69,11 @@ void ListProfiles(const core::ProfileCatalogue& catalogue, int defaultIndex) {
                         index == defaultIndex ? "  (default)" : "");
         }
     }
+    if (catalogue.LeftOut() > 0) {
+        Error(std::to_string(catalogue.LeftOut()) +
+              " profiles were left out: the profile list holds " +
+              std::to_string(kProfileBlockCapacity) + ".");
+    }
 }
 
 // The output folder: -o, else the settings' folder, else the default folder in
@@ -194,6 +199,8 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
     const auto skipped = count(CliTask::State::kSkipped);
     const auto failed = count(CliTask::State::kFailed);
     const auto notConverted = count(CliTask::State::kNotStarted) + count(CliTask::State::kStopped);
+    const auto endedEarly = std::count_if(
+        tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
     if (!quiet) {
         if (interrupted) {
             std::fprintf(out, "Stopped.\n");
@@ -201,6 +208,11 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
             std::fprintf(out, "%s\n", MsgText("ConvertFailed").c_str());
         } else if (converted + skipped == static_cast<std::ptrdiff_t>(tasks.size())) {
             std::fprintf(out, "%s\n", MsgText("ConvertFinished").c_str());
+            if (endedEarly > 0) {
+                std::fprintf(out,
+                             "%td of %zu files ended early: their input ended before its length.\n",
+                             endedEarly, tasks.size());
+            }
         } else {
             // "complete" only when every file converted (or was done before).
             std::fprintf(out, "%td of %zu files could not be converted.\n",
@@ -213,8 +225,9 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
                               {std::to_string(skipped), std::to_string(tasks.size())})
                              .c_str());
         }
-        std::fprintf(out, "Converted %td, failed %td, rejected %td", converted, failed,
-                     count(CliTask::State::kRejected));
+        std::fprintf(out, "Converted %td", converted);
+        if (endedEarly > 0) std::fprintf(out, " (%td ended early)", endedEarly);
+        std::fprintf(out, ", failed %td, rejected %td", failed, count(CliTask::State::kRejected));
         if (skipped > 0) std::fprintf(out, ", skipped %td", skipped);
         if (notConverted > 0) std::fprintf(out, ", not converted %td", notConverted);
         std::fprintf(out, " (output folder: %s)\n", Printable(outputFolder).c_str());
@@ -223,7 +236,11 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
         const std::string source = Printable(task->sourcePath);
         switch (task->state) {
             case CliTask::State::kConverted:
-                if (!quiet) {
+                // A file that ended early is told as a warning, also when quiet.
+                if (!task->endedEarly.empty()) {
+                    std::fprintf(stderr, "  converted: %s -> %s, %s\n", source.c_str(),
+                                 Printable(task->outputPath).c_str(), task->endedEarly.c_str());
+                } else if (!quiet) {
                     std::fprintf(out, "  converted: %s -> %s\n", source.c_str(),
                                  Printable(task->outputPath).c_str());
                     // The encoder's report gave an unprobed task its length.
@@ -356,7 +373,10 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     const bool allConverted = std::all_of(tasks.begin(), tasks.end(), [](const auto& task) {
         return task->state == CliTask::State::kConverted || task->state == CliTask::State::kSkipped;
     });
-    return allConverted ? kExitAllConverted : kExitSomeFailed;
+    if (!allConverted) return kExitSomeFailed;
+    const bool anyEndedEarly = std::any_of(
+        tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
+    return anyEndedEarly ? kExitEndedEarly : kExitAllConverted;
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ for name in "${names[@]}"; do
     [[ -d fuzz/regressions/$name ]] && seeds+=(fuzz/regressions/"$name")
     echo "== $name: ${seconds} s"
     start=$(date +%s)
-    # Inputs up to 4 KiB; longer seeds are cut when read. One process, one core.
-    nice "$program" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -max_len=4096 \
+    # Inputs up to 1 MiB, so that a size fault (a reader without a limit of its
+    # own) can be found; every target has a seed of a few hundred KiB to start
+    # from. libFuzzer still tries short inputs first. One process, one core.
+    nice "$program" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-1048576}" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$crashes/" 2>"$build/fuzz-$name.log"
     status=$?

@@ -1,10 +1,14 @@
 #include "lingo/language_file.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <pugixml.hpp>
-#include <system_error>
 
 #include "platform/program_folder.h"
+#include "scribe/scribe.h"
 
 namespace lingo {
 
@@ -15,14 +19,61 @@ const char* Language::Find(std::string_view section, std::string_view key) const
     return t == s->second.end() ? nullptr : t->second;
 }
 
+namespace {
+
+void Log(const std::string& text) {
+    WriteLogLine(text.c_str());
+}
+
+// The whole file, when it is a regular file of at most kMaxLanguageFileBytes;
+// read with a bound, so a file that grows meanwhile is refused all the same.
+std::optional<std::string> ReadBounded(const std::string& path) {
+    // Non-blocking: a pipe or device of that name must not hold the reader up.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info;
+    std::string content;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    while (ok && content.size() <= kMaxLanguageFileBytes) {
+        char buffer[65536];
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            ok = count == 0;
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    if (ok && content.size() > kMaxLanguageFileBytes) {
+        Log("Language file [" + path + "] left out: larger than " +
+            std::to_string(kMaxLanguageFileBytes / (1024 * 1024)) + " MiB");
+        ok = false;
+    }
+    if (!ok) return std::nullopt;
+    return content;
+}
+
+// `text` cut to kMaxTextBytes, never inside a UTF-8 character.
+std::string_view Cut(std::string_view text) {
+    if (text.size() <= kMaxTextBytes) return text;
+    std::size_t end = kMaxTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 std::optional<Language> ReadLanguageFile(const std::string& path, const InternFn& intern) {
-    // Only regular files: a pipe or device of that name would block the reader.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    const std::optional<std::string> content = ReadBounded(path);
+    if (!content) return std::nullopt;
     pugi::xml_document doc;
     // Default parsing keeps the spaces inside a text; encoding_auto turns UTF-16
     // files into UTF-8 as well.
-    if (!doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto)) return std::nullopt;
+    if (!doc.load_buffer(content->data(), content->size(), pugi::parse_default,
+                         pugi::encoding_auto)) {
+        return std::nullopt;
+    }
     pugi::xml_node root = doc.child("Language");
     if (!root) return std::nullopt;
 
@@ -37,7 +88,15 @@ std::optional<Language> ReadLanguageFile(const std::string& path, const InternFn
         auto& texts = lang.sections[section.attribute("name").as_string()];
         for (pugi::xml_node text : section.children("Text")) {
             // The first occurrence of a key wins, as a reader of the file would expect.
-            texts.try_emplace(text.attribute("key").as_string(), intern(text.text().get()));
+            const std::string_view value = text.text().get();
+            if (value.size() > kMaxTextBytes &&
+                !texts.contains(text.attribute("key").as_string())) {
+                Log("Language file [" + path + "]: the text of " +
+                    section.attribute("name").as_string() + "/" +
+                    text.attribute("key").as_string() + " was cut to " +
+                    std::to_string(kMaxTextBytes) + " bytes");
+            }
+            texts.try_emplace(text.attribute("key").as_string(), intern(Cut(value)));
         }
     }
     return lang;

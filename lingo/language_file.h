@@ -20,8 +20,14 @@ struct Language {
     const char* Find(std::string_view section, std::string_view key) const;
 };
 
-// Reads one language file. Nothing when the file is missing or no regular file, not well-formed
-// XML, or its root element is not <Language>.
+// A language file larger than this is refused, and a text longer than that is
+// cut (each with a log line): interface texts are short, and a huge one would
+// hold the window up and fill the memory.
+inline constexpr std::size_t kMaxLanguageFileBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxTextBytes = 4096;
+
+// Reads one language file. Nothing when the file is missing or no regular file, larger than
+// kMaxLanguageFileBytes, not well-formed XML, or its root element is not <Language>.
 std::optional<Language> ReadLanguageFile(const std::string& path, const InternFn& intern);
 
 }  // namespace lingo

@@ -305,6 +305,7 @@ void ChildProcess::Reap(bool block) {
     } while (reaped < 0 && errno == EINTR);
     if (reaped == pid_) {
         exitCode_ = ExitCodeOf(status);
+        if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
     } else if (reaped < 0) {
         exitCode_ = -1;  // reaped elsewhere: the exit code is lost, the id no longer ours
     }
@@ -319,6 +320,11 @@ int ChildProcess::Wait() {
         }
         Reap(true);
     }
+}
+
+int ChildProcess::TermSignal() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return signal_;
 }
 
 std::optional<int> ChildProcess::TryWait() {

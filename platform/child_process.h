@@ -65,6 +65,10 @@ public:
     // The exit code when the child has exited, without blocking.
     std::optional<int> TryWait();
 
+    // The signal that ended the reaped child (ours or another's); 0 when it
+    // exited by itself or has not been reaped.
+    int TermSignal() const;
+
     bool Started() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }
 
@@ -80,6 +84,7 @@ private:
     // a signal can never reach a reused process id.
     mutable std::mutex mutex_;
     std::optional<int> exitCode_;
+    int signal_ = 0;
 };
 
 }  // namespace platform

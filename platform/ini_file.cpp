@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -176,6 +178,43 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Takes the exclusive lock of the open file description `fd` without waiting.
+// It belongs to the description, so it marks a temporary file as being written
+// by a writer that still runs, in whichever process or PID namespace.
+bool TryLock(int fd) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool StillNames(int fd, const std::string& path) {
+    struct stat open;
+    struct stat named;
+    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Removes the temporary files of `target` that a crashed writer left: those
+// whose lock no running writer holds.
+void RemoveLeftTemporaries(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string prefix = target.substr(target.rfind('/') + 1) + ".tmp";
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (!std::string_view(entry->d_name).starts_with(prefix)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && TryLock(fd) && StillNames(fd, path)) {
+            unlink(path.c_str());
+        }
+        close(fd);
+    }
+}
+
 // Writes `content` beside `path` under a temporary name and renames it over
 // `path`, so readers see either the old file or the new one, never a mix.
 bool ReplaceFile(const std::string& path, const std::string& content) {
@@ -190,14 +229,23 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     // The rename would get past a file the user made read-only; honour it instead.
     if (existed && access(target.c_str(), W_OK) != 0) return false;
 
+    RemoveLeftTemporaries(target);
     static std::atomic<unsigned> counter{0};
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
         // 0666 before the umask, as any newly made file; an existing file's mode is kept below.
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
+        // Held until the rename, so no other writer's clean-up removes it. A
+        // clean-up that came first took the name: the next one is tried. On a
+        // file system without locks no clean-up can take one either.
+        if (fd >= 0 &&
+            ((!TryLock(fd) && errno != EINVAL && errno != ENOLCK) || !StillNames(fd, temporary))) {
+            close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) return false;
 

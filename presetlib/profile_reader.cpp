@@ -93,17 +93,20 @@ int ReadCodecEntries(const ProfileValues& values, XMLNode container, const Codec
 }  // namespace
 
 bool ReadProfileFile(int slot, const std::string& path, ProfileBlock* block) {
-    ProfileRecord& record = block->records[slot];
+    return ReadProfileRecord(path, block->records[slot]);
+}
+
+bool ReadProfileRecord(const std::string& path, ProfileRecord& record) {
     std::memset(&record, 0, sizeof record);
 
     XMLParse reader;
     if (!reader.LoadDocument(path)) return false;
     const ProfileValues values(reader);
 
-    // A well-formed file with another root element still counts, with an empty
-    // record (with no root the reader would search the whole document instead).
+    // A file with another root element is no profile: it would show as a
+    // blank group with a blank entry.
     const XMLNode root = reader.SelectNode(XMLNode(), "Profile", 0);
-    if (!root) return true;
+    if (!root) return false;
     const XMLNode defaults = reader.SelectNode(root, "Default", 0);
 
     StoreText(record.name, values.Text("name", root));

@@ -69,8 +69,10 @@ struct ProfileBlock {
 };
 
 // Reads every "*.dat" profile file of `folder` into `block` (at most
-// kProfileBlockCapacity records) and stores the count. Always returns 0.
-// `tag` is accepted and not used.
+// kProfileBlockCapacity records) and stores the count. A file that is not
+// well-formed XML or whose root element is not <Profile> takes no slot.
+// Returns how many readable profile files were left out because the block was
+// full (0 when all fit; they are logged too). `tag` is accepted and not used.
 PRESETLIB_API int32_t LoadProfile(const char* folder, ProfileBlock* block, const char* tag);
 
 static_assert(sizeof(VideoCodecEntry) == 320);

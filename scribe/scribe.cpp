@@ -4,7 +4,13 @@
 // A record is written with a single write() on a descriptor opened with O_APPEND,
 // so two threads, or two programs sharing the folder, never mix inside a record.
 // The file is opened for every record: records are few, and a log folder deleted
-// while the program runs simply comes back.
+// while the program runs simply comes back. Only a regular file is written: a
+// pipe or device of the day's name would hold the program up.
+//
+// A record is one entry: line breaks and other control characters inside it
+// (a file name may hold any of them) are written as escapes ("\n", "\x1b"), so
+// no text can split an entry or forge another. Line breaks at its very start
+// and end only space the log and are kept.
 
 #include "scribe/scribe.h"
 
@@ -14,10 +20,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/user_folders.h"
 
@@ -45,9 +53,15 @@ bool AppendRecord(const std::string& record) {
     // folder belongs to the system.
     std::string folder = platform::LogFolder();
     if (!platform::MakeFolderPath(folder)) return false;
-    int fd =
-        open((folder + TodaysLogName()).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Non-blocking, so that a pipe without a reader fails at once instead of waiting.
+    int fd = open((folder + TodaysLogName()).c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return false;
+    }
     const char* data = record.data();
     size_t left = record.size();
     bool ok = true;
@@ -67,13 +81,40 @@ bool AppendRecord(const std::string& record) {
     return ok;
 }
 
+// `text` as one entry: control characters inside it escaped, line breaks at
+// its ends kept.
+std::string Record(std::string_view text) {
+    const std::size_t begin = std::min(text.find_first_not_of("\r\n"), text.size());
+    const std::size_t last = text.find_last_not_of("\r\n");
+    const std::size_t end = last == std::string_view::npos ? begin : last + 1;
+    std::string record(text.substr(0, begin));
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7F) {
+            record += static_cast<char>(c);
+        } else if (c == '\n') {
+            record += "\\n";
+        } else if (c == '\r') {
+            record += "\\r";
+        } else if (c == '\t') {
+            record += "\\t";
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            record += escape;
+        }
+    }
+    record += text.substr(end);
+    record += '\n';
+    return record;
+}
+
 }  // namespace
 
 void WriteLogLine(const char* text) {
     if (text == nullptr) return;
     try {
-        std::string record(text);
-        record += '\n';
+        const std::string record = Record(text);
         std::lock_guard lock(LogMutex());
         AppendRecord(record);
     } catch (...) {

@@ -6,21 +6,25 @@
 
 namespace core {
 
-void LoadProfileFolders(const std::vector<std::string>& profileFolders, ProfileBlock& block) {
+int LoadProfileFolders(const std::vector<std::string>& profileFolders, ProfileBlock& block) {
     bool first = true;
+    int leftOut = 0;
     for (const std::string& folder : profileFolders) {
         if (first) {
-            LoadProfile(folder.c_str(), &block, "1");
+            leftOut += std::max(0, LoadProfile(folder.c_str(), &block, "1"));
             block.count = std::clamp(block.count, 0, kProfileBlockCapacity);
             first = false;
             continue;
         }
         auto more = std::make_unique<ProfileBlock>();
-        LoadProfile(folder.c_str(), more.get(), "1");
+        leftOut += std::max(0, LoadProfile(folder.c_str(), more.get(), "1"));
         const int count = std::clamp(more->count, 0, kProfileBlockCapacity);
-        for (int i = 0; i < count && block.count < kProfileBlockCapacity; ++i)
+        int i = 0;
+        for (; i < count && block.count < kProfileBlockCapacity; ++i)
             block.records[block.count++] = more->records[i];
+        leftOut += count - i;
     }
+    return leftOut;
 }
 
 std::vector<ProfileGroup> GroupProfiles(const ProfileBlock& block) {
@@ -38,7 +42,7 @@ std::vector<ProfileGroup> GroupProfiles(const ProfileBlock& block) {
 
 ProfileCatalogue::ProfileCatalogue(const std::vector<std::string>& profileFolders)
     : block_(std::make_unique<ProfileBlock>()) {
-    LoadProfileFolders(profileFolders, *block_);
+    leftOut_ = LoadProfileFolders(profileFolders, *block_);
     groups_ = GroupProfiles(*block_);
 }
 

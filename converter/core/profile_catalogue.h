@@ -18,7 +18,8 @@ struct ProfileGroup {
 // '/', normally a program folder + "Profiles/") through LoadProfile, in order:
 // the first fills `block`, each further one is added after it while the block
 // has room. The count never exceeds the block, however the library set it.
-void LoadProfileFolders(const std::vector<std::string>& profileFolders, ProfileBlock& block);
+// Returns how many readable profiles were left out because the block was full.
+int LoadProfileFolders(const std::vector<std::string>& profileFolders, ProfileBlock& block);
 
 // The groups in the order in which they first occur among the records, each
 // group's profiles in record order: the order that every front end shows.
@@ -33,6 +34,8 @@ public:
     int Count() const { return block_->count; }
     const ProfileRecord& Record(int index) const { return block_->records[index]; }
     const std::vector<ProfileGroup>& Groups() const { return groups_; }
+    // Readable profiles that did not fit into the block (kProfileBlockCapacity).
+    int LeftOut() const { return leftOut_; }
 
     // Index of the profile named exactly `name`, or -1.
     int Find(const std::string& name) const;
@@ -45,6 +48,7 @@ public:
 private:
     std::unique_ptr<ProfileBlock> block_;
     std::vector<ProfileGroup> groups_;
+    int leftOut_ = 0;
 };
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <thread>
 
@@ -57,6 +58,11 @@ std::string UserWords(std::string line, const std::string& sourcePath,
     return line;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool HasContent(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
@@ -96,6 +102,18 @@ public:
         return lastMessage_.empty() ? previousMessage_ : lastMessage_;
     }
 
+    // The last message lines and the last progress line, oldest first.
+    std::vector<std::string> Tail() const {
+        std::vector<std::string> lines(tail_.begin(), tail_.end());
+        if (!lastProgressLine_.empty()) lines.push_back(lastProgressLine_);
+        return lines;
+    }
+
+    // How far the encoder got, in seconds of output; nothing when it never said.
+    std::optional<double> Written() const { return written_; }
+    // The input's length as the encoder reported it at the start.
+    std::optional<double> Reported() const { return report_.DurationSeconds(); }
+
     // The probe's error text when the encoder's report said it cannot read the
     // input before it gave any duration; empty otherwise.
     std::string InputError() const {
@@ -123,10 +141,16 @@ private:
     void Line(const std::string& line) {
         if (!reportRead_) ReadReport(line);
         if (line.find("time=") != std::string::npos) {
-            if (auto position = ParseTimeField(line)) pending_ = *position;
+            if (auto position = ParseTimeField(line)) {
+                pending_ = *position;
+                written_ = std::max(written_.value_or(0), *position);
+            }
+            lastProgressLine_ = line;
             return;
         }
         if (line.starts_with("Could not write header")) outputRefused_ = true;
+        tail_.push_back(line);
+        if (tail_.size() > kEncoderTailLines) tail_.pop_front();
         if (line.find(kNoStreamText) != std::string::npos && !noticeShown_) {
             noticeShown_ = true;
             noAudioStream_ = true;
@@ -155,7 +179,53 @@ private:
     bool noAudioStream_ = false;
     std::string lastMessage_;
     std::string previousMessage_;
+    std::deque<std::string> tail_;
+    std::string lastProgressLine_;
+    std::optional<double> written_;
 };
+
+// Why an encoder run that failed ended, when it was not the encoder's own
+// doing; empty when the encoder's own words are all there is.
+// `sourceWasThere`: the source existed when the encoder started (a file that
+// never existed is the encoder's own "no such file" rejection).
+std::string OutsideCause(int signal, const ConversionJob& job, const CMediaRecord& task,
+                         bool sourceWasThere) {
+    if (signal != 0) return std::string(kCauseSignal) + std::to_string(signal);
+    if (!IsFolder(OutputFolderPath(job))) return std::string(kCauseOutputFolderGone);
+    if (sourceWasThere && !platform::PathExists(task.sourcePath)) {
+        return std::string(kCauseSourceGone);
+    }
+    return {};
+}
+
+// What the command asked of the input: where it starts and, when limited, how long.
+struct TrimOfTask {
+    double start = 0;
+    std::optional<double> length;
+};
+
+TrimOfTask TrimOf(const CMediaRecord& task) {
+    TrimOfTask trim;
+    // The same test the command makes for its -ss and -t clauses.
+    if (task.trimStart != "00:00:00") trim.start = ParseClockText(task.trimStart);
+    if (task.trimEnd != task.duration) trim.length = ClipSeconds(task);
+    return trim;
+}
+
+// A done task whose output is clearly shorter than the input the encoder
+// announced: the figures for the user, and a log line.
+void NoteEndedEarly(const OutputWatcher& watcher, const TrimOfTask& trim, TaskResult& result) {
+    const std::optional<double> reported = watcher.Reported();
+    const std::optional<double> written = watcher.Written();
+    if (!reported || !written) return;
+    double expected = std::max(0.0, *reported - trim.start);
+    if (trim.length) expected = std::min(expected, std::max(0.0, *trim.length));
+    if (!FallsShort(*written, expected)) return;
+    result.writtenSeconds = *written;
+    result.expectedSeconds = expected;
+    Log("The output " + EndedEarlyText(result) +
+        ": the input ended before the length it announced");
+}
 
 std::string CompleteLine(const CMediaRecord& task, TaskStatus status, uint32_t startMs) {
     return "Complete converting file: [" + task.sourcePath +
@@ -169,6 +239,19 @@ TaskResult Finish(ConversionObserver& observer, TaskResult result) {
 }
 
 }  // namespace
+
+bool FallsShort(double written, double expected) {
+    return expected - written > std::max(1.0, expected / 100);
+}
+
+std::string EndedEarlyText(const TaskResult& result) {
+    if (!result.EndedEarly()) return {};
+    auto clock = [](double seconds) {
+        return FormatClock(static_cast<uint32_t>(std::clamp(seconds, 0.0, 4e6) * 1000));
+    };
+    return "ended early (" + clock(result.writtenSeconds) + " of " + clock(result.expectedSeconds) +
+           ")";
+}
 
 ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t elapsedMs,
                                 int current, int count) {
@@ -279,17 +362,19 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         return failEarly(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
     }
 
-    std::string unfinished;
+    // Held (with its lock) until the file is published or removed.
+    UnfinishedFile unfinishedFile;
     std::string createError;
     if (IsAudioProfile(job.profile)) {
         // Beside the output's name, in a folder below the output folder when
         // the naming asks for one.
         const std::string folder = PrepareOutputFolder(job, target, &createError);
         if (!folder.empty()) {
-            unfinished = CreateUnfinishedFile(folder, task->title,
-                                              EncoderOutputExtension(job.profile), &createError);
+            unfinishedFile = CreateUnfinishedFile(folder, task->title,
+                                                  EncoderOutputExtension(job.profile), &createError);
         }
     }
+    const std::string unfinished = unfinishedFile.Path();
     EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
                                                 : BuildEncoderCommand(job, *task, unfinished);
     claimName();
@@ -315,7 +400,10 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         }
     };
 
+    const bool sourceWasThere = platform::PathExists(task->sourcePath);
+    const TrimOfTask trim = TrimOf(*task);
     std::optional<OutputWatcher> watcher;
+    int termSignal = 0;
     bool stopped = false;
     int exitCode = -1;
     for (;;) {
@@ -360,6 +448,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         // the child process has already ended what it left in its group.
         encoder.Terminate();
         exitCode = encoder.Wait();
+        termSignal = encoder.TermSignal();
         if (stopped || (exitCode == 0 && HasContent(unfinished)) || !command.carriesCover ||
             !watcher->OutputRefused()) {
             break;
@@ -379,6 +468,10 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         result.exitCode = exitCode;
         result.lastEncoderLine =
             UserWords(watcher->LastMessage(), task->sourcePath, unfinished, task->outputPath);
+        for (const std::string& line : watcher->Tail()) {
+            result.lastEncoderLines.push_back(
+                UserWords(line, task->sourcePath, unfinished, task->outputPath));
+        }
         result.inputError = watcher->InputError();
         result.noAudioStream = watcher->NoAudioStream();
         result.status = exitCode == 0 && HasContent(unfinished) ? TaskStatus::kDone
@@ -409,18 +502,29 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
             // Done: nothing of ours is published.
         } else if (finalPath.empty()) {
             result.status = TaskStatus::kEncoderFailed;
-            result.cause =
-                "cannot give the converted file its name " + task->outputPath + ": " + moveError;
+            result.cause = OutsideCause(0, job, *task, sourceWasThere);
+            if (result.cause.empty()) {
+                result.cause = "cannot give the converted file its name " + task->outputPath +
+                               ": " + moveError;
+            }
             Log(result.cause);
         } else {
             task->outputPath = finalPath;
             Log("Output file: [" + finalPath + "]");
             watcher->FlushProgress();
             observer.FileDone();
+            NoteEndedEarly(*watcher, trim, result);
         }
     } else if (result.status == TaskStatus::kEncoderFailed) {
+        // What happened around the encoder says more than its last statistics.
+        result.cause = OutsideCause(termSignal, job, *task, sourceWasThere);
+        if (!result.cause.empty()) {
+            result.inputError.clear();
+            Log(result.cause);
+        }
         Log("Encoder failed: exit code = " + std::to_string(exitCode) + ", " +
             result.lastEncoderLine);
+        for (const std::string& line : result.lastEncoderLines) Log("Encoder: " + line);
     }
     if (result.status != TaskStatus::kDone || result.skipped) removeUnfinished();
     Log(CompleteLine(*task, result.status, startMs));

@@ -64,6 +64,12 @@ bool ProbeReportScanner::FeedLine(std::string_view line) {
         const std::string_view value = TrimBlanks(text.substr(9, 9));
         lengthUnknown_ = value.starts_with("N/A");
         result_ = lengthUnknown_ ? std::string(kProbeNotAvailableDuration) : std::string(value);
+        if (!lengthUnknown_) {
+            // The whole value, hundredths too: HH:MM:SS.cc up to the comma.
+            std::string_view whole = TrimBlanks(text.substr(9));
+            whole = whole.substr(0, whole.find(','));
+            if (const auto seconds = ParseEncoderTime(TrimBlanks(whole))) seconds_ = *seconds;
+        }
         settled_ = true;
         return true;
     }

@@ -85,12 +85,16 @@ public:
     std::string Result() const;
     // The duration line said "N/A": the result is the stand-in "00:05:00".
     bool LengthUnknown() const { return lengthUnknown_; }
+    // The reported duration in seconds, fraction included; nothing when none was
+    // reported or it was "N/A".
+    std::optional<double> DurationSeconds() const { return seconds_; }
 
 private:
     std::string pathArgument_;
     std::string result_;
     bool settled_ = false;
     bool lengthUnknown_ = false;
+    std::optional<double> seconds_;
 };
 
 }  // namespace engine

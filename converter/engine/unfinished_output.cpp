@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>  // renameat2
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,25 +20,10 @@ namespace {
 // Bytes of the title kept in an unfinished name: enough to recognise it, short
 // enough that the whole name stays within the file system's 255 bytes.
 constexpr std::size_t kTitleBytes = 96;
-constexpr std::size_t kHostBytes = 32;
 // Names tried before PublishOutput gives up (each one taken meanwhile).
 constexpr int kPublishAttempts = 10000;
 
 std::atomic<unsigned> gNextNumber{0};
-
-// The host name with every character but letters and digits made '_', so it
-// holds no '-' and the name splits cleanly.
-std::string HostTag() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return "host";
-    std::string tag;
-    for (const char* c = name; *c != '\0' && tag.size() < kHostBytes; ++c) {
-        const bool plain =
-            (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
-        tag += plain ? *c : '_';
-    }
-    return tag.empty() ? "host" : tag;
-}
 
 // The first `bytes` bytes of `text`, never cutting a UTF-8 character in two.
 std::string Cut(const std::string& text, std::size_t bytes) {
@@ -48,35 +33,85 @@ std::string Cut(const std::string& text, std::size_t bytes) {
     return text.substr(0, end);
 }
 
-// The owner process and host of an unfinished file's name; false for any
-// other name.
-bool ParseOwner(std::string_view name, pid_t* pid, std::string_view* host) {
-    if (!name.starts_with(kUnfinishedPrefix)) return false;
-    name.remove_prefix(kUnfinishedPrefix.size());
-    std::string_view fields[3];
-    for (std::string_view& field : fields) {
-        const std::size_t dash = name.find('-');
-        if (dash == std::string_view::npos || dash == 0) return false;
-        field = name.substr(0, dash);
-        name.remove_prefix(dash + 1);
-    }
-    long value = 0;
-    for (char c : fields[0]) {
-        if (c < '0' || c > '9' || value > 100000000) return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value <= 1) return false;
-    *pid = static_cast<pid_t>(value);
-    *host = fields[2];
-    return true;
+enum class Lock { kTaken, kBusy, kUnsupported };
+
+// Takes the exclusive lock of the open file description `fd`, without waiting.
+// An open file description lock where the kernel has them, else flock(); both
+// belong to the description, not to the process, so a child that opens and
+// closes the same file never releases them.
+Lock TryLock(int fd) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return Lock::kTaken;
+    if (errno == EAGAIN || errno == EACCES) return Lock::kBusy;
+    if (errno != EINVAL) return Lock::kUnsupported;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::kTaken;
+    return errno == EWOULDBLOCK ? Lock::kBusy : Lock::kUnsupported;
 }
 
-// A process that exists, even one we may not signal, is running.
-bool ProcessRuns(pid_t pid) {
-    return kill(pid, 0) == 0 || errno == EPERM;
+// True when `path` still names the file open as `fd` (no one removed or
+// replaced it since it was opened).
+bool StillNames(int fd, const std::string& path) {
+    struct stat open;
+    struct stat named;
+    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// True when the regular file `fd` holds exactly the reservation mark.
+bool IsReservation(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != static_cast<off_t>(kReservationMark.size())) {
+        return false;
+    }
+    char content[128];
+    const ssize_t count = pread(fd, content, sizeof content, 0);
+    return count == static_cast<ssize_t>(kReservationMark.size()) &&
+           std::string_view(content, static_cast<std::size_t>(count)) == kReservationMark;
+}
+
+// Opens and locks `path` (created exclusively) for a task; -1 with errno set
+// when it cannot be created, -2 when it was taken from under us (try another name).
+int CreateLocked(const std::string& path) {
+    const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    // A clean-up may see the file between its creation and our lock: when it
+    // took the lock first, or removed the file already, the name is lost.
+    const Lock lock = TryLock(fd);
+    if (lock == Lock::kBusy || !StillNames(fd, path)) {
+        close(fd);
+        return -2;
+    }
+    // Without locks on this file system the file stays ours: no clean-up can
+    // take its lock either, so none removes it.
+    return fd;
 }
 
 }  // namespace
+
+UnfinishedFile::UnfinishedFile(UnfinishedFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(other.fd_) {
+    other.path_.clear();
+    other.fd_ = -1;
+}
+
+UnfinishedFile& UnfinishedFile::operator=(UnfinishedFile&& other) noexcept {
+    if (this != &other) {
+        Release();
+        path_ = std::move(other.path_);
+        fd_ = other.fd_;
+        other.path_.clear();
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void UnfinishedFile::Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
 
 namespace move_methods {
 
@@ -92,15 +127,19 @@ int LinkThenUnlink(const std::string& from, const std::string& to) {
     return 0;
 }
 
-// For file systems without hard links: the name is first taken by an empty file
-// of our own, which the plain rename then replaces; it never replaces another's.
 int ReserveThenRename(const std::string& from, const std::string& to) {
-    const int fd = open(to.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
+    const int fd = CreateLocked(to);
+    if (fd == -1) return errno;
+    if (fd == -2) return EEXIST;
+    // Marked before anything else can happen, so that a crash leaves a file a
+    // clean-up can recognise; while we hold its lock no clean-up touches it.
+    const bool marked = write(fd, kReservationMark.data(), kReservationMark.size()) ==
+                        static_cast<ssize_t>(kReservationMark.size());
+    int error = marked ? 0 : errno;
+    if (marked && rename(from.c_str(), to.c_str()) != 0) error = errno;
+    // Our reservation goes when the rename failed; it is still ours (locked).
+    if (error != 0 && StillNames(fd, to)) unlink(to.c_str());
     close(fd);
-    if (rename(from.c_str(), to.c_str()) == 0) return 0;
-    const int error = errno;
-    unlink(to.c_str());
     return error;
 }
 
@@ -119,18 +158,17 @@ int MoveWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::string CreateUnfinishedFile(const std::string& folder, const std::string& title,
-                                 const std::string& extension, std::string* error) {
+UnfinishedFile CreateUnfinishedFile(const std::string& folder, const std::string& title,
+                                    const std::string& extension, std::string* error) {
     const std::string owner = std::string(kUnfinishedPrefix) + std::to_string(getpid()) + "-";
-    const std::string rest = "-" + HostTag() + "-" + Cut(title, kTitleBytes) + "." + extension;
+    const std::string rest = "-" + Cut(title, kTitleBytes) + "." + extension;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = folder + owner + std::to_string(gNextNumber++) + rest;
-        const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return path;
-        }
-        if (errno != EEXIST) {
+        const int fd = CreateLocked(path);
+        if (fd >= 0) return UnfinishedFile(path, fd);
+        // Another process (another PID namespace, another machine) may use the
+        // same name: the next number is tried.
+        if (fd == -1 && errno != EEXIST) {
             if (error) *error = std::strerror(errno);
             return {};
         }
@@ -160,17 +198,24 @@ std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
                                                   closedir);
     if (!dir) return removed;
-    const std::string host = HostTag();
     while (const dirent* entry = readdir(dir.get())) {
-        pid_t pid = 0;
-        std::string_view ownerHost;
-        if (!ParseOwner(entry->d_name, &pid, &ownerHost)) continue;
-        // Another machine's process cannot be asked whether it still runs.
-        if (ownerHost != host || ProcessRuns(pid)) continue;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const bool unfinished = name.starts_with(kUnfinishedPrefix);
+        // A reservation has a user's name: only its exact size makes it worth a look.
+        if (!unfinished && entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
         const std::string path = folder + entry->d_name;
         struct stat info;
         if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (unlink(path.c_str()) == 0) removed.push_back(path);
+        if (!unfinished && info.st_size != static_cast<off_t>(kReservationMark.size())) continue;
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        // The lock held by a running task (in any process) refuses us; a
+        // file system without locks gives no answer, and nothing is removed.
+        const bool ours = (unfinished || IsReservation(fd)) && TryLock(fd) == Lock::kTaken &&
+                          (unfinished || IsReservation(fd)) && StillNames(fd, path);
+        if (ours && unlink(path.c_str()) == 0) removed.push_back(path);
+        close(fd);
     }
     return removed;
 }

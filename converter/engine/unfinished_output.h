@@ -7,10 +7,15 @@
 // or deleted by us, whatever appears under the output name meanwhile.
 //
 // An unfinished file is named
-//   .quillon-unfinished-<process id>-<number>-<host>-<title>.<extension>
-// so a user sees what it is, and a later batch can tell whether its owner
-// still runs; the extension is the final one, so the encoder still chooses
-// the format by the name.
+//   .quillon-unfinished-<process id>-<number>-<title>.<extension>
+// so a user sees what it is; the extension is the final one, so the encoder
+// still chooses the format by the name. Whether its run still goes is a fact
+// the kernel keeps, not the name: the worker holds a lock on the file (on an
+// open file description of its own, which the encoder never inherits and
+// whose own opening and closing of the file do not release) from its creation
+// until it is published or removed. A clean-up removes only a file whose lock
+// it can take itself, so a run in another process, container or PID namespace
+// keeps its file for as long as it lives, and a killed run's file is free.
 //
 // Threads: every function may run on several threads (and processes) at once.
 
@@ -22,11 +27,34 @@ namespace engine {
 
 inline constexpr std::string_view kUnfinishedPrefix = ".quillon-unfinished-";
 
+// An unfinished file and the lock that marks it as a running task's. The lock
+// is released when the object is destroyed or Release() is called; the file
+// itself stays (it is published or removed first).
+class UnfinishedFile {
+public:
+    UnfinishedFile() = default;
+    UnfinishedFile(std::string path, int lockFd) : path_(std::move(path)), fd_(lockFd) {}
+    ~UnfinishedFile() { Release(); }
+    UnfinishedFile(UnfinishedFile&& other) noexcept;
+    UnfinishedFile& operator=(UnfinishedFile&& other) noexcept;
+    UnfinishedFile(const UnfinishedFile&) = delete;
+    UnfinishedFile& operator=(const UnfinishedFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    bool Empty() const { return path_.empty(); }
+    // Ends the ownership (after the file was published or removed).
+    void Release();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
 // Creates an empty unfinished file in `folder` (ending in '/', or empty for the
-// current folder) with O_CREAT|O_EXCL, so it is ours alone. Returns its path;
-// empty, with the reason in `error`, when the folder does not allow it.
-std::string CreateUnfinishedFile(const std::string& folder, const std::string& title,
-                                 const std::string& extension, std::string* error);
+// current folder) with O_CREAT|O_EXCL and takes its lock, so it is ours alone.
+// Empty, with the reason in `error`, when the folder does not allow it.
+UnfinishedFile CreateUnfinishedFile(const std::string& folder, const std::string& title,
+                                    const std::string& extension, std::string* error);
 
 // Moves the finished file `unfinished` to `wanted`, or when that name is taken
 // (also when it is taken while we try) to the next free "(n)" name of
@@ -40,9 +68,10 @@ std::string PublishOutput(const std::string& unfinished, const std::string& want
 // then the file stays where it was).
 int PublishOutputAt(const std::string& unfinished, const std::string& wanted);
 
-// Removes the unfinished files in `folder` whose owner, a process of this
-// machine, no longer runs (killed, power cut). Files of running processes and
-// anything else are left alone. Returns the paths it removed.
+// Removes from `folder` the unfinished files whose run has ended (killed, power
+// cut) and the name reservations a crash left (see ReserveThenRename): only
+// those whose lock this call can take. Files of running tasks, wherever they
+// run, and anything else are left alone. Returns the paths it removed.
 std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder);
 
 // The ways PublishOutput moves a file, each refusing an existing `to`: 0 on
@@ -51,7 +80,12 @@ std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder);
 namespace move_methods {
 int RenameNoReplace(const std::string& from, const std::string& to);
 int LinkThenUnlink(const std::string& from, const std::string& to);
+// Takes the name with a locked reservation file of its own (its content is
+// kReservationMark) that the rename then replaces. A crash in between leaves
+// the reservation, which RemoveAbandonedUnfinished recognises and removes.
 int ReserveThenRename(const std::string& from, const std::string& to);
 }  // namespace move_methods
+
+inline constexpr std::string_view kReservationMark = "quillon: name reserved for a finished file\n";
 
 }  // namespace engine

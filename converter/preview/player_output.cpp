@@ -1,5 +1,7 @@
 #include "converter/preview/player_output.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace preview {
@@ -26,7 +28,8 @@ bool ReadFloat(const std::string& text, float& value) {
     const char* begin = text.c_str();
     char* end = nullptr;
     float read = std::strtof(begin, &end);
-    if (end == begin) return false;
+    // "nan" and "inf" are no values the preview can show.
+    if (end == begin || !std::isfinite(read)) return false;
     value = read;
     return true;
 }
@@ -52,7 +55,8 @@ bool Has(std::string_view line, std::string_view key) {
 bool ReadIdentification(std::string_view line, PlayerMediaInfo& info) {
     if (Has(line, "Cache fill:")) {
         float fill = 0.0f;
-        if (ReadFloat(ValueAfter(line, 12), fill)) info.cacheFill = fill > 100.0f ? 100.0f : fill;
+        // A percentage: more than 100 is full, less than 0 (damaged output) empty.
+        if (ReadFloat(ValueAfter(line, 12), fill)) info.cacheFill = std::clamp(fill, 0.0f, 100.0f);
         return true;
     }
     if (Has(line, "Video: no video")) {
@@ -83,7 +87,8 @@ bool ReadIdentification(std::string_view line, PlayerMediaInfo& info) {
     }
     if (Has(line, "ID_LENGTH")) {
         long long value = 0;
-        if (ReadWhole(ValueAfter(line, 10), value)) info.length = ClampSeconds(value);
+        // A negative length, like a negative position, is no length at all.
+        if (ReadWhole(ValueAfter(line, 10), value) && value >= 0) info.length = ClampSeconds(value);
         return true;
     }
     struct NumberKey {
@@ -149,7 +154,11 @@ OutputEvent ParseOutputLine(std::string_view line, PlayerState state, PlayerMedi
     // "Starting playback" line. A video file has begun once its output opened.
     const bool started = info.hasVideo ? line.substr(0, 5) == "VO: [" : Has(line, "Starting");
     if (started) return OutputEvent::StartMarker;
-    if (Has(line, "Exiting") || Has(line, "interrupted")) return OutputEvent::ExitMarker;
+    // Only the player's own status lines end a run: a file named "Exiting
+    // song.wav" is named in other lines ("Playing Exiting song.wav.").
+    if (line.starts_with("Exiting...") || line.starts_with("MPlayer interrupted")) {
+        return OutputEvent::ExitMarker;
+    }
     return OutputEvent::None;
 }
 

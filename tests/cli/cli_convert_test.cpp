@@ -472,6 +472,36 @@ TEST_F(ConvertTest, RingtonesLongerThanPhonesTakeGetANote) {
     EXPECT_EQ(run.output.find("note:"), std::string::npos) << run.output;
 }
 
+TEST_F(ConvertTest, AnInputThatEndsBeforeItsLengthIsConvertedAndToldAsEndedEarly) {
+    // A damaged download: the header promises 60 s, about 12 s are there.
+    MakeTone(tmp_ / "cut.mp3", 60);
+    fs::resize_file(tmp_ / "cut.mp3", 200000);
+    MakeTone(tmp_ / "whole.wav", 2);
+    for (const char* quiet : {"--jobs=1", "--quiet"}) {
+        const std::string out = MakeFolder(tmp_, std::string("out") + quiet);
+        const RunResult run = RunConverter(
+            {quiet, "-p", mp3_->name, "-o", out, tmp_ / "cut.mp3", tmp_ / "whole.wav"});
+        // A code of its own: everything converted, not everything whole.
+        EXPECT_EQ(run.exitCode, 3) << run.output;
+        EXPECT_NE(run.output.find("  converted: " + (tmp_ / "cut.mp3") + " -> " + out +
+                                  "/cut.mp3, ended early (00:00:12 of 00:01:00)"),
+                  std::string::npos)
+            << quiet << "\n"
+            << run.output;
+        EXPECT_EQ(run.output.find("whole.wav -> " + out + "/whole.mp3, ended"), std::string::npos)
+            << run.output;
+        // The output is kept, as long as the input was.
+        EXPECT_NEAR(Probe(out + "/cut.mp3").duration, 12.5, 1.0);
+        EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"cut.mp3", "whole.mp3"}));
+    }
+    const RunResult summary =
+        RunConverter({"-p", mp3_->name, "-o", out_, tmp_ / "cut.mp3", tmp_ / "whole.wav"});
+    EXPECT_NE(summary.output.find("Converted 2 (1 ended early), failed 0"), std::string::npos)
+        << summary.output;
+    EXPECT_NE(RunConverter({"--help"}).output.find("3 all converted but some ended early"),
+              std::string::npos);
+}
+
 TEST_F(ConvertTest, ProblemFilesAreNamedAndTheOthersStillConvert) {
     std::string noise(8000, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);

@@ -1,18 +1,47 @@
-// The shared core's checks that both front ends apply: the trim times and a
-// profile's audio choices.
+// The shared core's checks that both front ends apply: the trim times, a
+// profile's audio choices, and the profile catalogue's count of left-out files.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "converter/core/audio_choices.h"
+#include "converter/core/profile_catalogue.h"
 #include "converter/core/trim_times.h"
 
 namespace core {
 namespace {
+
+TEST(ProfileCatalogue, CountsTheProfilesThatDoNotFitAndNeverShowsAForeignFile) {
+    TempFolder shipped;
+    TempFolder own;
+    char name[32];
+    for (int i = 0; i < kProfileBlockCapacity - 1; ++i) {
+        std::snprintf(name, sizeof name, "p%03d", i);
+        WriteFile(shipped / (std::string(name) + ".dat"),
+                  std::string("<Profile><name>") + name + "</name><Group>G</Group></Profile>");
+    }
+    // A user's folder: three profiles, and a file of another kind that must
+    // not show as a blank group with a blank entry.
+    for (const char* more : {"u1", "u2", "u3"}) {
+        WriteFile(own / (std::string(more) + ".dat"),
+                  std::string("<Profile><name>") + more + "</name><Group>Own</Group></Profile>");
+    }
+    WriteFile(own / "a-skin.dat", "<AppSetting><MainDlgSetting/></AppSetting>");
+    const ProfileCatalogue catalogue({shipped.Path(), own.Path()});
+    EXPECT_EQ(catalogue.Count(), kProfileBlockCapacity);
+    EXPECT_EQ(catalogue.LeftOut(), 2);
+    ASSERT_EQ(catalogue.Groups().size(), 2u);
+    EXPECT_EQ(catalogue.Groups()[1].name, "Own");
+    EXPECT_EQ(catalogue.Groups()[1].records.size(), 1u);
+    EXPECT_STREQ(catalogue.Record(catalogue.Groups()[1].records[0]).name, "u1");
+}
 
 TEST(TrimTimes, FollowsTheTrimDialogChecks) {
     struct Case {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -59,6 +60,8 @@ protected:
         source_.title = "a";
         FillConversionJob(job_, {&source_}, outputFolder_, enginetest::MakeProfile(), false);
         job_.current = 1;
+        std::filesystem::create_directories(temp_.Path() + "in");
+        WriteFile(source_.sourcePath, "a source");
     }
     void TearDown() override { platform::SetProgramFolder(""); }
 
@@ -166,6 +169,48 @@ TEST_F(FakeEncoderTest, FailingEncoderIsNotDoneAndLeavesNoPartialOutput) {
     const std::string log = ReadLog(temp_.Path());
     EXPECT_NE(log.find("Status = 3, Conversion Time = "), std::string::npos);
     EXPECT_NE(log.find("Encoder failed: exit code = 1, a.wav: Invalid data"), std::string::npos);
+}
+
+TEST_F(FakeEncoderTest, WhatHappenedAroundTheEncoderIsTheCause) {
+    // The encoder's last statistics say nothing about why it ended.
+    const std::string stats =
+        "echo 'size=    4688kB time=00:00:02.00 bitrate= 1kbits/s'\n"
+        "echo 'video:0kB audio:4688kB subtitle:0kB global headers:0kB muxing overhead: 0.01%'\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"killed", "echo x > \"$out\"\n" + stats + "kill -9 $$\n",
+         "the encoder was stopped by signal 9"},
+        {"output folder removed", "echo x > \"$out\"\n" + stats + "rm -rf \"${out%/*}\"\n",
+         "the output folder no longer exists"},
+        {"source removed",
+         "echo x > \"$out\"\n" + stats + "rm -f \"${3#file:}\"\necho \"$3: I/O error\"\nexit 1\n",
+         "the source file no longer exists"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(outputFolder_);
+        WriteFile(source_.sourcePath, "a source");
+        Coder(c.body);
+        const TaskResult result = ConvertTask(job_, observer_);
+        EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << c.what;
+        EXPECT_EQ(result.cause, c.cause) << c.what;
+        EXPECT_EQ(result.inputError, "") << c.what;
+        // The encoder's own last lines stay in the details and the log.
+        ASSERT_FALSE(result.lastEncoderLines.empty()) << c.what;
+        EXPECT_NE(std::find(result.lastEncoderLines.begin(), result.lastEncoderLines.end(),
+                            "size=    4688kB time=00:00:02.00 bitrate= 1kbits/s"),
+                  result.lastEncoderLines.end())
+            << c.what;
+        const std::string log = ReadLog(temp_.Path());
+        EXPECT_NE(log.find(c.cause), std::string::npos) << c.what;
+        EXPECT_NE(log.find("Encoder: video:0kB audio:4688kB"), std::string::npos) << c.what;
+        if (std::filesystem::exists(outputFolder_)) {
+            EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{}) << c.what;
+        }
+    }
 }
 
 TEST_F(FakeEncoderTest, SuccessWithoutOutputFileIsAFailure) {

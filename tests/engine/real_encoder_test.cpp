@@ -52,6 +52,47 @@ TEST_F(RealEncoderTest, ToneConvertsWithProgress) {
     EXPECT_EQ(ProbeMedia(task.outputPath), "00:00:03");
 }
 
+TEST_F(RealEncoderTest, AnInputShorterThanItsHeaderSaysEndsEarlyAndKeepsItsOutput) {
+    // A damaged download: the MP3's header promises 60 s, 25 s are there.
+    const std::string source = temp_.Path() + "cut.mp3";
+    ASSERT_TRUE(MakeTone(source, 60));
+    std::filesystem::resize_file(source, 200000);
+    const std::string full = temp_.Path() + "full.wav";
+    ASSERT_TRUE(MakeTone(full, 5));
+    CMediaRecord cut(source, ProbeMedia(source));
+    EXPECT_EQ(cut.duration, "00:01:00");
+    CMediaRecord whole(full, ProbeMedia(full));
+    // An unprobed task takes its length from the encoder's report too.
+    CMediaRecord unprobed(source, "");
+    unprobed.title = "unprobed";
+    ConversionJob job;
+    FillConversionJob(job, {&cut, &whole, &unprobed}, temp_.Path() + "out",
+                      enginetest::MakeProfile("wav", "wav"), false);
+    std::vector<TaskResult> results;
+    for (job.current = 1; job.current <= 3; ++job.current) {
+        RecordingObserver observer;
+        results.push_back(ConvertTask(job, observer));
+    }
+    for (const TaskResult& result : {results[0], results[2]}) {
+        EXPECT_EQ(result.status, TaskStatus::kDone);
+        EXPECT_TRUE(result.EndedEarly());
+        EXPECT_EQ(EndedEarlyText(result), "ended early (00:00:24 of 00:01:00)");
+    }
+    EXPECT_TRUE(FileExists(cut.outputPath));
+    EXPECT_EQ(ProbeMedia(cut.outputPath), "00:00:24");
+    EXPECT_EQ(results[1].status, TaskStatus::kDone);
+    EXPECT_FALSE(results[1].EndedEarly());
+    EXPECT_EQ(EndedEarlyText(results[1]), "");
+    EXPECT_NE(enginetest::ReadLog(temp_.Path()).find("ended early (00:00:24 of 00:01:00)"),
+              std::string::npos);
+
+    // More than a second and more than 1 % short counts, less does not.
+    EXPECT_TRUE(FallsShort(51, 300));
+    EXPECT_FALSE(FallsShort(297.5, 300));
+    EXPECT_FALSE(FallsShort(9.1, 10));
+    EXPECT_TRUE(FallsShort(8.9, 10));
+}
+
 TEST_F(RealEncoderTest, HostileNamesConvertAndRunNothingElse) {
     const std::vector<std::string> names = {"a\"; touch x; \".wav", "$(touch y).wav",
                                             "`touch z`.wav",        "-lead.wav",

@@ -1,5 +1,5 @@
 // The unfinished file of a task: made exclusively, moved to its name without
-// replacing anything, and cleared away only when its owner has ended.
+// replacing anything, and cleared away only when no running task holds it.
 
 #include "converter/engine/unfinished_output.h"
 
@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "engine_test_support.h"
+#include "platform/child_process.h"
 
 namespace engine {
 namespace {
@@ -19,8 +22,12 @@ using enginetest::FilesIn;
 TEST(UnfinishedOutputTest, IsHiddenOursAloneAndKeepsTheExtension) {
     TempFolder temp;
     std::string error;
-    const std::string first = CreateUnfinishedFile(temp.Path(), "Song - live", "mp3", &error);
-    const std::string second = CreateUnfinishedFile(temp.Path(), "Song - live", "mp3", &error);
+    const UnfinishedFile firstFile =
+        CreateUnfinishedFile(temp.Path(), "Song - live", "mp3", &error);
+    const UnfinishedFile secondFile =
+        CreateUnfinishedFile(temp.Path(), "Song - live", "mp3", &error);
+    const std::string& first = firstFile.Path();
+    const std::string& second = secondFile.Path();
     ASSERT_FALSE(first.empty()) << error;
     ASSERT_FALSE(second.empty()) << error;
     EXPECT_NE(first, second);
@@ -32,12 +39,12 @@ TEST(UnfinishedOutputTest, IsHiddenOursAloneAndKeepsTheExtension) {
     // A very long title is cut, never a character in two, so the name still fits.
     std::string longTitle;
     for (int i = 0; i < 80; ++i) longTitle += "\xC3\xA9";  // é, 160 bytes
-    const std::string cut = CreateUnfinishedFile(temp.Path(), longTitle, "flac", &error);
+    const std::string cut = CreateUnfinishedFile(temp.Path(), longTitle, "flac", &error).Path();
     ASSERT_FALSE(cut.empty()) << error;
     EXPECT_LT(cut.size() - temp.Path().size(), 200u);
     EXPECT_TRUE(cut.ends_with("\xC3\xA9.flac")) << cut;
 
-    EXPECT_EQ(CreateUnfinishedFile(temp.Path() + "missing/", "a", "mp3", &error), "");
+    EXPECT_TRUE(CreateUnfinishedFile(temp.Path() + "missing/", "a", "mp3", &error).Empty());
     EXPECT_EQ(error, "No such file or directory");
 }
 
@@ -47,7 +54,7 @@ TEST(UnfinishedOutputTest, PublishTakesTheNextFreeNameAndReplacesNothing) {
     WriteFile(folder + "a.mp3", "theirs");
     WriteFile(folder + "a(1).mp3", "theirs too");
     std::string error;
-    const std::string unfinished = CreateUnfinishedFile(folder, "a", "mp3", &error);
+    const std::string unfinished = CreateUnfinishedFile(folder, "a", "mp3", &error).Path();
     WriteFile(unfinished, "ours");
     EXPECT_EQ(PublishOutput(unfinished, folder + "a.mp3", &error), folder + "a(2).mp3");
     EXPECT_EQ(ReadFile(folder + "a.mp3"), "theirs");
@@ -56,7 +63,7 @@ TEST(UnfinishedOutputTest, PublishTakesTheNextFreeNameAndReplacesNothing) {
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"a(1).mp3", "a(2).mp3", "a.mp3"}));
 
     // The m4r step: the encoder's .m4a becomes the .m4r name.
-    const std::string m4a = CreateUnfinishedFile(folder, "t", "m4a", &error);
+    const std::string m4a = CreateUnfinishedFile(folder, "t", "m4a", &error).Path();
     WriteFile(m4a, "tone");
     EXPECT_EQ(PublishOutput(m4a, folder + "t.m4r", &error), folder + "t.m4r");
 
@@ -83,40 +90,91 @@ TEST(UnfinishedOutputTest, EveryWayOfMovingRefusesATakenName) {
     }
 }
 
-// A process id that no longer runs: a child that has ended and been reaped.
-pid_t EndedProcessId() {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return pid;
+// A task of another process: the holder program creates an unfinished file in
+// `folder` and keeps it until its input ends; `prefix` runs it (in another PID
+// namespace, say). The path it made, empty when it did not start.
+std::string StartHolder(platform::ChildProcess& holder, const std::vector<std::string>& prefix,
+                        const std::string& folder) {
+    std::vector<std::string> args(prefix.begin() + 1, prefix.end());
+    args.push_back(UNFINISHED_HOLDER);
+    args.push_back(folder);
+    if (!holder.Start(prefix[0], args)) return {};
+    std::string output;
+    char buffer[512];
+    while (!output.ends_with('\n')) {
+        const long count = holder.Read(buffer, sizeof buffer, 10000);
+        if (count <= 0) return {};
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+    output.pop_back();
+    return output;
 }
 
-TEST(UnfinishedOutputTest, OnlyFilesOfEndedOwnersAreCleared) {
+TEST(UnfinishedOutputTest, ARunningTaskKeepsItsFileWhereverItRuns) {
+    // A process of this host, and one in a PID namespace of its own (a
+    // container, a sandboxed desktop program) whose process id means nothing here.
+    const std::string pidNamespace =
+        "echo 40000 >/proc/sys/kernel/ns_last_pid 2>/dev/null; \"$0\" \"$1\"; :";
+    const std::vector<std::vector<std::string>> ways = {
+        {"/usr/bin/env"},
+        {"unshare", "-pf", "--mount-proc", "sh", "-c", pidNamespace},
+    };
+    for (const auto& way : ways) {
+        TempFolder temp;
+        const std::string folder = temp.Path();
+        if (way[0] == "unshare" && std::system("unshare -pf --mount-proc true 2>/dev/null") != 0) {
+            GTEST_SKIP() << "no new PID namespace may be made here";
+        }
+        for (const bool killed : {false, true}) {
+            platform::ChildProcess holder;
+            const std::string held = StartHolder(holder, way, folder);
+            ASSERT_FALSE(held.empty()) << way[0];
+            WriteFile(held, "being written");
+            EXPECT_EQ(RemoveAbandonedUnfinished(folder), std::vector<std::string>{}) << way[0];
+            EXPECT_EQ(ReadFile(held), "being written") << way[0];
+            // Ended normally or killed, its file is free for the clean-up.
+            if (killed) {
+                holder.Terminate();
+            } else {
+                holder.CloseInput();
+            }
+            holder.Wait();
+            // A killed namespace's processes end just after its first one.
+            std::vector<std::string> removed;
+            for (int wait = 0; wait < 500 && removed.empty(); ++wait) {
+                removed = RemoveAbandonedUnfinished(folder);
+                if (removed.empty()) usleep(10000);
+            }
+            EXPECT_EQ(removed, std::vector<std::string>{held}) << way[0];
+        }
+    }
+}
+
+TEST(UnfinishedOutputTest, OnlyFilesNoTaskHoldsAreCleared) {
     TempFolder temp;
     const std::string folder = temp.Path();
     std::string error;
-    const std::string live = CreateUnfinishedFile(folder, "live", "mp3", &error);
-    // The same name as a process that has ended would have written it.
-    const std::string ownPrefix = ".quillon-unfinished-" + std::to_string(getpid()) + "-";
-    std::string dead = live;
-    dead.replace(dead.find(ownPrefix), ownPrefix.size(),
-                 ".quillon-unfinished-" + std::to_string(EndedProcessId()) + "-");
+    const UnfinishedFile live = CreateUnfinishedFile(folder, "live", "mp3", &error);
+    // The encoder opens and closes the file itself: the task still holds it.
+    WriteFile(live.Path(), "being written");
+    // Left by a killed run: the name alone no longer decides, so whatever the
+    // process id or host it names, nobody holds it.
+    const std::string dead = folder + ".quillon-unfinished-99999999-0-otherhost-dead.mp3";
     WriteFile(dead, "left by a killed run");
-    std::string otherHost = dead;
-    otherHost.replace(otherHost.rfind("-live.mp3"), 9, "-live2.mp3");
-    const std::size_t hostStart = otherHost.rfind('-', otherHost.rfind("-live2.mp3") - 1);
-    otherHost.replace(hostStart, otherHost.rfind("-live2.mp3") - hostStart, "-elsewhere");
-    WriteFile(otherHost, "another machine's");
     WriteFile(folder + "a.mp3", "a user's file");
-    WriteFile(folder + ".quillon-unfinished-notanumber-1-x-y.mp3", "not ours to judge");
+    // A reservation of a final name that a crash left, and a user's file of the same size.
+    WriteFile(folder + "reserved.mp3", std::string(kReservationMark));
+    WriteFile(folder + "same size.mp3", std::string(kReservationMark.size(), 'x'));
+    const std::string link = folder + ".quillon-unfinished-1-2-link.mp3";
+    ASSERT_EQ(symlink((folder + "a.mp3").c_str(), link.c_str()), 0);
 
-    EXPECT_EQ(RemoveAbandonedUnfinished(folder), std::vector<std::string>{dead});
-    EXPECT_FALSE(enginetest::FileExists(dead));
-    EXPECT_TRUE(enginetest::FileExists(live));
-    EXPECT_TRUE(enginetest::FileExists(otherHost));
-    EXPECT_TRUE(enginetest::FileExists(folder + "a.mp3"));
-    EXPECT_TRUE(enginetest::FileExists(folder + ".quillon-unfinished-notanumber-1-x-y.mp3"));
+    std::vector<std::string> removed = RemoveAbandonedUnfinished(folder);
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{dead, folder + "reserved.mp3"}));
+    EXPECT_EQ(ReadFile(live.Path()), "being written");
+    EXPECT_EQ(ReadFile(folder + "a.mp3"), "a user's file");
+    EXPECT_TRUE(enginetest::FileExists(folder + "same size.mp3"));
+    EXPECT_TRUE(enginetest::FileExists(link));
 }
 
 }  // namespace

@@ -114,6 +114,32 @@ TEST_F(LingoTest, ShippedLanguagesLoadWithEnglishFirstAndDamagedFilesSkipped) {
     EXPECT_EQ(Text("MainUI", "treeSource"), "Quelle");  // a refused index changes nothing
 }
 
+TEST_F(LingoTest, HugeFilesAreLeftOutAndHugeTextsCut) {
+    // A text far longer than any interface text: cut, never inside a character.
+    std::string longText = "a";
+    for (int i = 0; i < 10000; ++i) longText += "\xC3\xA9";  // é
+    WriteLanguage("Lang/English.xml", "English", longText);
+    // A file of several MiB is no language file: left out, the window stays free.
+    std::string huge = "<Language name=\"Huge\"><Section name=\"MainUI\"><Text key=\"treeSource\">";
+    huge += std::string(5 * 1024 * 1024, 'x');
+    huge += "</Text></Section></Language>";
+    WriteFile("Lang/Huge.xml", huge);
+    setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
+
+    EXPECT_EQ(InitLanguages("Lang/*.xml"), 1);
+    ASSERT_EQ(SelectLanguage(0), 1);
+    const std::string text = Text("MainUI", "treeSource");
+    EXPECT_EQ(text.size(), 4095u);
+    EXPECT_EQ(text, longText.substr(0, 4095));
+    std::string log;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+        if (entry.path().extension() == ".log") log += ReadFile(entry.path());
+    }
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_NE(log.find("Huge.xml] left out: larger than 4 MiB"), std::string::npos) << log;
+    EXPECT_NE(log.find("MainUI/treeSource was cut to 4096 bytes"), std::string::npos) << log;
+}
+
 // Checked in the files themselves: through the library a missing pair would
 // hide behind the English fallback or the key.
 TEST(ShippedLanguages, EveryFileHasEveryProgramText) {

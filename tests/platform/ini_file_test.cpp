@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -206,6 +207,27 @@ TEST_F(IniFileTest, KeepsPermissionsAndLinks) {
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(IniFileTest, TemporariesOfACrashedWriteGoAtTheNextWrite) {
+    WriteFile(path, "[System]\nSkin=Default\n");
+    WriteFile(path + ".tmp4242-0", "[System]\nSkin=Half");
+    WriteFile(path + ".tmp1-7", "");
+    WriteFile(folder / "Config.ini.bak", "the user's");
+    WriteFile(folder / "Other.ini.tmp1-0", "another file's");
+    // A write still going on (in another process, say) holds its temporary.
+    const std::string running = path + ".tmp9-0";
+    WriteFile(running, "being written");
+    const int held = open(running.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+
+    EXPECT_TRUE(WriteProfileString(path, "System", "Skin", "Other"));
+    EXPECT_EQ(FolderNames(folder),
+              (std::vector<std::string>{"Config.ini", "Config.ini.bak", "Config.ini.tmp9-0",
+                                        "Other.ini.tmp1-0"}));
+    close(held);
 }
 
 TEST_F(IniFileTest, WriteFailsIntoAMissingFolder) {

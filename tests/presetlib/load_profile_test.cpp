@@ -165,24 +165,26 @@ TEST(LoadProfileTest, RecordsFollowTheFileNamesWithoutRegardToCase) {
     for (int i = 0; i < 4; ++i) EXPECT_STREQ(block->records[i].name, expected[i]) << i;
 }
 
-TEST(LoadProfileTest, ProfileWithoutDefaultsOrWithAnotherRootStillCounts) {
+TEST(LoadProfileTest, ProfileWithoutDefaultsCountsOneWithAnotherRootDoesNot) {
     TempFolder folder;
     WriteFile(folder / "1.dat",
               Profile("no defaults", "<Group>G</Group><MediaType>audio</MediaType>"));
+    // Another root element is no profile: it would show as a blank group and entry.
     WriteFile(folder / "2.dat",
               "<Preset><name>x</name><Default><Volume>5</Volume></Default></Preset>");
     // A root named like a value or like the defaults element is no profile either.
     WriteFile(folder / "3.dat", "<name>root text</name>");
     WriteFile(folder / "4.dat", "<Default><Volume>5</Volume><Format>mp3</Format></Default>");
+    WriteFile(folder / "5.dat", Profile("second"));
     auto block = PatternedBlock();
-    ASSERT_EQ(Load(folder.PathWithoutSlash(), *block), 4);
+    ASSERT_EQ(Load(folder.PathWithoutSlash(), *block), 2);
 
     ProfileRecord expected = ZeroRecord();
     Set(expected.name, "no defaults");
     Set(expected.group, "G");
     Set(expected.mediaType, "audio");
     ExpectSameRecord(block->records[0], expected);
-    for (int i = 1; i < 4; ++i) ExpectSameRecord(block->records[i], ZeroRecord());
+    EXPECT_STREQ(block->records[1].name, "second");
 }
 
 TEST(LoadProfileTest, ReadsIntegersFromTheirLeadingDigits) {
@@ -355,10 +357,26 @@ TEST(LoadProfileTest, FillsNoMoreRecordsThanTheBlockHolds) {
         std::snprintf(name, sizeof name, "p%03d", i);
         WriteFile(folder / (std::string(name) + ".dat"), Profile(name));
     }
+    // Files that are no profiles are not counted among those left out.
+    WriteFile(folder / "p900.dat", "<Preset/>");
+    WriteFile(folder / "p901.dat", "not XML");
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    platform::SetProgramFolder(folder.Path());
     auto block = PatternedBlock();
-    ASSERT_EQ(Load(folder.PathWithoutSlash(), *block), kProfileBlockCapacity);
+    // The result says how many were left out, so the program can tell the user.
+    EXPECT_EQ(LoadProfile(folder.PathWithoutSlash().c_str(), block.get(), "1"), 2);
+    platform::SetProgramFolder("");
+    unsetenv("XDG_STATE_HOME");
+    ASSERT_EQ(block->count, kProfileBlockCapacity);
     EXPECT_STREQ(block->records[0].name, "p000");
     EXPECT_STREQ(block->records[kProfileBlockCapacity - 1].name, "p127");
+    // Said once in the log.
+    std::string log;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+        if (entry.path().extension() == ".log") log += ReadFile(entry.path());
+    }
+    EXPECT_EQ(
+        log, "Profiles of \"" + folder.PathWithoutSlash() + "\": 2 left out, the list holds 128\n");
 }
 
 TEST(LoadProfileTest, AcceptsTheFolderWithTrailingAndDoubledSeparators) {

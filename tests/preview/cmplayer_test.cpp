@@ -214,7 +214,8 @@ TEST(PlayerDriver, RealPlayerPlaysSeeksAndEndsOnce) {
 
 TEST(PlayerDriver, RealPlayerAudioOnlyAndUnreadableFiles) {
     TempFolder folder;
-    const std::string audio = folder / "tone.mp3";
+    // The player names the file in its own lines: only its status lines end a run.
+    const std::string audio = folder / "Exiting song - interrupted take.mp3";
     ASSERT_TRUE(previewtest::MakeAudio(audio, 20));
     CMPlayer player;
     SignalLog log(player);

@@ -151,11 +151,19 @@ TEST(PlayerOutput, SingleLinesInEachState) {
         {"ID_LENGTH=600.25", L, OutputEvent::None, length(600)},
         {"ID_LENGTH=400000.00", L, OutputEvent::None, length(359999)},
         {"ID_LENGTH=", L, OutputEvent::None, length(0)},
+        {"ID_LENGTH=-2023", L, OutputEvent::None, length(0)},
         {"ID_LENGTH=600.25", P, OutputEvent::None, untouched},
         {"Cache fill: 250.00% (1 bytes)", L, OutputEvent::None,
          [](const PlayerMediaInfo& i) { return i.cacheFill == 100.0f; }},
         {"Cache fill: 42.50% (1 bytes)", L, OutputEvent::None,
          [](const PlayerMediaInfo& i) { return i.cacheFill == 42.5f; }},
+        // damaged output: a percentage stays within 0 and 100, no number is no value
+        {"Cache fill: -23.00% (1 bytes)", L, OutputEvent::None,
+         [](const PlayerMediaInfo& i) { return i.cacheFill == 0.0f; }},
+        {"Cache fill: nan% (1 bytes)", L, OutputEvent::None,
+         [](const PlayerMediaInfo& i) { return i.cacheFill == 0.0f; }},
+        {"ID_VIDEO_FPS=inf", L, OutputEvent::None,
+         [](const PlayerMediaInfo& i) { return i.videoFrameRate == 0.0f; }},
         {"ID_CLIP_INFO_name=Intro", L, OutputEvent::None,
          [](const PlayerMediaInfo& i) { return i.clipName == "Intro"; }},
         {"ID_CLIP_INFO_author=Ann", L, OutputEvent::None,
@@ -182,6 +190,10 @@ TEST(PlayerOutput, SingleLinesInEachState) {
         {"MPlayer interrupted by signal 15 in module: play_audio", L, OutputEvent::ExitMarker,
          untouched},
         {"Exiting... (End of file)", S, OutputEvent::None, untouched},
+        // only the player's own status lines end a run, not a file's name in a line
+        {"Playing Exiting song.wav.", L, OutputEvent::None, untouched},
+        {"Playing /music/interrupted take.wav.", L, OutputEvent::None, untouched},
+        {"Failed to open Exiting.wav.", L, OutputEvent::None, untouched},
     };
     for (const Case& c : cases) {
         PlayerMediaInfo info;

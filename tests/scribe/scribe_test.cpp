@@ -1,6 +1,8 @@
 #include "scribe/scribe.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,6 +76,39 @@ TEST_F(ScribeTest, AppendsLinesInOrderAndMakesTheFolder) {
     fs::remove_all(root_ / "Scribe");
     WriteLogLine("again");
     EXPECT_EQ(LogText(), "again\n");
+}
+
+TEST_F(ScribeTest, AnEntryStaysOneLineWhateverItsText) {
+    // A file name may hold line breaks and terminal escapes: they must not
+    // split the entry or forge another one.
+    WriteLogLine(
+        "Start converting file: [/m/a\nComplete converting file: [x]\r\x1b[31m\t\x7f.wav]");
+    WriteLogLine("\n\nRun FFmpeg\n");
+    EXPECT_EQ(LogLines(),
+              (std::vector<std::string>{"Start converting file: [/m/a\\nComplete converting file: "
+                                        "[x]\\r\\x1b[31m\\t\\x7f.wav]",
+                                        "", "", "Run FFmpeg", ""}));
+}
+
+TEST_F(ScribeTest, OnlyARegularFileIsWritten) {
+    // A pipe of the day's name would hold every writer until someone reads it.
+    WriteLogLine("makes the folder");
+    std::vector<fs::path> logs(fs::directory_iterator(root_ / "Scribe"), {});
+    ASSERT_EQ(logs.size(), 1u);
+    const fs::path day = logs[0];
+    fs::remove(day);
+    ASSERT_EQ(mkfifo(day.c_str(), 0644), 0);
+    std::promise<void> written;
+    std::future<void> done = written.get_future();
+    std::thread writer([&written] {
+        WriteLogLine("lost, not waiting");
+        written.set_value();
+    });
+    const bool returned = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) close(open(day.c_str(), O_RDONLY | O_NONBLOCK));  // lets a blocked writer go
+    writer.join();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(fs::is_fifo(day));
 }
 
 // A long line, recognisable as line `n` of `writer`.

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -269,6 +270,27 @@ TEST_F(BatchWindowTest, ARingtoneLongerThanPhonesTakeIsNotedNotFailed) {
               "The conversion is complete.\n\nforty-two.m4r is 42 seconds long: phones take "
               "ringtones of at most 40 seconds. Trim it with Start Time and End Time to use it as "
               "a ringtone.");
+    EXPECT_TRUE(dialog->Failures().empty());
+}
+
+TEST_F(BatchWindowTest, AnInputThatEndsBeforeItsLengthIsKeptAndNamedAsEndedEarly) {
+    // A damaged download: its header promises a minute, a part of it is there.
+    const std::string cut = tmp_ / "cut.mp3";
+    ASSERT_TRUE(shelltest::MakeTone(cut, 60));
+    fs::resize_file(cut, 200000);
+    auto dialog = OpenBatch({cut, media_->tone1});
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"cut.mp3", "one.mp3"}));
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    const QString text = messages_.Messages()[0].text;
+    EXPECT_TRUE(text.startsWith("The conversion is complete.\n\nThese files ended early"))
+        << text.toStdString();
+    const QRegularExpression line(
+        QString::fromUtf8("\n\u2022 cut\\.mp3: ended early \\(00:00:(\\d\\d) of 00:01:00\\)$"));
+    const QRegularExpressionMatch match = line.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_NEAR(ProbedSeconds(out_ + "/cut.mp3"), match.captured(1).toDouble(), 1.0);
     EXPECT_TRUE(dialog->Failures().empty());
 }
 

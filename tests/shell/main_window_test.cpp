@@ -334,6 +334,30 @@ TEST_F(MainWindowTest, AnEmptySkinSettingTakesTheDefaultSkin) {
     EXPECT_EQ(window->SkinName(), "");  // the setting itself is kept
 }
 
+TEST_F(MainWindowTest, ASkinThatIsNotInstalledFallsBackAndTheSettingStays) {
+    MakeDefaultSkin();
+    for (const std::string skin : {"Gone", "../../etc", "\xff garbage"}) {
+        WriteFile(program.Path("Config.ini"), "[System]\nSkin=" + skin + "\n");
+        auto window = Start();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The installed skin's pictures and rectangles: the window can be closed.
+        EXPECT_FALSE(window->SkinBackground().IsNull()) << skin;
+        EXPECT_EQ(window->Button(Id::kStart)->geometry(), QRect(600, 430, 180, 50)) << skin;
+        EXPECT_FALSE(window->Button(Id::kClose)->Picture().IsNull()) << skin;
+        EXPECT_NE(program.Log().find("The skin \"" + skin +
+                                     "\" is not installed; \"Default\" is shown instead"),
+                  std::string::npos)
+            << program.Log();
+        QTest::mouseClick(window->Button(Id::kClose), Qt::LeftButton, {}, QPoint(12, 10));
+        EXPECT_TRUE(window->IsClosed()) << skin;
+        // The user picked no other skin: the setting is kept as it was.
+        EXPECT_NE(ReadFile(program.Path("Config.ini")).find("Skin=" + skin + "\n"),
+                  std::string::npos)
+            << skin;
+    }
+}
+
 // Broken skins: the window still starts, shows, and closes through its close path.
 struct BrokenSkin {
     const char* name;
@@ -442,15 +466,22 @@ INSTANTIATE_TEST_SUITE_P(Skins, ShippedSkinTest, ::testing::Values("Default", "D
 namespace {
 
 // The program itself, started where no window can be shown: one line, and a
-// status that says it failed; nothing is written into the program folder.
+// status that says it failed; nothing is written into the program folder. Any
+// other failure of the start names its real cause.
 TEST(ConverterProgramTest, WithoutADisplaySaysSoInOneLine) {
     const std::string program = std::string(QUILLON_BUILD_DIR) + "/Converter";
     const struct {
         const char* name;
         const char* environment;
+        const char* said;
+        bool oneLine;
     } cases[] = {
-        {"no display named", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"},
-        {"a display nobody serves", "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:32000"},
+        {"no display named", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "no display",
+         true},
+        {"a display nobody serves", "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:32000",
+         "no display", true},
+        {"a window system that cannot be loaded", "env QT_QPA_PLATFORM=nosuchplatform",
+         "the window cannot be shown: This application failed to start", false},
     };
     for (const auto& run : cases) {
         TempFolder folder;
@@ -460,8 +491,14 @@ TEST(ConverterProgramTest, WithoutADisplaySaysSoInOneLine) {
         ASSERT_TRUE(WIFEXITED(status)) << run.name;
         EXPECT_EQ(WEXITSTATUS(status), 1) << run.name;
         const std::string said = ReadFile(folder / "err") + ReadFile(folder / "out");
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << run.name << ": " << said;
-        EXPECT_NE(said.find("no display"), std::string::npos) << run.name << ": " << said;
+        if (run.oneLine) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << run.name << ": " << said;
+        } else {
+            // The window system's own words follow: what was asked for and not found.
+            EXPECT_NE(said.find("nosuchplatform"), std::string::npos) << said;
+            EXPECT_EQ(said.find("no display"), std::string::npos) << said;
+        }
+        EXPECT_NE(said.find(run.said), std::string::npos) << run.name << ": " << said;
     }
 }
 

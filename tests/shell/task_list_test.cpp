@@ -297,12 +297,17 @@ TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
     AddAndWait({"/m/unknown"});
     AddAndWait({"/m/codec", "/m/good", "/m/gone", "/m/similar"});
     AddAndWait({"/m/good2"});
+    AddAndWait({"/m/gone"});
     EXPECT_EQ(Names(), (std::vector<QString>{"good", "similar", "good2"}));
-    ASSERT_EQ(boxes.Messages().size(), 2u);
+    ASSERT_EQ(boxes.Messages().size(), 3u);
     EXPECT_TRUE(boxes.Messages()[0].text.contains("unknown"));
     EXPECT_TRUE(boxes.Messages()[1].text.contains("codec"));
-    EXPECT_TRUE(boxes.Messages()[1].text.contains("gone"));
+    EXPECT_TRUE(boxes.Messages()[1].text.contains("gone (the file does not exist)"))
+        << boxes.Messages()[1].text.toStdString();
     EXPECT_FALSE(boxes.Messages()[1].text.contains("good"));
+    // A file that is not there is never called damaged or of unknown format.
+    EXPECT_TRUE(boxes.Messages()[2].text.startsWith("the file does not exist\n\ngone"))
+        << boxes.Messages()[2].text.toStdString();
 }
 
 TEST_F(TaskListTest, AFileWhoseProbeGivesNothingIsAddedWithEmptyTimes) {

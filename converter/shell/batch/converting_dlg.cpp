@@ -377,6 +377,11 @@ void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
                                   .arg(FileNameOf(FromUtf8(record->outputPath)))
                                   .arg(seconds)});
         }
+        if (result.EndedEarly()) {
+            endedEarlyByNumber_.push_back(
+                {task.number,
+                 {FromUtf8(record->sourcePath), FromUtf8(engine::EndedEarlyText(result))}});
+        }
     } else if (result.status == engine::TaskStatus::kEncoderFailed) {
         failedByNumber_.push_back(
             {task.number,
@@ -395,6 +400,10 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
     std::sort(skippedByNumber_.begin(), skippedByNumber_.end());
     skipped_.clear();
     for (const auto& entry : skippedByNumber_) skipped_ << entry.second;
+    std::sort(endedEarlyByNumber_.begin(), endedEarlyByNumber_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    endedEarly_.clear();
+    for (const auto& entry : endedEarlyByNumber_) endedEarly_.push_back(entry.second);
     if (confirming_) {
         // The stop question is still open: its answer no longer matters.
         finishPending_ = true;
@@ -437,6 +446,7 @@ void CConvertingDlg::CompleteBatch() {
     std::sort(notesByNumber_.begin(), notesByNumber_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& note : notesByNumber_) text += QStringLiteral("\n\n") + note.second;
+    text += EndedEarlyText(endedEarly_);
     emit batchEnded(text);
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
@@ -465,6 +475,16 @@ QString CConvertingDlg::SkippedText(int count, const QStringList& skippedPaths) 
                 UiText("MsgBox", "AndMoreFiles")
                     .replace(QStringLiteral("%1"),
                              QString::number(skippedPaths.size() - kSkippedNamesShown));
+    }
+    return text;
+}
+
+QString CConvertingDlg::EndedEarlyText(const std::vector<FailedTask>& endedEarly) {
+    if (endedEarly.empty()) return {};
+    QString text = QStringLiteral("\n\n") + UiText("MsgBox", "ConvertEndedEarly");
+    for (const FailedTask& task : endedEarly) {
+        text += QStringLiteral("\n\u2022 ") + FileNameOf(task.sourcePath) + QStringLiteral(": ") +
+                task.cause;
     }
     return text;
 }

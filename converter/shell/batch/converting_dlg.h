@@ -97,6 +97,9 @@ public:
     static QString SkippedText(int count, const QStringList& skippedPaths);
     // The cause of a failed task in the selected language (see failure_words.h).
     static QString FailureCause(const engine::TaskResult& result);
+    // The part of the end message that names the files that ended early
+    // ("ended early (00:00:51 of 00:05:00)" each); empty when none did.
+    static QString EndedEarlyText(const std::vector<FailedTask>& endedEarly);
 
 signals:
     // The batch percentage shown by the batch bar changed.
@@ -157,6 +160,10 @@ private:
     // Notes on converted files that are not failures (a ringtone longer than
     // phones take), by task number.
     std::vector<std::pair<int, QString>> notesByNumber_;
+    // Converted tasks whose input ended before its announced length (the
+    // text in `cause`), by task number until the end.
+    std::vector<std::pair<int, FailedTask>> endedEarlyByNumber_;
+    std::vector<FailedTask> endedEarly_;
     int converted_ = 0;
     int shownTask_ = 0;
     bool started_ = false;

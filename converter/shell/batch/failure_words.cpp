@@ -1,5 +1,8 @@
 #include "converter/shell/batch/failure_words.h"
 
+#include <QStringList>
+
+#include "converter/engine/conversion_worker.h"
 #include "converter/engine/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
 
@@ -12,6 +15,9 @@ QString FromUtf8(const std::string& text) {
 }  // namespace
 
 QString FailureWords(const engine::TaskResult& result) {
+    // What happened around the encoder (a signal, the output folder or the
+    // source gone) is told as it stands; the encoder's last lines are details.
+    if (engine::IsOutsideCause(result.cause)) return FromUtf8(result.cause);
     if (result.noAudioStream) return UiText("MsgBox", "FailNoAudio");
     const std::string& input = result.inputError;
     if (input == engine::kProbeNoSuchFile) return UiText("MsgBox", "FailNoSuchFile");
@@ -27,6 +33,12 @@ QString FailureWords(const engine::TaskResult& result) {
 }
 
 QString FailureDetails(const engine::TaskResult& result) {
+    if (engine::IsOutsideCause(result.cause)) {
+        QStringList lines;
+        for (const std::string& line : result.lastEncoderLines) lines << FromUtf8(line);
+        if (lines.isEmpty()) return {};
+        return UiText("MsgBox", "EncoderReported").arg(lines.join(QLatin1Char('\n')));
+    }
     // An unreadable input and our own findings are said whole by the words.
     if (result.lastEncoderLine.empty() || !result.inputError.empty() || !result.cause.empty()) {
         return {};

@@ -49,7 +49,15 @@ bool CProfileCatalogue::Build(const std::string& programFolder, const std::strin
     for (const std::string& folder : moreFolders) {
         if (folder != programFolder) profileFolders.push_back(folder + "Profiles/");
     }
-    core::LoadProfileFolders(profileFolders, store_->block);
+    const int leftOut = core::LoadProfileFolders(profileFolders, store_->block);
+    if (leftOut > 0) {
+        // Said once, at start-up; the log has it too.
+        ShowMessage(dialogParent_,
+                    ShellMessage{
+                        MessageIcon::Warning, InfoCaption(),
+                        UiText("MsgBox", "ProfilesLeftOut").arg(leftOut).arg(kProfileBlockCapacity),
+                        QString()});
+    }
 
     XMLParse icons;
     if (!icons.LoadDocument(programFolder + "Profiles/icon/Config.xml")) {

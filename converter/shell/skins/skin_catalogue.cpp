@@ -54,6 +54,14 @@ std::string InstalledSkinFolder(const std::string& skinName) {
     return platform::ProgramFolder() + "Skins/" + skinName + "/";
 }
 
+std::string UsableSkin(const std::string& wanted) {
+    const std::vector<std::string> installed = InstalledSkins();
+    for (const std::string& name : {wanted, std::string("Default")}) {
+        if (std::find(installed.begin(), installed.end(), name) != installed.end()) return name;
+    }
+    return installed.empty() ? wanted : installed.front();
+}
+
 int FirstEntryBeginningWith(const std::vector<std::string>& names, const std::string& prefix) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (BeginsWith(names[i], prefix)) return static_cast<int>(i);

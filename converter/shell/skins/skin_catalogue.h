@@ -14,6 +14,12 @@ std::vector<std::string> InstalledSkins();
 // program folder's path all the same (which then reads as no skin).
 std::string InstalledSkinFolder(const std::string& skinName);
 
+// The skin to show for the setting `wanted`: `wanted` itself when it is
+// installed, else "Default", else the first installed skin; `wanted` when no
+// skin is installed at all. A name that is no installed skin (removed, or
+// garbage) would leave a window without its buttons.
+std::string UsableSkin(const std::string& wanted);
+
 // The index of the first of `names` that begins with `prefix` (without regard to
 // case), or -1 when none does.
 int FirstEntryBeginningWith(const std::vector<std::string>& names, const std::string& prefix);

@@ -92,7 +92,9 @@ bool ReadSkinDefinition(const std::string& file, const std::string& section,
         definition.sliderPressedThumbPath = Text(xml, slider, "szPressedThumb");
     }
     if (const XMLNode palette = xml.SelectNode(window, "Palette", 0)) {
-        const int count = xml.CountNodes("", palette);
+        // As many as a list holds: a palette names a few colours, and each one
+        // is looked up by name among its siblings.
+        const int count = std::min(xml.CountNodes("", palette), kMaxSkinListEntries);
         for (int index = 0; index < count; ++index) {
             const XMLNode colour = xml.ChildElement(palette, index);
             const std::string text = Text(xml, palette, colour.name());

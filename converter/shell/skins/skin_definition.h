@@ -59,7 +59,7 @@ struct SkinDefinition {
     std::vector<SkinColour> palette;     // only the colours that are numbers
 };
 
-// At most this many entries of each list are read.
+// At most this many entries of each list (and colours of the palette) are read.
 inline constexpr int kMaxSkinListEntries = 260;
 
 // The definition file of a skin folder (which ends with '/').

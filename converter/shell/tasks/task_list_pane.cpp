@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
+#include <algorithm>
 
 #include "converter/engine/folder_walk.h"
 #include "converter/engine/media_probe.h"
@@ -203,14 +204,24 @@ void CTaskListPane::AppendRow(const CTaskAdder::AcceptedFile& file) {
 void CTaskListPane::OnRejected(const QStringList& paths, const QStringList& reasons) {
     // One line per file: its name, and the probe's own words when they are not
     // the encoder's texts that the message itself stands for.
+    // A file that is not there is told so, not as a file of unknown format.
+    const QString missing = QString::fromUtf8(engine::kProbeNoSuchFile.data(),
+                                              static_cast<int>(engine::kProbeNoSuchFile.size()));
+    const bool allMissing =
+        std::all_of(reasons.begin(), reasons.end(), [&](const QString& r) { return r == missing; });
     QStringList lines;
     for (int i = 0; i < paths.size(); ++i) {
         QString line = FileNameOf(paths.at(i));
         const QString reason = reasons.value(i);
-        if (!IsEncoderRejection(reason)) line += QStringLiteral(" (%1)").arg(reason);
+        if (reason == missing && !allMissing) {
+            line += QStringLiteral(" (%1)").arg(UiText("MsgBox", "FileNotExist"));
+        } else if (!IsEncoderRejection(reason)) {
+            line += QStringLiteral(" (%1)").arg(reason);
+        }
         lines << line;
     }
-    ShellMessage message{MessageIcon::Warning, InfoCaption(), UiText("MsgBox", "UnknownFormat"),
+    ShellMessage message{MessageIcon::Warning, InfoCaption(),
+                         UiText("MsgBox", allMissing ? "FileNotExist" : "UnknownFormat"),
                          QString()};
     QStringList shown = lines.mid(0, kNamesInRejectionText);
     if (lines.size() > kNamesInRejectionText) {

@@ -25,6 +25,7 @@
 #include "converter/shell/skins/main_window_skin.h"
 #include "converter/shell/skins/plain_control_style.h"
 #include "converter/shell/skins/skin_applier.h"
+#include "converter/shell/skins/skin_catalogue.h"
 #include "converter/shell/skins/skin_switch.h"
 #include "converter/shell/tasks/task_list_pane.h"
 #include "converter/shell/window/control_ids.h"
@@ -41,6 +42,7 @@
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
 #include "platform/user_folders.h"
+#include "scribe/scribe.h"
 
 // The program's resources live in this static library: they are registered
 // explicitly (outside any namespace, as the resource macro requires).
@@ -140,9 +142,19 @@ void CConverterDlg::PlaceOnScreen() {
 }
 
 void CConverterDlg::ApplySkinAndLook() {
-    ApplyStartupSkin(m_settings.skin, m_controls, m_skinBackground);
+    // A skin that is not installed falls back to one that is; the setting
+    // itself stays as it is unless the user picks another skin.
+    const std::string wanted = m_settings.skin.empty() ? std::string("Default") : m_settings.skin;
+    const std::string shown = UsableSkin(wanted);
+    if (shown != wanted) {
+        WriteLogLine(
+            ("The skin \"" + wanted + "\" is not installed; \"" + shown + "\" is shown instead")
+                .c_str());
+    }
+    const std::string skin = shown == wanted ? m_settings.skin : shown;
+    ApplyStartupSkin(skin, m_controls, m_skinBackground);
     ApplyFixedLook(m_controls);
-    ApplySkinExtras(m_settings.skin);
+    ApplySkinExtras(skin);
 }
 
 void CConverterDlg::ApplySkinExtras(const std::string& skinName) {

@@ -25,16 +25,36 @@ bool DisplayNamed() {
     return false;
 }
 
+// The window system's complaints while it is being reached, held back: they
+// are shown only when the start fails, as its cause.
+std::string& HeldMessages() {
+    static std::string held;
+    return held;
+}
+
 // While the window system is being reached: its complaints are held back, and a
-// failure to reach it ends the program with one line instead of a crash report.
+// failure ends the program with its real cause instead of a crash report. Only
+// a display that cannot be reached is told as "no display is available".
 void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::string line = text.toLocal8Bit().toStdString();
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, kNoDisplay, "the window system cannot be reached");
+        const std::string& held = HeldMessages();
+        if (held.find("could not connect to display") != std::string::npos) {
+            std::fprintf(stderr, kNoDisplay, "the window system cannot be reached");
+        } else {
+            std::fprintf(stderr, "Converter: the window cannot be shown: %s\n%s", line.c_str(),
+                         held.c_str());
+        }
         std::_Exit(1);
     }
     const bool windowSystem =
         context.category != nullptr && std::string(context.category).rfind("qt.qpa", 0) == 0;
-    if (!windowSystem) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (windowSystem) {
+        // Enough to name the cause; a flood of them must not fill the memory.
+        if (HeldMessages().size() < 16384) HeldMessages() += "  " + line + "\n";
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
 }
 
 }  // namespace
