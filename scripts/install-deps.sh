@@ -8,14 +8,15 @@ set -eu
 
 # compiler and build tools; Qt Widgets; the XML parser; the test framework; the
 # encoder and the player the program runs, and the media libraries the probe
-# reads files with; xdg-open, through which the program opens folders, the user
-# guide and web pages; a font that stands in for Verdana; a virtual display and
-# a pointer driven from a script for the tests that run the real window; Python
-# for the test that checks the layering of the tree; GNU parallel for the test
-# of a collection converted by several runs at once.
+# reads files with; the font configuration library the window loads at start;
+# xdg-open, through which the program opens folders, the user guide and web
+# pages; a font that stands in for Verdana; a virtual display and a pointer
+# driven from a script for the tests that run the real window; Python for the
+# test that checks the layering of the tree; GNU parallel for the test of a
+# collection converted by several runs at once.
 packages="g++ make cmake pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
-ffmpeg mplayer libavformat-dev libavcodec-dev libavutil-dev xdg-utils fonts-dejavu-core xvfb xauth xdotool python3
-parallel"
+ffmpeg mplayer libavformat-dev libavcodec-dev libavutil-dev libfontconfig-dev xdg-utils fonts-dejavu-core
+xvfb xauth xdotool python3 parallel"
 for arg in "$@"; do
     case "$arg" in
     # screen captures, a browser that pictures the user guide's pages, a

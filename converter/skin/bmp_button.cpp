@@ -14,15 +14,31 @@ CBmpButton::CBmpButton(QWidget* parent, int controlId) : QWidget(parent), m_cont
 
 void CBmpButton::SetPicture(const CBitmapEx& strip) {
     m_picture = strip;
-    for (int frame = 1; frame <= 4; ++frame) {
-        CBitmapEx& image = m_frames[frame - 1];
-        if (strip.IsNull())
-            image.Release();
-        else
-            ExtractFrame(strip, frame, image);
-        m_shapes[frame - 1] = MakeRegion(image);
-    }
+    // Each frame is cut out, and its shape traced, when it is first shown: most
+    // buttons show only their first frame for a long while after the start.
+    m_frameReady.fill(false);
     Refresh();
+}
+
+void CBmpButton::PrepareFrame(int frame) const {
+    if (m_frameReady[frame - 1]) return;
+    CBitmapEx& image = m_frames[frame - 1];
+    if (m_picture.IsNull())
+        image.Release();
+    else
+        ExtractFrame(m_picture, frame, image);
+    m_shapes[frame - 1] = MakeRegion(image);
+    m_frameReady[frame - 1] = true;
+}
+
+const QRegion& CBmpButton::Shape(int frame) const {
+    PrepareFrame(frame);
+    return m_shapes[frame - 1];
+}
+
+const CBitmapEx& CBmpButton::Frame(int frame) const {
+    PrepareFrame(frame);
+    return m_frames[frame - 1];
 }
 
 void CBmpButton::SetButtonKind(int kind) {
@@ -51,7 +67,7 @@ int CBmpButton::CurrentFrame() const {
 }
 
 void CBmpButton::Refresh() {
-    const QRegion& shape = m_shapes[CurrentFrame() - 1];
+    const QRegion& shape = Shape(CurrentFrame());
     // An empty mask means "no mask" to Qt; a button without a visible pixel must
     // not take the mouse at all, nor be reachable with Tab and Space.
     const bool invisible = IsInvisible();
@@ -68,19 +84,19 @@ void CBmpButton::Refresh() {
 }
 
 bool CBmpButton::IsInvisible() const {
-    return m_shapes[CurrentFrame() - 1].isEmpty();
+    return Shape(CurrentFrame()).isEmpty();
 }
 
 bool CBmpButton::IsOverShape(QPoint point) const {
-    return m_shapes[CurrentFrame() - 1].contains(point);
+    return Shape(CurrentFrame()).contains(point);
 }
 
 void CBmpButton::paintEvent(QPaintEvent*) {
     const int frame = CurrentFrame();
-    const CBitmapEx& image = m_frames[frame - 1];
+    const CBitmapEx& image = Frame(frame);
     if (image.IsNull()) return;
     QPainter painter(this);
-    painter.setClipRegion(m_shapes[frame - 1]);
+    painter.setClipRegion(Shape(frame));
     DrawAt(QRect(0, 0, image.Width(), image.Height()), image, painter);
     painter.setClipping(false);
 

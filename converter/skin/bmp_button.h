@@ -81,8 +81,15 @@ private:
 
     int m_controlId = 0;
     CBitmapEx m_picture;
-    std::array<CBitmapEx, 4> m_frames;
-    std::array<QRegion, 4> m_shapes;
+    // Cuts frame `frame` (1-4) out of the picture and traces its shape, once.
+    void PrepareFrame(int frame) const;
+    const QRegion& Shape(int frame) const;
+    const CBitmapEx& Frame(int frame) const;
+
+    // Filled on first use, so the frames are mutable behind the const readers.
+    mutable std::array<CBitmapEx, 4> m_frames;
+    mutable std::array<QRegion, 4> m_shapes;
+    mutable std::array<bool, 4> m_frameReady{};
     Caption m_caption;
     bool m_hover = false;
     bool m_pressed = false;

@@ -96,22 +96,60 @@ QPixmap CTreeComboBox::IconPixmap() const {
 }
 
 QPixmap CTreeComboBox::Image(int index) const {
-    return index >= 0 && index < images_.size() ? images_.at(index) : QPixmap();
+    if (index < 0 || index >= images_.size()) return QPixmap();
+    if (!pendingPaths_.at(index).isNull()) {
+        const QImage thumbnail = LoadThumbnail(pendingPaths_.at(index));
+        images_[index] = thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(thumbnail);
+        pendingPaths_[index] = QString();
+    }
+    return images_.at(index);
+}
+
+void CTreeComboBox::ResetImages(int index) {
+    if (index == 0) {
+        images_.clear();
+        pendingPaths_.clear();
+    }
+    if (images_.size() <= index) {
+        images_.resize(index + 1);
+        pendingPaths_.resize(index + 1);
+    }
 }
 
 void CTreeComboBox::AddImage(const QString& picturePath, int index) {
     if (index < 0) return;
-    if (index == 0) images_.clear();
+    ResetImages(index);
     const QImage thumbnail = LoadThumbnail(picturePath);
-    if (images_.size() <= index) images_.resize(index + 1);
     images_[index] = thumbnail.isNull() ? QPixmap() : QPixmap::fromImage(thumbnail);
+    pendingPaths_[index] = QString();
     // Items may have been added before their picture.
     for (QTreeWidgetItemIterator it(tree_); *it; ++it)
         if (CComboTree::ItemImage(*it) == index) ApplyImage(*it);
 }
 
+void CTreeComboBox::AddImageLater(const QString& picturePath, int index) {
+    if (index < 0) return;
+    ResetImages(index);
+    images_[index] = QPixmap();
+    // An empty path stays pending too: it is a picture that does not load.
+    pendingPaths_[index] = picturePath.isNull() ? QStringLiteral("") : picturePath;
+}
+
+void CTreeComboBox::LoadPendingImages() {
+    bool anyPending = false;
+    for (const QString& path : pendingPaths_) anyPending = anyPending || !path.isNull();
+    if (!anyPending) return;
+    for (int i = 0; i < images_.size(); ++i) Image(i);
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) ApplyImage(*it);
+}
+
 void CTreeComboBox::ApplyImage(QTreeWidgetItem* item) {
-    const QPixmap image = Image(CComboTree::ItemImage(item));
+    const int index = CComboTree::ItemImage(item);
+    // A picture not read yet gets its icon when the drop-down first opens; the
+    // blank one holds its place meanwhile.
+    const bool pending =
+        index >= 0 && index < pendingPaths_.size() && !pendingPaths_.at(index).isNull();
+    const QPixmap image = pending ? QPixmap() : Image(index);
     // A missing picture keeps its place, so the texts stay in line.
     item->setIcon(0, QIcon(image.isNull() ? BlankImage() : image));
 }
@@ -209,6 +247,7 @@ void CTreeComboBox::ToggleDropDown() {
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
     tree_->setGeometry(topLeft.x(), topLeft.y() - dropHeight, width(), dropHeight);
     tree_->HighlightCaret();
+    LoadPendingImages();
     openComboBox = this;
     suppressReopen = true;
     // The release of the press that opened it goes to the drop-down.

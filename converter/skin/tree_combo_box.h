@@ -38,6 +38,11 @@ public:
     // Adds the thumbnail of `picturePath` as image `index` (0 starts a new list).
     // A picture that does not load leaves its index empty; the others keep theirs.
     void AddImage(const QString& picturePath, int index);
+    // As AddImage, but the picture is read only when first needed: when the box
+    // shows it, when Image() asks for it, or when the drop-down first opens.
+    void AddImageLater(const QString& picturePath, int index);
+    // Reads every picture still waiting and gives the items their icons.
+    void LoadPendingImages();
     // Appends an item as the last child of `parent` (null: the top level).
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& text, int imageIndex);
     // Expands every top-level item that has children.
@@ -114,7 +119,10 @@ private:
     CComboStatic* label_ = nullptr;
     CComboStatic* iconArea_ = nullptr;
     QFont font_;
-    QVector<QPixmap> images_;
+    void ResetImages(int index);
+    // Read on first use, so the pictures are mutable behind the const Image().
+    mutable QVector<QPixmap> images_;
+    mutable QVector<QString> pendingPaths_;
     CComboTree* tree_ = nullptr;
     int dropHeight = kDefaultDropHeight;
     QString caption_;

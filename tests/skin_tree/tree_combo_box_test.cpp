@@ -311,3 +311,36 @@ TEST_F(TreeComboTest, CaptionBlanksAfterCommasBecomeLineBreaks) {
 }
 
 }  // namespace
+
+// Pictures given for later are read when first needed: the chosen item's at
+// once for the closed box, the others for the items when the drop-down opens.
+TEST_F(TreeComboTest, PicturesGivenForLaterShowWhereNeeded) {
+    CTreeComboBox box(&window_);
+    box.setGeometry(30, 400, 300, 24);
+    const QDir folder(folder_.path());
+    for (int i = 0; i < 3; ++i)
+        box.AddImageLater(folder.filePath(QStringLiteral("%1.bmp").arg(i)), i);
+    box.AddImageLater(folder.filePath(QStringLiteral("missing.bmp")), 3);
+    QTreeWidgetItem* group = box.AddItem(nullptr, QStringLiteral("Lossy"), 0);
+    QTreeWidgetItem* mp3 = box.AddItem(group, QStringLiteral("MP3"), 1);
+    QTreeWidgetItem* aac = box.AddItem(group, QStringLiteral("AAC"), 2);
+    QTreeWidgetItem* lost = box.AddItem(group, QStringLiteral("Lost"), 3);
+    box.ExpandGroups();
+    box.SelectByText(QStringLiteral("AAC"));
+    box.show();
+    EXPECT_EQ(box.IconPixmap().toImage().pixel(10, 10), kColours[2]);
+    EXPECT_EQ(box.Image(1).toImage().pixel(10, 10), kColours[1]);
+    EXPECT_TRUE(box.Image(3).isNull());
+
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(150, 12));
+    ASSERT_TRUE(box.IsDroppedDown());
+    for (const auto& [item, colour] :
+         {std::pair{group, kColours[0]}, {mp3, kColours[1]}, {aac, kColours[2]}}) {
+        EXPECT_EQ(item->icon(0).pixmap(20, 20).toImage().pixel(10, 10), colour)
+            << item->text(0).toStdString();
+    }
+    // A picture that does not load keeps its place, so the texts stay in line.
+    EXPECT_FALSE(lost->icon(0).isNull());
+    EXPECT_EQ(lost->icon(0).pixmap(20, 20).toImage().pixel(10, 10), qRgba(0, 0, 0, 0));
+    box.ToggleDropDown();
+}

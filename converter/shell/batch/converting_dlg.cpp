@@ -380,7 +380,7 @@ void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
         if (result.EndedEarly()) {
             endedEarlyByNumber_.push_back(
                 {task.number,
-                 {FromUtf8(record->sourcePath), FromUtf8(engine::EndedEarlyText(result))}});
+                 {FromUtf8(record->sourcePath), FromUtf8(engine::EndedEarlyText(result)), {}}});
         }
     } else if (result.status == engine::TaskStatus::kEncoderFailed) {
         failedByNumber_.push_back(

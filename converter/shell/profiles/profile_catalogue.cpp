@@ -78,7 +78,9 @@ bool CProfileCatalogue::Build(const std::string& programFolder, const std::strin
         icons.GetNodeText("Name", icon, text);
         keys.push_back(text);
         icons.GetNodeText("Path", icon, text);
-        picker_->AddImage(PathText(programFolder + text), i);
+        // Only the chosen profile's picture shows at start; the rest are read
+        // when the drop-down first opens.
+        picker_->AddImageLater(PathText(programFolder + text), i);
     }
 
     for (const core::ProfileGroup& group : core::GroupProfiles(store_->block)) {

@@ -1,7 +1,10 @@
+#include <fontconfig/fontconfig.h>
+
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "converter/shell/window/converter_app.h"
 
@@ -64,8 +67,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, kNoDisplay, "DISPLAY is not set");
         return 1;
     }
+    // The font configuration (read from many files) is loaded while the
+    // connection to the window system is made: the first text of the window
+    // needs it, and the two waits then overlap.
+    std::thread fontConfiguration([] { FcInit(); });
     const QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
     CConverterApp app(argc, argv);
     qInstallMessageHandler(previous);
+    fontConfiguration.join();
     return app.InitInstance();
 }
