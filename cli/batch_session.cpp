@@ -79,7 +79,7 @@ public:
             case engine::TaskStatus::kDone:
                 cliTask.state =
                     result.skipped ? CliTask::State::kSkipped : CliTask::State::kConverted;
-                cliTask.endedEarly = engine::EndedEarlyText(result);
+                if (!result.skipped) cliTask.endedEarly = engine::EndedEarlyText(result);
                 break;
             case engine::TaskStatus::kStopped:
                 cliTask.state = CliTask::State::kStopped;

@@ -370,8 +370,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         // the naming asks for one.
         const std::string folder = PrepareOutputFolder(job, target, &createError);
         if (!folder.empty()) {
-            unfinishedFile = CreateUnfinishedFile(folder, task->title,
-                                                  EncoderOutputExtension(job.profile), &createError);
+            unfinishedFile = CreateUnfinishedFile(
+                folder, task->title, EncoderOutputExtension(job.profile), &createError);
         }
     }
     const std::string unfinished = unfinishedFile.Path();
