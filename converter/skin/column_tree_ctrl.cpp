@@ -12,20 +12,24 @@
 #include "converter/skin/column_tree_ctrl_cells.h"
 #include "converter/skin/column_tree_ctrl_row_text.h"
 
-namespace {
+namespace {}  // namespace
 
-QStringList LocalPathsOf(const QMimeData* data) {
-    QStringList paths;
+std::string CColumnTreeCtrl::LocalFileOf(const QUrl& url) {
+    if (!url.isLocalFile()) return {};
+    // The encoded path keeps the name's own bytes, also those that are not
+    // UTF-8; toLocalFile() would replace them and name another file.
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+std::vector<std::string> CColumnTreeCtrl::LocalFilesOf(const QMimeData* data) {
+    std::vector<std::string> paths;
     if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile()) continue;
-        const QString path = url.toLocalFile();
-        if (!path.isEmpty()) paths << path;
+        std::string path = LocalFileOf(url);
+        if (!path.empty()) paths.push_back(std::move(path));
     }
     return paths;
 }
-
-}  // namespace
 
 CColumnTreeCtrl::CColumnTreeCtrl(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
@@ -170,7 +174,7 @@ int CColumnTreeCtrl::HeaderHeight() const {
 }
 
 bool CColumnTreeCtrl::AcceptsDrop(const QMimeData* data) const {
-    return dropTarget && !LocalPathsOf(data).isEmpty();
+    return dropTarget && !LocalFilesOf(data).empty();
 }
 
 void CColumnTreeCtrl::dragEnterEvent(QDragEnterEvent* event) {
@@ -193,8 +197,8 @@ void CColumnTreeCtrl::dropEvent(QDropEvent* event) {
         return;
     }
     // The paths are taken first: the target may run for a while for each of them.
-    const QStringList paths = LocalPathsOf(event->mimeData());
+    const std::vector<std::string> paths = LocalFilesOf(event->mimeData());
     const FileDropTarget target = dropTarget;
     event->acceptProposedAction();
-    for (const QString& path : paths) target(path.toStdString());
+    for (const std::string& path : paths) target(path);
 }

@@ -4,11 +4,14 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "converter/skin/column_tree_ctrl_align.h"
 #include "converter/skin/column_tree_ctrl_child.h"
 
 class QHeaderView;
+class QMimeData;
+class QUrl;
 class QTreeWidgetItem;
 
 // A list of rows split into columns: a heading row above a tree whose items
@@ -47,6 +50,10 @@ public:
     // Where dropped files go; without a target the list takes no drops and
     // they reach the window beneath it.
     void SetDropTarget(FileDropTarget target) { dropTarget = std::move(target); }
+    // The file system bytes of a local file's address (empty for any other
+    // address), and those of every local file in dropped data.
+    static std::string LocalFileOf(const QUrl& url);
+    static std::vector<std::string> LocalFilesOf(const QMimeData* data);
 
     // Column 0 takes the width the other columns leave free, so that rows and
     // grid reach the list's right edge; it never gets narrower than the width it

@@ -416,6 +416,28 @@ TEST_F(StartTest, TakesOnlyCheckedRowsAndCarriesTheOpenFolderChoiceIntoConfigIni
               std::optional<std::string>("0"));
 }
 
+TEST_F(StartTest, AFileNamedOnTheCommandLineInBytesThatAreNotUtf8IsConverted) {
+    const std::string source = tmp_ / "bad-\xff-name.wav";
+    fs::copy_file(media_->tone2, source);
+    window_.reset();
+    window_ = std::make_unique<CConverterDlg>();
+    window_->SetCommandLine({"Converter", source});
+    window_->InitDialog();
+    ASSERT_TRUE(shelltest::WaitUntil([&] { return window_->TaskListPane()->RowCount() == 1; }));
+    EXPECT_EQ(CTaskListPane::RecordOf(Tree()->topLevelItem(0))->sourcePath, source);
+
+    window_->BatchStarter()->Start();
+
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text, "The conversion is complete.");
+    const std::vector<std::string> written = Names(out_);
+    ASSERT_EQ(written, std::vector<std::string>{"bad-\xff-name.mp3"});
+    // ffprobe is handed the file under a plain name: the test's own text would lose the byte.
+    const std::string plain = tmp_ / "plain.mp3";
+    fs::create_symlink(out_ + "/" + written[0], plain);
+    EXPECT_NEAR(ProbedSeconds(plain), 2.0, 0.2);
+}
+
 TEST_F(StartTest, AMissingFolderWarnsAndNothingIsCreatedNoTaskDoesNothing) {
     const std::string missing = tmp_ / "missing";
     window_->OutputEdit()->setText(QString::fromStdString(missing));

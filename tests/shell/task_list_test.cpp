@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -41,7 +42,7 @@ using shelltest::WaitUntil;
 // Media shared by the tests of this file, made once.
 struct Media {
     TempFolder folder;
-    std::string oneSecond, twoSeconds, threeSeconds, noise, missing;
+    std::string oneSecond, twoSeconds, threeSeconds, noise, missing, notUtf8;
     Media() {
         oneSecond = folder / "one second.wav";
         twoSeconds = folder / "two.wav";
@@ -53,6 +54,11 @@ struct Media {
             !shelltest::MakeTone(threeSeconds, 3))
             throw std::runtime_error("the encoder made no test media");
         WriteFile(noise, std::string(4096, 'x'));
+        // A name that is not UTF-8: made under a plain name, then given its bytes.
+        notUtf8 = folder / "bad-\xff-name.wav";
+        const std::string plain = folder / "plain.wav";
+        if (!shelltest::MakeTone(plain, 1)) throw std::runtime_error("no test media");
+        std::filesystem::rename(plain, notUtf8);
     }
 };
 
@@ -236,6 +242,23 @@ TEST_F(TaskListTest, TheAddButtonAddsWhatTheDialogReturnsAndReopensInItsFolder) 
     EXPECT_EQ(pane_->RowCount(), 4);
 }
 
+TEST_F(TaskListTest, ADialogChoiceWhoseNameIsNotUtf8IsFoundAgainUnlessTwoNamesLookAlike) {
+    // The dialog hands back names as text: the byte that is not UTF-8 is replaced.
+    CMediaFileDialog::SetChooser(
+        [&](QWidget*, const QString&) { return QStringList{Q(media_->notUtf8)}; });
+    pane_->AddWithDialog();
+    ASSERT_TRUE(WaitUntil([this] { return pane_->RowCount() == 1 && !pane_->IsProbing(); }));
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(0))->sourcePath, media_->notUtf8);
+    EXPECT_EQ(Cell(0, 1), "00:00:01");
+
+    TempFolder twins;
+    WriteFile(twins / "t-\xfe.wav", "x");
+    WriteFile(twins / "t-\xff.wav", "x");
+    const std::string shown = QFile::encodeName(Q(twins / "t-\xfe.wav")).toStdString();
+    EXPECT_EQ(CMediaFileDialog::FileSystemBytes(Q(twins / "t-\xfe.wav")), shown);
+    EXPECT_EQ(CMediaFileDialog::FileSystemBytes(Q(media_->twoSeconds)), media_->twoSeconds);
+}
+
 // The dialog's first entry offers every audio file the encoder reads, in any
 // letter case, and no MIDI; "All Files" stays.
 TEST(MediaFileDialogFilter, OffersEveryReadableAudioFileButMidi) {
@@ -323,14 +346,46 @@ TEST_F(TaskListTest, AFileWhoseProbeGivesNothingIsAddedWithEmptyTimes) {
 }
 
 TEST_F(TaskListTest, CommandLineArgumentsBecomeAbsolutePaths) {
-    const QString here = QDir::currentPath();
+    const std::string here = std::filesystem::current_path().string();
+    using Paths = std::vector<std::string>;
     EXPECT_EQ(CTaskListPane::FilesFromArguments({"Converter", "a.mp3", "/m/b c.mkv",
-                                                 "file:///m/d%20e.ogg", "-x", "--", "-f.wav"}),
-              (QStringList{here + "/a.mp3", "/m/b c.mkv", "/m/d e.ogg", here + "/-f.wav"}));
-    EXPECT_TRUE(CTaskListPane::FilesFromArguments({"Converter"}).isEmpty());
-    pane_->AddFiles(CTaskListPane::FilesFromArguments({"Converter", Q(media_->twoSeconds)}));
+                                                 "file:///m/d%20e.ogg", "-x", "--", "-f.wav",
+                                                 "x\xff.wav", "file:///m/%FF%C3%A9.ogg"}),
+              (Paths{here + "/a.mp3", "/m/b c.mkv", "/m/d e.ogg", here + "/-f.wav",
+                     here + "/x\xff.wav", "/m/\xff\xc3\xa9.ogg"}));
+    EXPECT_TRUE(CTaskListPane::FilesFromArguments({"Converter"}).empty());
+    pane_->AddPaths(CTaskListPane::FilesFromArguments({"Converter", media_->twoSeconds}));
     ASSERT_TRUE(WaitUntil([this] { return !pane_->IsProbing(); }));
     EXPECT_EQ(Names(), std::vector<QString>{"two.wav"});
+}
+
+TEST_F(TaskListTest, ANameThatIsNotUtf8KeepsItsBytesFromTheCommandLineAndFromDrops) {
+    MessageRecorder boxes;
+    pane_->AddPaths(CTaskListPane::FilesFromArguments({"Converter", media_->notUtf8}));
+    ASSERT_TRUE(WaitUntil([this] { return pane_->RowCount() == 1 && !pane_->IsProbing(); }));
+
+    // A file manager sends the name's bytes percent-encoded.
+    const QByteArray address =
+        "file://" + QByteArray::fromStdString(media_->notUtf8).toPercentEncoding("/");
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded(address)});
+    pane_->TakeDropsOn(window_.get());
+    for (QWidget* target : {static_cast<QWidget*>(list_->GetTree()->viewport()), window_.get()}) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        ASSERT_TRUE(drop.isAccepted());
+    }
+    ASSERT_TRUE(WaitUntil([this] { return pane_->RowCount() == 3 && !pane_->IsProbing(); }));
+    EXPECT_TRUE(boxes.Messages().empty());
+    for (int i = 0; i < 3; ++i) {
+        const engine::CMediaRecord* record = CTaskListPane::RecordOf(Row(i));
+        EXPECT_EQ(record->sourcePath, media_->notUtf8) << i;
+        EXPECT_EQ(record->duration, "00:00:01") << i;
+        // Shown with the byte replaced; the shown text never names the file.
+        EXPECT_EQ(Cell(i, 0), QString::fromUtf8("bad-\xef\xbf\xbd-name.wav")) << i;
+    }
 }
 
 TEST_F(TaskListTest, RemovalStopsThePreviewOnlyForThePlayingRowAndHidesTheEmptyList) {

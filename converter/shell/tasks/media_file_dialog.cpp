@@ -1,8 +1,11 @@
 #include "converter/shell/tasks/media_file_dialog.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 
 #include "converter/engine/media_extensions.h"
 
@@ -37,4 +40,24 @@ QStringList CMediaFileDialog::Choose(QWidget* parent) {
                       : QFileDialog::getOpenFileNames(parent, QString(), lastFolder_, Filter());
     if (!paths.isEmpty()) lastFolder_ = QFileInfo(paths.front()).absolutePath();
     return paths;
+}
+
+std::string CMediaFileDialog::FileSystemBytes(const QString& path) {
+    const std::string bytes = QFile::encodeName(path).toStdString();
+    std::error_code error;
+    if (std::filesystem::exists(bytes, error)) return bytes;
+    const QFileInfo chosen(path);
+    const std::filesystem::path folder = QFile::encodeName(chosen.absolutePath()).toStdString();
+    std::string found;
+    int matches = 0;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (QFile::decodeName(QByteArray::fromStdString(name)) != chosen.fileName()) continue;
+        found = it->path().string();
+        ++matches;
+    }
+    // Two names that show alike cannot be told apart: the text's own bytes,
+    // which name no file, are then refused as a missing file.
+    return matches == 1 ? found : bytes;
 }

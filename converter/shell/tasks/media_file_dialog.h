@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -14,6 +15,11 @@ class CMediaFileDialog {
 public:
     // The chosen paths in the dialog's order; empty when cancelled.
     QStringList Choose(QWidget* parent);
+
+    // The file system bytes of a chosen path. The dialog holds names as text,
+    // in which bytes that are not UTF-8 were replaced; such a name is found
+    // again in its folder when exactly one entry there shows as it does.
+    static std::string FileSystemBytes(const QString& path);
 
     // The filter as Qt writes it: entries separated by ";;".
     static QString Filter();

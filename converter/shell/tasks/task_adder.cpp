@@ -1,6 +1,5 @@
 #include "converter/shell/tasks/task_adder.h"
 
-#include <QFile>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -33,9 +32,9 @@ CTaskAdder::~CTaskAdder() {
     Shutdown();
 }
 
-void CTaskAdder::AddFiles(const QStringList& paths) {
+void CTaskAdder::AddFiles(const std::vector<std::string>& paths) {
     std::vector<AddedPath> added;
-    for (const QString& path : paths) added.push_back({path, QString()});
+    for (const std::string& path : paths) added.push_back({path, std::string()});
     AddPaths(added);
 }
 
@@ -48,8 +47,7 @@ void CTaskAdder::AddPaths(const std::vector<AddedPath>& paths) {
     }
     const int add = nextAdd_++;
     for (const AddedPath& added : paths) {
-        // The file system's own bytes, so that no name is changed on the way.
-        const uint64_t ticket = workers_->Enqueue(QFile::encodeName(added.path).toStdString());
+        const uint64_t ticket = workers_->Enqueue(added.path);
         entries_.push_back(Entry{ticket, add, added.path, added.addedFolder, std::nullopt});
     }
     totalInRun_ += static_cast<int>(paths.size());
@@ -80,7 +78,7 @@ void CTaskAdder::HandOverReady() {
         changed = true;
         if (engine::IsProbeError(entry.result->result)) {
             rejectedAdd_ = entry.add;
-            rejected_ << entry.path;
+            rejected_ << QString::fromStdString(entry.path);
             reasons_ << QString::fromStdString(entry.result->result);
         } else {
             appendRow_({entry.path, *entry.result, entry.addedFolder});

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "converter/shell/tasks/probe_workers.h"
@@ -24,18 +25,18 @@
 class CTaskAdder : public QObject {
     Q_OBJECT
 public:
-    // One accepted file as it becomes a row: what its probe found and the
-    // folder it was found in (empty when added by itself).
+    // One accepted file as it becomes a row: its file system bytes, what its
+    // probe found and the folder it was found in (empty when added by itself).
     struct AcceptedFile {
-        QString path;
+        std::string path;
         ProbeAnswer answer;
-        QString addedFolder;
+        std::string addedFolder;
     };
-    // One path of an add, with the folder it was found in (empty for a file
-    // added by itself).
+    // One path of an add (file system bytes, not always UTF-8), with the
+    // folder it was found in (empty for a file added by itself).
     struct AddedPath {
-        QString path;
-        QString addedFolder;
+        std::string path;
+        std::string addedFolder;
     };
     // Appends the row of one accepted file.
     using AppendRowFn = std::function<void(const AcceptedFile& file)>;
@@ -44,8 +45,9 @@ public:
                QObject* parent = nullptr);
     ~CTaskAdder() override;
 
-    // Queues the paths as one add. Empty lists are ignored.
-    void AddFiles(const QStringList& paths);
+    // Queues the paths (file system bytes, not always UTF-8) as one add.
+    // Empty lists are ignored.
+    void AddFiles(const std::vector<std::string>& paths);
     void AddPaths(const std::vector<AddedPath>& paths);
 
     // True while any added file has not become a row or a rejection yet.
@@ -73,14 +75,15 @@ signals:
     void progressChanged(int done, int total);
     // The files of one add that the probe rejected, in adding order, with the
     // probe's text for each; at most once per add and only when there is one.
+    // The paths are for showing: bytes that are not UTF-8 are replaced.
     void filesRejected(const QStringList& paths, const QStringList& reasons);
 
 private:
     struct Entry {
         uint64_t ticket = 0;
         int add = 0;
-        QString path;
-        QString addedFolder;
+        std::string path;
+        std::string addedFolder;
         std::optional<ProbeAnswer> result;
     };
 

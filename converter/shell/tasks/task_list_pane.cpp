@@ -4,13 +4,13 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <algorithm>
+#include <filesystem>
 
 #include "converter/engine/folder_walk.h"
 #include "converter/engine/media_probe.h"
@@ -46,6 +46,12 @@ bool IsEncoderRejection(const QString& result) {
 
 QString FileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The name as shown: bytes that are not UTF-8 are replaced, so this text
+// never stands for the file itself.
+QString FileNameOf(const std::string& path) {
+    return FileNameOf(QString::fromStdString(path));
 }
 
 }  // namespace
@@ -95,10 +101,10 @@ void CTaskListPane::SetUp() {
 void CTaskListPane::DropPath(const std::string& path) {
     // The list hands a drop over one path per call, all within one event; the
     // paths gathered until control returns to the event loop are one add.
-    if (droppedPaths_.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { AddFiles(std::exchange(droppedPaths_, {})); });
+    if (droppedPaths_.empty()) {
+        QTimer::singleShot(0, this, [this] { AddPaths(std::exchange(droppedPaths_, {})); });
     }
-    droppedPaths_ << QString::fromStdString(path);
+    droppedPaths_.push_back(path);
 }
 
 void CTaskListPane::TakeDropsOn(QWidget* window) {
@@ -113,36 +119,30 @@ bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
     auto* drop = static_cast<QDropEvent*>(event);
-    QStringList paths;
-    if (const QMimeData* data = drop->mimeData(); data && data->hasUrls()) {
-        for (const QUrl& url : data->urls())
-            if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
-    }
-    if (paths.isEmpty()) {
+    const std::vector<std::string> paths = CColumnTreeCtrl::LocalFilesOf(drop->mimeData());
+    if (paths.empty()) {
         event->ignore();
         return true;
     }
     drop->acceptProposedAction();
-    if (type == QEvent::Drop) DropFiles(paths);
+    if (type == QEvent::Drop) AddPaths(paths);
     return true;
 }
 
-void CTaskListPane::AddFiles(const QStringList& paths) {
+void CTaskListPane::AddPaths(const std::vector<std::string>& paths) {
     std::vector<CTaskAdder::AddedPath> added;
     QStringList emptyFolders;
-    for (const QString& path : paths) {
-        if (!QFileInfo(path).isDir()) {
-            added.push_back({path, QString()});
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error)) {
+            added.push_back({path, std::string()});
             continue;
         }
         // Listing is quick next to probing, which runs off this thread.
-        const engine::FolderWalk walk =
-            engine::WalkMediaFolder(QFile::encodeName(path).toStdString());
-        const QString root = QFile::decodeName(
-            engine::WithoutTrailingSlash(QFile::encodeName(path).toStdString()).c_str());
-        for (const std::string& file : walk.files)
-            added.push_back({QFile::decodeName(QByteArray::fromStdString(file)), root});
-        if (walk.files.empty()) emptyFolders << path;
+        const engine::FolderWalk walk = engine::WalkMediaFolder(path);
+        const std::string root = engine::WithoutTrailingSlash(path);
+        for (const std::string& file : walk.files) added.push_back({file, root});
+        if (walk.files.empty()) emptyFolders << QString::fromUtf8(path);
     }
     adder_->AddPaths(added);
     ShowOrHide();
@@ -172,21 +172,29 @@ const engine::CMediaRecord* CTaskListPane::SelectedRecord() const {
     return RecordOf(list_->GetTree()->currentItem());
 }
 
+void CTaskListPane::AddFiles(const QStringList& paths) {
+    std::vector<std::string> bytes;
+    bytes.reserve(paths.size());
+    for (const QString& path : paths) bytes.push_back(QFile::encodeName(path).toStdString());
+    AddPaths(bytes);
+}
+
 void CTaskListPane::AddWithDialog() {
-    const QStringList paths = fileDialog_.Choose(dialogParent_);
-    AddFiles(paths);
+    std::vector<std::string> paths;
+    for (const QString& path : fileDialog_.Choose(dialogParent_))
+        paths.push_back(CMediaFileDialog::FileSystemBytes(path));
+    AddPaths(paths);
 }
 
 void CTaskListPane::AppendRow(const CTaskAdder::AcceptedFile& file) {
-    const QString& path = file.path;
+    const std::string& path = file.path;
     const ProbeAnswer& answer = file.answer;
     const QString probeText = QString::fromStdString(answer.result);
-    auto record = std::make_unique<engine::CMediaRecord>(QFile::encodeName(path).toStdString(),
-                                                         answer.result);
+    auto record = std::make_unique<engine::CMediaRecord>(path, answer.result);
     // "00:05:00" standing for a length the encoder did not know is no length
     // that a trim may be checked against.
     record->lengthUnknown = answer.lengthUnknown;
-    record->addedFolder = QFile::encodeName(file.addedFolder).toStdString();
+    record->addedFolder = file.addedFolder;
     record->tags = answer.tags;
     auto* row = new QTreeWidgetItem();
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
@@ -400,22 +408,29 @@ void CTaskListPane::Shutdown() {
     adder_->Shutdown();
 }
 
-QStringList CTaskListPane::FilesFromArguments(const QStringList& arguments) {
-    QStringList files;
+std::vector<std::string> CTaskListPane::FilesFromArguments(
+    const std::vector<std::string>& arguments) {
+    std::vector<std::string> files;
     bool optionsEnded = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (!optionsEnded && argument == QLatin1String("--")) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) continue;
-        if (argument.startsWith(QLatin1String("file://"))) {
-            const QString local = QUrl(argument).toLocalFile();
-            if (!local.isEmpty()) files << local;
+        if (!optionsEnded && argument.starts_with('-')) continue;
+        if (argument.empty()) continue;
+        if (argument.starts_with("file://")) {
+            // Bytes that are not UTF-8 survive in an address percent-encoded.
+            std::string local = CColumnTreeCtrl::LocalFileOf(
+                QUrl::fromEncoded(QByteArray::fromStdString(argument)));
+            if (!local.empty()) files.push_back(std::move(local));
             continue;
         }
-        if (!argument.isEmpty()) files << QFileInfo(argument).absoluteFilePath();
+        // The bytes as given, made absolute without going through text.
+        std::filesystem::path path(argument);
+        if (path.is_relative()) path = std::filesystem::current_path() / path;
+        files.push_back(path.string());
     }
     return files;
 }

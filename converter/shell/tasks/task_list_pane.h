@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "converter/engine/media_record.h"
 #include "converter/shell/tasks/media_file_dialog.h"
@@ -55,16 +57,17 @@ public:
     // Styles, the four columns and the drop target; hides the empty list.
     void SetUp();
 
-    // One add: each path is probed and becomes a row or a rejection; a folder
-    // stands for every media file below it (engine::WalkMediaFolder), whose
-    // rows remember the folder.
+    // One add: each path (file system bytes, not always UTF-8) is probed and
+    // becomes a row or a rejection; a folder stands for every media file
+    // below it (engine::WalkMediaFolder), whose rows remember the folder. Rows
+    // keep the bytes; only the shown name has bytes that are not UTF-8 replaced.
+    void AddPaths(const std::vector<std::string>& paths);
+    // The same for names held as text (encoded as the file system wants).
     void AddFiles(const QStringList& paths);
     // "Add Folder...": the folder dialog, then AddFiles() with its choice.
     void AddFolderWithDialog();
     // The Add button: the file dialog, then AddFiles() with its choice.
     void AddWithDialog();
-    // Files dropped on the window (not on the list): the same as a drop on the list.
-    void DropFiles(const QStringList& paths) { AddFiles(paths); }
     // Takes the local files dropped anywhere on `window` (which accepts drops)
     // as one add each; the empty list is hidden, so drops then land there.
     void TakeDropsOn(QWidget* window);
@@ -104,9 +107,10 @@ public:
     using FolderChooser = std::function<QString(QWidget* parent)>;
     static void SetFolderChooser(FolderChooser chooser);
 
-    // Command-line arguments after the program name as absolute file paths
-    // ("file://" addresses included); options before a "--" are skipped.
-    static QStringList FilesFromArguments(const QStringList& arguments);
+    // Command-line arguments (main's own bytes) after the program name as
+    // absolute file paths ("file://" addresses included); options before a
+    // "--" are skipped.
+    static std::vector<std::string> FilesFromArguments(const std::vector<std::string>& arguments);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +137,6 @@ private:
     CMediaFileDialog fileDialog_;
     std::unordered_map<const QTreeWidgetItem*, std::unique_ptr<engine::CMediaRecord>> records_;
     // A drop arrives one path at a time; the paths of one drop form one add.
-    QStringList droppedPaths_;
+    std::vector<std::string> droppedPaths_;
     QString lastFolder_;  // where the folder dialog opens next
 };

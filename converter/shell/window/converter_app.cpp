@@ -4,7 +4,8 @@
 
 #include "converter/shell/window/converter_dlg.h"
 
-CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) {
+CConverterApp::CConverterApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_arguments(argv, argv + argc) {
     // The window system's title falls back to this name while the caption is
     // empty (no language files); the product title comes with the texts.
     setApplicationName(QStringLiteral("Converter"));
@@ -14,6 +15,7 @@ CConverterApp::CConverterApp(int& argc, char** argv) : QApplication(argc, argv) 
 
 int CConverterApp::InitInstance() {
     auto dialog = std::make_unique<CConverterDlg>();
+    dialog->SetCommandLine(m_arguments);
     dialog->InitDialog();
     dialog->exec();
     return 0;

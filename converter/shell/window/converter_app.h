@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <string>
+#include <vector>
 
 // The application object: creates the main window, runs it until it closes, and
 // ends the process with that.
@@ -12,4 +14,8 @@ public:
 
     // Starts the main window and returns when it has closed; the exit status.
     int InitInstance();
+
+private:
+    // The arguments as bytes: QString arguments lose names that are not UTF-8.
+    std::vector<std::string> m_arguments;
 };

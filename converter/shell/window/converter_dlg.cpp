@@ -215,8 +215,8 @@ void CConverterDlg::WireTaskList() {
         if (id == ControlId::kRemove) m_taskListPane->RemoveSelected();
     });
     // Files named on the command line ("Open with") come in as a drop does.
-    QTimer::singleShot(0, m_taskListPane, [pane = m_taskListPane] {
-        pane->AddFiles(CTaskListPane::FilesFromArguments(QCoreApplication::arguments()));
+    QTimer::singleShot(0, m_taskListPane, [this, pane = m_taskListPane] {
+        pane->AddPaths(CTaskListPane::FilesFromArguments(m_commandLine));
     });
     connect(this, &QDialog::finished, m_taskListPane, &CTaskListPane::Shutdown);
 }

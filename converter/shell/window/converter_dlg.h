@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "converter/core/settings.h"
 #include "converter/shell/batch/batch_host.h"
@@ -38,6 +39,11 @@ public:
     // Runs the start-up steps (settings, texts, size and shape, skin, the parts,
     // default output folder, log line, controls filled). Call once, before showing.
     void InitDialog();
+    // The program's command line as main() got it (bytes): its files are
+    // added once the window runs.
+    void SetCommandLine(std::vector<std::string> arguments) {
+        m_commandLine = std::move(arguments);
+    }
 
     // Controls, by id and typed.
     QWidget* Control(int id) const { return m_controls.Find(id); }
@@ -133,6 +139,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::vector<std::string> m_commandLine;
     // Start-up steps, in order.
     void ReadSettings();
     void ApplyLanguageTexts();
