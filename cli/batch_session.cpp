@@ -21,6 +21,9 @@ std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapse
             line += "converted: " + source + " -> " + Printable(task.outputPath);
             if (!task.endedEarly.empty()) line += ", " + task.endedEarly;
             break;
+        case CliTask::State::kSkipped:
+            line += "skipped: " + source + " (exists: " + Printable(task.outputPath) + ")";
+            break;
         case CliTask::State::kFailed:
             line += "failed: " + source + (task.detail.empty() ? "" : ": " + task.detail);
             break;
@@ -74,8 +77,9 @@ public:
         CliTask& cliTask = TaskAt(task.number);
         switch (result.status) {
             case engine::TaskStatus::kDone:
-                cliTask.state = CliTask::State::kConverted;
-                cliTask.endedEarly = engine::EndedEarlyText(result);
+                cliTask.state =
+                    result.skipped ? CliTask::State::kSkipped : CliTask::State::kConverted;
+                if (!result.skipped) cliTask.endedEarly = engine::EndedEarlyText(result);
                 break;
             case engine::TaskStatus::kStopped:
                 cliTask.state = CliTask::State::kStopped;
@@ -93,8 +97,10 @@ public:
             cliTask.detail = settings_.inputRejected(cliTask, result.inputError);
             view_.PrintLine(stderr,
                             kProgram + Printable(cliTask.sourcePath) + ": " + cliTask.detail);
+            WriteJson(cliTask, task.number);
             return;
         }
+        WriteJson(cliTask, task.number);
         const uint32_t elapsed = engine::NowMs() - startMs_[task.number];
         if (view_.GetMode() == ProgressView::Mode::Plain) {
             view_.PrintLine(lines_, TaskLine(task.startOrder, count_, cliTask, elapsed));
@@ -135,6 +141,12 @@ public:
     void BatchFinished(engine::BatchStep) override {}
 
 private:
+    void WriteJson(const CliTask& task, int number) {
+        if (settings_.json == nullptr) return;
+        const double seconds = (engine::NowMs() - startMs_[number]) / 1000.0;
+        WriteJsonLine(*settings_.json, task, seconds);
+    }
+
     // The job holds the command line's CliTask objects only.
     CliTask& TaskAt(int number) const {
         return *static_cast<CliTask*>(job_.tasks[static_cast<std::size_t>(number - 1)]);
@@ -151,11 +163,34 @@ private:
 
 }  // namespace
 
+void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds) {
+    switch (task.state) {
+        case CliTask::State::kConverted:
+            // A file that ended early was converted; the reason says so.
+            json.Write(task.sourcePath, task.outputPath, "converted", task.endedEarly, seconds);
+            break;
+        case CliTask::State::kSkipped:
+            json.Write(task.sourcePath, task.outputPath, "skipped", "the output exists", seconds);
+            break;
+        case CliTask::State::kStopped:
+            json.Write(task.sourcePath, "", "failed", "stopped", seconds);
+            break;
+        case CliTask::State::kFailed:
+        case CliTask::State::kRejected:
+            json.Write(task.sourcePath, "", "failed", task.detail, seconds);
+            break;
+        case CliTask::State::kNotStarted:
+            json.Write(task.sourcePath, "", "failed", "not converted: the run was stopped", 0);
+            break;
+    }
+}
+
 engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::ConversionJob& job,
                                   const std::string& outputFolder, const ProfileRecord& profile,
                                   const SessionSettings& settings, ProgressView& view,
                                   std::FILE* lines) {
     engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
+    job.naming = settings.naming;
     job.keepCover = settings.keepCover;
     if (settings.interrupted()) return engine::BatchStep::kStopped;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_lines.h"
 #include "cli/progress_view.h"
 #include "converter/engine/batch_road.h"
 #include "converter/engine/conversion_job.h"
@@ -17,7 +18,7 @@ namespace cli {
 // Threads: the main thread fills and reads it; during its conversion the worker
 // writes outputPath (as for any task record).
 struct CliTask : engine::CMediaRecord {
-    enum class State { kNotStarted, kRejected, kConverted, kFailed, kStopped };
+    enum class State { kNotStarted, kRejected, kConverted, kSkipped, kFailed, kStopped };
 
     CliTask(const std::string& path, std::size_t position)
         : engine::CMediaRecord(path, ""), fileIndex(position) {}
@@ -40,16 +41,22 @@ enum class Admission { kAdmitted, kRejected, kUnknown };
 // leave the batch. A task whose encoder could not read its input (the
 // conversion's own report said so) is rejected too, with the reason
 // `inputRejected` gives for that report text. The job is filled with the tasks,
-// `outputFolder` and `profile`. The view shows the progress; in plain mode one
-// line per finished task goes to `lines`. `interrupted` tells whether a stop
-// has been asked for; the caller sets job.stopRequested on a stop.
+// `outputFolder`, `profile` and the naming. The view shows the progress; in
+// plain mode one line per finished task goes to `lines`; with a JSON writer
+// each ended task is written there too (a skipped one as "skipped"). `interrupted` tells whether a
+// stop has been asked for; the caller sets job.stopRequested on a stop.
 struct SessionSettings {
     int jobs = 1;
     bool keepCover = true;  // carry the sources' cover pictures into outputs that hold one
     std::function<Admission(CliTask&)> admit;
     std::function<std::string(CliTask&, const std::string& reportText)> inputRejected;
     std::function<bool()> interrupted;
+    engine::OutputNaming naming;     // where below the output folder outputs go
+    JsonLineWriter* json = nullptr;  // one line per ended task, when given
 };
+
+// Writes the task's JSON line for its state now.
+void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds);
 
 engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::ConversionJob& job,
                                   const std::string& outputFolder, const ProfileRecord& profile,

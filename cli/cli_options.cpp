@@ -24,6 +24,9 @@ constexpr std::array kValueOptions{
     ValueOption{"bitrate", 0, &CliOptions::bitrate},
     ValueOption{"codec", 0, &CliOptions::codec},
     ValueOption{"volume", 0, &CliOptions::volume},
+    ValueOption{"name", 0, &CliOptions::namePattern},
+    ValueOption{"existing", 0, &CliOptions::existing},
+    ValueOption{"from-list", 0, &CliOptions::fromList},
 };
 
 struct FlagOption {
@@ -41,6 +44,9 @@ constexpr std::array kFlagOptions{
     FlagOption{"quiet", 'q', &CliOptions::quiet},
     FlagOption{"help", 'h', &CliOptions::help},
     FlagOption{"version", 0, &CliOptions::version},
+    FlagOption{"keep-folders", 0, &CliOptions::keepFolders},
+    FlagOption{"null", '0', &CliOptions::nulSeparated},
+    FlagOption{"json", 0, &CliOptions::json},
 };
 
 const ValueOption* FindValueOption(const std::string& longName, char shortName) {
@@ -145,7 +151,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                     " needs --loudness");
     }
 
-    if (!options.help && !options.version && !options.listProfiles && options.files.empty()) {
+    if (options.existing && *options.existing != "rename" && *options.existing != "skip") {
+        return fail("option --existing takes \"rename\" or \"skip\"");
+    }
+    if (options.nulSeparated && !options.fromList) return fail("option -0 needs --from-list");
+    if (!options.help && !options.version && !options.listProfiles && options.files.empty() &&
+        !options.fromList) {
         return fail("no input files");
     }
     return result;
@@ -153,8 +164,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText(const std::string& programName) {
     return "Usage: " + programName +
-           " [options] FILE...\n"
+           " [options] FILE|FOLDER...\n"
            "Converts media files to audio files with one of the program's profiles.\n"
+           "A folder stands for every media file below it (hidden ones left out).\n"
            "\n"
            "  -p, --profile NAME     profile to use (exact name; see --list-profiles);\n"
            "                         default: the last profile of the program, else the first\n"
@@ -175,8 +187,20 @@ std::string UsageText(const std::string& programName) {
            "                         of one folder, so an album keeps its differences\n"
            "      --replaygain-only  FLAC outputs keep their samples and get ReplayGain tags\n"
            "      --probe            check every file with the encoder before it converts\n"
-           "                         (always done with --start or --end)\n"
+           "                         (always done with --start, --end or a --name with tags)\n"
            "      --no-cover         leave the sources' cover pictures out of the new files\n"
+           "      --keep-folders     keep the folders below each given folder in the output\n"
+           "      --name PATTERN     name outputs from their tags, e.g.\n"
+           "                         \"{artist}/{album}/{track} {title}\"; fields: {artist}\n"
+           "                         {album} {title} {track} {disc} {year} {genre} {name}\n"
+           "      --existing WHAT    when an output exists: rename (add a number, the\n"
+           "                         default) or skip (convert nothing for that file)\n"
+           "      --from-list FILE   read the files to convert from FILE, one a line\n"
+           "                         (\"-\": standard input)\n"
+           "  -0, --null             the list's names end with NUL (find -print0)\n"
+           "      --json             one JSON object a line on standard output for each\n"
+           "                         file as it ends: source, output, status (converted,\n"
+           "                         failed, skipped), reason, seconds\n"
            "      --list-profiles    list the profiles by group and exit\n"
            "  -q, --quiet            print errors only\n"
            "  -h, --help             show this help and exit\n"
@@ -185,9 +209,9 @@ std::string UsageText(const std::string& programName) {
            "A .cue file converts its tracks, one output each; so does a FLAC file that\n"
            "holds a cue sheet.\n"
            "Use -- before file names that start with '-'.\n"
-           "Exit status: 0 all converted, 1 some failed or were rejected, 2 usage error,\n"
-           "3 all converted but some ended early (their input ended before the length it\n"
-           "announced; the output is kept), 130 interrupted.\n";
+           "Exit status: 0 all converted or skipped, 1 some failed or were rejected,\n"
+           "2 usage error, 3 all converted but some ended early (their input ended before\n"
+           "the length it announced; the output is kept), 130 interrupted.\n";
 }
 
 }  // namespace cli

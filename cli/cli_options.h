@@ -19,17 +19,25 @@ struct CliOptions {
     std::optional<std::string> bitrate;
     std::optional<std::string> codec;
     std::optional<std::string> volume;
-    std::optional<int> jobs;      // files converted at once; default: one per processor
-    bool probe = false;           // probe every file before it converts
-    int loudness = 0;             // even loudness target in LUFS (-23, -16, -14); 0: off
-    bool loudnessAlbum = false;   // one gain for each cue sheet and each folder of files
+    std::optional<int> jobs;                 // files converted at once; default: one per processor
+    std::optional<std::string> namePattern;  // --name: outputs named from the tags
+    std::optional<std::string> existing;     // --existing: "rename" or "skip"
+    std::optional<std::string> fromList;     // --from-list: a file of paths, "-" for stdin
+    bool keepFolders = false;                // --keep-folders
+    bool nulSeparated = false;               // -0: the list's names end with NUL
+    bool json = false;                       // --json: one JSON line per file on stdout
+    bool probe = false;                      // probe every file before it converts
+    int loudness = 0;            // even loudness target in LUFS (-23, -16, -14); 0: off
+    bool loudnessAlbum = false;  // one gain for each cue sheet and each folder of files
     bool replayGainOnly = false;  // FLAC outputs: ReplayGain tags instead of a gain
     bool noCover = false;         // leave the sources' cover pictures out of the outputs
     bool listProfiles = false;
     bool quiet = false;
     bool help = false;
     bool version = false;
-    std::vector<std::string> files;
+    std::vector<std::string> files;  // files and folders
+
+    bool SkipExisting() const { return existing == "skip"; }
 };
 
 // The most files --jobs may convert at once.

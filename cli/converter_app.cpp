@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +15,8 @@
 
 #include "cli/batch_session.h"
 #include "cli/cli_options.h"
+#include "cli/input_list.h"
+#include "cli/json_lines.h"
 #include "cli/probe_ahead.h"
 #include "cli/progress_view.h"
 #include "cli/stop_signal.h"
@@ -25,6 +29,7 @@
 #include "converter/engine/conversion_job.h"
 #include "converter/engine/cue_tracks.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/output_naming.h"
 #include "converter/engine/output_notes.h"
 #include "converter/engine/parallel_runner.h"
 #include "lingo/lingo.h"
@@ -145,6 +150,7 @@ AlbumTracks TracksOf(const std::string& path, const std::function<bool()>& inter
 std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOptions& options) {
     const std::string& probed = probe.result;
     if (engine::IsProbeError(probed)) return ProbeRejection(probed);
+    task.tags = probe.tags;
     task.duration = probed;
     task.trimStart = "00:00:00";
     task.trimEnd = probed;
@@ -180,62 +186,79 @@ std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOpt
     return "";
 }
 
-ProgressView::Mode ChooseMode(bool quiet, std::FILE** liveStream) {
+// `json`: standard output carries the JSON lines only.
+ProgressView::Mode ChooseMode(bool quiet, bool json, std::FILE** liveStream) {
     *liveStream = stderr;
     if (quiet) return ProgressView::Mode::Quiet;
     if (isatty(STDERR_FILENO)) return ProgressView::Mode::Live;
-    if (isatty(STDOUT_FILENO)) {
+    if (!json && isatty(STDOUT_FILENO)) {
         *liveStream = stdout;
         return ProgressView::Mode::Live;
     }
     return ProgressView::Mode::Plain;
 }
 
-// The language's note on a ringtone longer than phones take, for the summary.
-std::string RingtoneNote(const std::string& outputPath, int32_t seconds) {
-    std::string text = MsgText("RingtoneTooLong");
-    auto put = [&text](const std::string& placeholder, const std::string& value) {
-        const std::size_t at = text.find(placeholder);
-        if (at != std::string::npos) text.replace(at, placeholder.size(), value);
-    };
-    put("%1", Printable(outputPath));
-    put("%2", std::to_string(seconds));
+// "%1"-style placeholders of a language text filled in.
+std::string Fill(std::string text, const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        if (const std::size_t at = text.find(mark); at != std::string::npos) {
+            text.replace(at, mark.size(), values[i]);
+        }
+    }
     return text;
 }
 
+// The language's note on a ringtone longer than phones take, for the summary.
+std::string RingtoneNote(const std::string& outputPath, int32_t seconds) {
+    return Fill(MsgText("RingtoneTooLong"), {Printable(outputPath), std::to_string(seconds)});
+}
+
+// The summary goes to `out` (standard output, or standard error when standard
+// output carries JSON lines); errors always to standard error.
 void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::BatchStep step,
                   const std::string& outputFolder, const ProfileRecord& profile, bool interrupted,
-                  bool quiet) {
+                  bool quiet, std::FILE* out) {
     auto count = [&tasks](CliTask::State state) {
         return std::count_if(tasks.begin(), tasks.end(),
                              [state](const auto& task) { return task->state == state; });
     };
     const auto converted = count(CliTask::State::kConverted);
+    const auto skipped = count(CliTask::State::kSkipped);
     const auto failed = count(CliTask::State::kFailed);
     const auto notConverted = count(CliTask::State::kNotStarted) + count(CliTask::State::kStopped);
     const auto endedEarly = std::count_if(
         tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
     if (!quiet) {
         if (interrupted) {
-            std::printf("Stopped.\n");
+            std::fprintf(out, "Stopped.\n");
         } else if (step == engine::BatchStep::kFailedToStart) {
-            std::printf("%s\n", MsgText("ConvertFailed").c_str());
-        } else if (converted == static_cast<std::ptrdiff_t>(tasks.size())) {
-            std::printf("%s\n", MsgText("ConvertFinished").c_str());
+            std::fprintf(out, "%s\n", MsgText("ConvertFailed").c_str());
+        } else if (converted + skipped == static_cast<std::ptrdiff_t>(tasks.size())) {
+            std::fprintf(out, "%s\n", MsgText("ConvertFinished").c_str());
             if (endedEarly > 0) {
-                std::printf("%td of %zu files ended early: their input ended before its length.\n",
-                            endedEarly, tasks.size());
+                std::fprintf(out,
+                             "%td of %zu files ended early: their input ended before its length.\n",
+                             endedEarly, tasks.size());
             }
         } else {
-            // "complete" only when every file converted.
-            std::printf("%td of %zu files could not be converted.\n",
-                        static_cast<std::ptrdiff_t>(tasks.size()) - converted, tasks.size());
+            // "complete" only when every file converted (or was done before).
+            std::fprintf(out, "%td of %zu files could not be converted.\n",
+                         static_cast<std::ptrdiff_t>(tasks.size()) - converted - skipped,
+                         tasks.size());
         }
-        std::printf("Converted %td", converted);
-        if (endedEarly > 0) std::printf(" (%td ended early)", endedEarly);
-        std::printf(", failed %td, rejected %td", failed, count(CliTask::State::kRejected));
-        if (notConverted > 0) std::printf(", not converted %td", notConverted);
-        std::printf(" (output folder: %s)\n", Printable(outputFolder).c_str());
+        if (skipped > 0) {
+            std::fprintf(out, "%s\n",
+                         Fill(MsgText("SkippedExisting"),
+                              {std::to_string(skipped), std::to_string(tasks.size())})
+                             .c_str());
+        }
+        std::fprintf(out, "Converted %td", converted);
+        if (endedEarly > 0) std::fprintf(out, " (%td ended early)", endedEarly);
+        std::fprintf(out, ", failed %td, rejected %td", failed, count(CliTask::State::kRejected));
+        if (skipped > 0) std::fprintf(out, ", skipped %td", skipped);
+        if (notConverted > 0) std::fprintf(out, ", not converted %td", notConverted);
+        std::fprintf(out, " (output folder: %s)\n", Printable(outputFolder).c_str());
     }
     for (const auto& task : tasks) {
         const std::string source = Printable(task->sourcePath);
@@ -246,13 +269,19 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
                     std::fprintf(stderr, "  converted: %s -> %s, %s\n", source.c_str(),
                                  Printable(task->outputPath).c_str(), task->endedEarly.c_str());
                 } else if (!quiet) {
-                    std::printf("  converted: %s -> %s\n", source.c_str(),
-                                Printable(task->outputPath).c_str());
+                    std::fprintf(out, "  converted: %s -> %s\n", source.c_str(),
+                                 Printable(task->outputPath).c_str());
                     // The encoder's report gave an unprobed task its length.
                     if (const int32_t seconds = engine::OverlongRingtoneSeconds(profile, *task)) {
-                        std::printf("    note: %s\n",
-                                    RingtoneNote(task->outputPath, seconds).c_str());
+                        std::fprintf(out, "    note: %s\n",
+                                     RingtoneNote(task->outputPath, seconds).c_str());
                     }
+                }
+                break;
+            case CliTask::State::kSkipped:
+                if (!quiet) {
+                    std::fprintf(out, "  skipped: %s (exists: %s)\n", source.c_str(),
+                                 Printable(task->outputPath).c_str());
                 }
                 break;
             case CliTask::State::kFailed:
@@ -263,20 +292,21 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
                 break;
             case CliTask::State::kStopped:
                 if (!quiet) {
-                    std::printf("  stopped: %s (unfinished output deleted)\n", source.c_str());
+                    std::fprintf(out, "  stopped: %s (unfinished output deleted)\n",
+                                 source.c_str());
                 }
                 break;
             case CliTask::State::kNotStarted:
-                if (!quiet) std::printf("  not converted: %s\n", source.c_str());
+                if (!quiet) std::fprintf(out, "  not converted: %s\n", source.c_str());
                 break;
         }
     }
-    std::fflush(stdout);
+    std::fflush(out);
 }
 
 // Converts the files with `profile` into `outputFolder`; returns the exit code.
-int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
-                 const std::string& outputFolder) {
+int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs,
+                 const ProfileRecord& profile, const std::string& outputFolder) {
     engine::ConversionJob job;
     StopSignal stopSignal([&job] { job.stopRequested = true; });
     auto interrupted = [&stopSignal] { return stopSignal.Interrupted(); };
@@ -287,23 +317,36 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     std::vector<std::unique_ptr<CliTask>> tasks;
     std::vector<CliTask*> taskPointers;
     std::vector<std::pair<CliTask*, std::string>> refused;  // cue sheets that cannot be used
-    for (std::size_t index = 0; index < options.files.size(); ++index) {
-        const std::string& path = options.files[index];
+    std::vector<std::string> paths;  // the probe's list: a task's fileIndex points into it
+    for (const InputFile& input : inputs) {
+        const std::size_t index = paths.size();
+        paths.push_back(input.path);
+        auto addTask = [&] {
+            tasks.push_back(std::make_unique<CliTask>(input.path, index));
+            tasks.back()->addedFolder = input.addedFolder;
+            return tasks.back().get();
+        };
+        if (input.emptyFolder) {
+            addTask();  // rejected below, never converted
+            continue;
+        }
         // A cue sheet, or an album file with its sheet inside: a task per track.
-        AlbumTracks album = TracksOf(path, interrupted);
+        AlbumTracks album = TracksOf(input.path, interrupted);
         if (album.tracks.empty()) {
-            tasks.push_back(std::make_unique<CliTask>(path, index));
+            CliTask* task = addTask();
             if (album.error.empty()) {
-                taskPointers.push_back(tasks.back().get());
+                taskPointers.push_back(task);
             } else {
-                refused.emplace_back(tasks.back().get(), album.error);
+                refused.emplace_back(task, album.error);
             }
             continue;
         }
         for (engine::CMediaRecord& track : album.tracks) {
-            tasks.push_back(std::make_unique<CliTask>(path, index));
-            static_cast<engine::CMediaRecord&>(*tasks.back()) = std::move(track);
-            taskPointers.push_back(tasks.back().get());
+            CliTask* task = addTask();
+            const std::string addedFolder = task->addedFolder;
+            static_cast<engine::CMediaRecord&>(*task) = std::move(track);
+            if (task->addedFolder.empty()) task->addedFolder = addedFolder;
+            taskPointers.push_back(task);
         }
     }
     if (options.loudness != 0) {
@@ -316,15 +359,34 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
         }
     }
     std::FILE* liveStream = stderr;
-    ProgressView view(ChooseMode(options.quiet, &liveStream), liveStream);
+    ProgressView view(ChooseMode(options.quiet, options.json, &liveStream), liveStream);
+    std::optional<JsonLineWriter> json;
+    if (options.json) json.emplace(stdout);
+    // With JSON lines, standard output carries nothing else.
+    std::FILE* const textOut = options.json ? stderr : stdout;
 
     auto reject = [&](CliTask& task, const std::string& detail) {
         task.state = CliTask::State::kRejected;
         task.detail = detail;
         view.PrintLine(stderr,
                        std::string(kProgram) + ": " + Printable(task.sourcePath) + ": " + detail);
+        if (json) WriteJsonLine(*json, task, 0);
     };
+    for (const InputFile& input : inputs) {
+        if (!input.emptyFolder) continue;
+        for (const auto& task : tasks) {
+            if (task->sourcePath == input.path && task->state == CliTask::State::kNotStarted) {
+                reject(*task, "no media files in this folder");
+                break;
+            }
+        }
+    }
     SessionSettings session;
+    session.naming.keepFolders = options.keepFolders;
+    session.naming.pattern = options.namePattern.value_or("");
+    session.naming.whenExists =
+        options.SkipExisting() ? engine::ExistingOutput::kSkip : engine::ExistingOutput::kAddNumber;
+    session.json = json ? &*json : nullptr;
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
     session.keepCover = !options.noCover;
     session.interrupted = interrupted;
@@ -334,7 +396,9 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     session.inputRejected = [](CliTask&, const std::string& reportText) {
         return ProbeRejection(reportText);
     };
-    const bool probeFirst = options.probe || options.trimStart || options.trimEnd;
+    // A name made from tags needs them before the output is named.
+    const bool probeFirst = options.probe || options.trimStart || options.trimEnd ||
+                            engine::PatternUsesTags(session.naming.pattern);
     for (auto& [task, why] : refused) reject(*task, why);
 
     engine::BatchStep step = engine::BatchStep::kCompleted;
@@ -342,7 +406,7 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
         // The probes run ahead on a thread of their own while earlier files convert.
         std::optional<ProbeAhead> prober;
         if (probeFirst) {
-            prober.emplace(options.files, interrupted);
+            prober.emplace(paths, interrupted);
             session.admit = [&](CliTask& task) {
                 if (task.trackNumber > 0) {
                     // A track's length comes from its sheet: only the trim is checked.
@@ -361,9 +425,15 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
                 return Admission::kRejected;
             };
         }
-        step = RunBatchSession(taskPointers, job, outputFolder, profile, session, view, stdout);
+        step = RunBatchSession(taskPointers, job, outputFolder, profile, session, view, textOut);
     }
-    PrintSummary(tasks, step, outputFolder, profile, interrupted(), options.quiet);
+    // Every file has its line: those a stop kept from starting too.
+    if (json) {
+        for (const auto& task : tasks) {
+            if (task->state == CliTask::State::kNotStarted) WriteJsonLine(*json, *task, 0);
+        }
+    }
+    PrintSummary(tasks, step, outputFolder, profile, interrupted(), options.quiet, textOut);
 
     WriteLogLine(
         (std::string("----------------------- Quit ") + kProgram + " ---------------------------")
@@ -371,8 +441,9 @@ int ConvertFiles(const CliOptions& options, const ProfileRecord& profile,
     WriteLogLine("");
 
     if (interrupted()) return kExitInterrupted;
+    // A skipped file was converted before: no failure.
     const bool allConverted = std::all_of(tasks.begin(), tasks.end(), [](const auto& task) {
-        return task->state == CliTask::State::kConverted;
+        return task->state == CliTask::State::kConverted || task->state == CliTask::State::kSkipped;
     });
     if (!allConverted) return kExitSomeFailed;
     const bool anyEndedEarly = std::any_of(
@@ -420,6 +491,14 @@ int RunConverter(const std::vector<std::string>& args) {
         ListProfiles(catalogue, defaultIndex);
         return kExitAllConverted;
     }
+    if (options.namePattern) {
+        if (const std::string field = engine::UnknownPatternField(*options.namePattern);
+            !field.empty()) {
+            return UsageError("--name: no such field " + Printable(field) +
+                              " (fields: {artist} {album} {title} {track} {disc} {year} "
+                              "{genre} {name})");
+        }
+    }
 
     int profileIndex = defaultIndex;
     if (options.profile) {
@@ -437,7 +516,24 @@ int RunConverter(const std::vector<std::string>& args) {
     const OutputFolder output = ChooseOutputFolder(options, settings);
     if (!output.error.empty()) return UsageError(output.error);
 
-    return ConvertFiles(options, profile, output.path);
+    std::vector<std::string> paths = options.files;
+    if (options.fromList) {
+        std::string error;
+        const bool fromStdin = *options.fromList == "-";
+        std::FILE* list = fromStdin ? stdin : std::fopen(options.fromList->c_str(), "rb");
+        if (list == nullptr)
+            return UsageError(Printable(*options.fromList) + ": " + std::strerror(errno));
+        const bool read = ReadPathList(list, options.nulSeparated, &paths, &error);
+        if (!fromStdin) std::fclose(list);
+        if (!read) return UsageError(Printable(*options.fromList) + ": " + error);
+    }
+    const std::vector<InputFile> inputs = ExpandInputs(paths);
+    if (inputs.empty()) {
+        // An empty list (a machine's empty share of a collection) is no error.
+        if (!options.quiet) Error("nothing to convert");
+        return kExitAllConverted;
+    }
+    return ConvertFiles(options, inputs, profile, output.path);
 }
 
 }  // namespace cli

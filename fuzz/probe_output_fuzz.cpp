@@ -1,6 +1,6 @@
 // The encoder's report on a file as the media probe reads it: lines across
-// reads of any size until the result settles. The first input byte chooses
-// the read size; the rest is the report.
+// reads of any size until the result settles, and the tags read on the way. The first input byte
+// chooses the read size; the rest is the report.
 
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,8 @@
 #include "converter/engine/clock_text.h"
 #include "converter/engine/encoder_output.h"
 #include "converter/engine/media_probe.h"
+#include "converter/engine/output_naming.h"
+#include "converter/engine/probe_tags.h"
 #include "fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -21,10 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     engine::EncoderLineSplitter splitter;
     engine::ProbeReportScanner scanner;
+    engine::ProbeTagScanner tags;
     bool settled = false;
     while (!input.empty() && !settled) {
         const std::size_t n = std::min(readSize, input.size());
         for (const std::string& line : splitter.Feed(input.substr(0, n))) {
+            tags.FeedLine(line);
             if (scanner.FeedLine(line)) {
                 settled = true;
                 break;
@@ -33,8 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         input.remove_prefix(n);
     }
     if (!settled) {
-        if (const auto rest = splitter.Finish()) scanner.FeedLine(*rest);
+        if (const auto rest = splitter.Finish()) {
+            tags.FeedLine(*rest);
+            scanner.FeedLine(*rest);
+        }
     }
+    // Each tag's value as an output name would use it.
+    for (const auto& tag : tags.Tags()) engine::SafeNameComponent(tag.second);
     // What the task list shows: an error text or a length read as a clock text.
     const std::string result = scanner.Result();
     if (!engine::IsProbeError(result)) engine::ParseClockText(result);

@@ -30,6 +30,11 @@ Settings LoadSettings(const CIni& ini) {
     // Off unless set: these two are new, a file without them means no.
     s.loudnessAlbum = ParseIniBool(ini.GetString(kOutput, "LoudnessAlbum", "0"));
     s.replayGainOnly = ParseIniBool(ini.GetString(kOutput, "ReplayGainOnly", "0"));
+    OutputSettings& output = s.output;
+    output.keepFolders = ini.GetInt(kOutput, "KeepFolders", output.keepFolders ? 1 : 0) != 0;
+    output.namePattern = ini.GetString(kOutput, "NamePattern", output.namePattern);
+    output.skipExisting = ini.GetString(kOutput, "WhenExists", "rename") == "skip";
+    output.keepCover = ini.GetInt(kOutput, "KeepCover", output.keepCover ? 1 : 0) != 0;
     return s;
 }
 
@@ -44,5 +49,10 @@ bool SaveSettings(CIni& ini, const Settings& settings) {
     ok &= ini.WriteString(kOutput, "Loudness", std::to_string(settings.loudness));
     ok &= ini.WriteInt(kOutput, "LoudnessAlbum", settings.loudnessAlbum ? 1 : 0);
     ok &= ini.WriteInt(kOutput, "ReplayGainOnly", settings.replayGainOnly ? 1 : 0);
+    const OutputSettings& output = settings.output;
+    ok &= ini.WriteInt(kOutput, "KeepFolders", output.keepFolders ? 1 : 0);
+    ok &= ini.WriteString(kOutput, "NamePattern", output.namePattern);
+    ok &= ini.WriteString(kOutput, "WhenExists", output.skipExisting ? "skip" : "rename");
+    ok &= ini.WriteInt(kOutput, "KeepCover", output.keepCover ? 1 : 0);
     return ok;
 }

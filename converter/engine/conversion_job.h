@@ -10,6 +10,7 @@
 #include "converter/engine/loudness.h"
 #include "converter/engine/loudness_book.h"
 #include "converter/engine/media_record.h"
+#include "converter/engine/output_naming.h"
 #include "converter/engine/output_names.h"
 #include "presetlib/profile_record.h"
 
@@ -35,6 +36,7 @@ struct ConversionJob {
     std::atomic<bool> stopRequested{false};
     bool openOutputFolder = false;  // open the output folder when the batch completes
     bool keepCover = true;          // carry a source's attached picture into outputs that hold one
+    OutputNaming naming;            // where below outputFolder each output goes
     std::vector<int> failedTasks;   // 1-based numbers of tasks that ended kEncoderFailed
     LoudnessOptions loudness;       // even loudness: off unless a target is set
     LoudnessBook loudnessBook;      // what the batch's measuring passes found

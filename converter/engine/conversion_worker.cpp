@@ -18,6 +18,7 @@
 #include "converter/engine/loudness_pass.h"
 #include "converter/engine/media_probe.h"
 #include "converter/engine/track_span.h"
+#include "converter/engine/output_folders.h"
 #include "converter/engine/unfinished_output.h"
 #include "lingo/lingo.h"
 #include "platform/child_process.h"
@@ -333,8 +334,11 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         int number;
         ~ClaimRelease() { names.Release(number); }
     } claimRelease{job.outputNames, number};
+    // Skipping existing outputs numbers no name: the output is the target or nothing.
     auto claimName = [&] {
-        task->outputPath = job.outputNames.Claim(number, OutputTarget(job, *task));
+        task->outputPath = job.naming.whenExists == ExistingOutput::kSkip
+                               ? OutputTarget(job, *task)
+                               : job.outputNames.Claim(number, OutputTarget(job, *task));
     };
     // A failure found before the encoder runs: logged, and told in the user's words.
     auto failEarly = [&](TaskStatus status, const std::string& cause) {
@@ -344,6 +348,22 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         Log(CompleteLine(*task, result.status, startMs));
         return Finish(observer, result);
     };
+
+    auto label = [&] {
+        observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
+                               platform::FileNameOf(task->outputPath));
+    };
+    // Existing outputs are left alone and nothing is converted for them.
+    const std::string target = OutputTarget(job, *task);
+    if (SkipsExistingOutput(job, target)) {
+        task->outputPath = target;
+        label();
+        result.status = TaskStatus::kDone;
+        result.skipped = true;
+        Log("Skipped, the output exists: [" + target + "]");
+        Log(CompleteLine(*task, result.status, startMs));
+        return Finish(observer, result);
+    }
 
     // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
     if (IsNonRegularFile(task->sourcePath)) {
@@ -367,8 +387,13 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     UnfinishedFile unfinishedFile;
     std::string createError;
     if (IsAudioProfile(job.profile)) {
-        unfinishedFile = CreateUnfinishedFile(OutputFolderPath(job), task->title,
-                                              EncoderOutputExtension(job.profile), &createError);
+        // Beside the output's name, in a folder below the output folder when
+        // the naming asks for one.
+        const std::string folder = PrepareOutputFolder(job, target, &createError);
+        if (!folder.empty()) {
+            unfinishedFile = CreateUnfinishedFile(
+                folder, task->title, EncoderOutputExtension(job.profile), &createError);
+        }
     }
     const std::string unfinished = unfinishedFile.Path();
     EncoderCommand command = unfinished.empty() ? BuildEncoderCommand(job, *task)
@@ -481,10 +506,26 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     if (result.status == TaskStatus::kDone) {
         std::string moveError;
         // The planned name, or the next free "(n)" one if it was taken meanwhile.
-        const std::string finalPath = PublishOutput(
-            unfinished, job.outputNames.NameToPublish(number, OutputTarget(job, *task)),
-            &moveError);
-        if (finalPath.empty()) {
+        std::string finalPath;
+        if (job.naming.whenExists == ExistingOutput::kSkip) {
+            // Another run may have published this output meanwhile: its file stays.
+            const int error = PublishOutputAt(unfinished, target);
+            if (error == 0) {
+                finalPath = target;
+            } else if (error == EEXIST) {
+                result.skipped = true;
+                task->outputPath = target;
+                Log("Skipped, the output appeared meanwhile: [" + target + "]");
+            } else {
+                moveError = std::strerror(error);
+            }
+        } else {
+            finalPath = PublishOutput(unfinished, job.outputNames.NameToPublish(number, target),
+                                      &moveError);
+        }
+        if (result.skipped) {
+            // Done: nothing of ours is published.
+        } else if (finalPath.empty()) {
             result.status = TaskStatus::kEncoderFailed;
             result.cause = OutsideCause(0, job, *task, sourceWasThere);
             if (result.cause.empty()) {
@@ -510,7 +551,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
             result.lastEncoderLine);
         for (const std::string& line : result.lastEncoderLines) Log("Encoder: " + line);
     }
-    if (result.status != TaskStatus::kDone) removeUnfinished();
+    if (result.status != TaskStatus::kDone || result.skipped) removeUnfinished();
     Log(CompleteLine(*task, result.status, startMs));
     return Finish(observer, result);
 }

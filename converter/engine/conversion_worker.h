@@ -27,6 +27,11 @@ struct TaskResult {
     // folder refused the file, the encoder was killed by a signal, the output
     // folder or the source disappeared); empty otherwise.
     std::string cause;
+    // The job skips existing outputs and the output's name was taken, before
+    // the task started (nothing ran) or by another run while it converted (its
+    // file was removed). The status is then kDone: a skip is no failure.
+    // outputPath names the existing output.
+    bool skipped = false;
     // The encoder said the input has no stream to convert (a video without
     // sound): the user was told at once (ShowNoStreamNotice) and is told again
     // with the batch's outcome.

@@ -150,7 +150,8 @@ std::string OutputFolderPath(const ConversionJob& job) {
 }
 
 std::string OutputTarget(const ConversionJob& job, const CMediaRecord& task) {
-    return OutputFolderPath(job) + task.title + "." + FieldText(job.profile.format);
+    return OutputFolderPath(job) + OutputRelativeName(job.naming, task) + "." +
+           FieldText(job.profile.format);
 }
 
 std::string EncoderOutputExtension(const ProfileRecord& profile) {
@@ -242,7 +243,8 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
 EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task) {
     const std::string folder = OutputFolderPath(job);
     return Compose(job, task,
-                   MakeUniquePath(folder + task.title + "." + EncoderOutputExtension(job.profile)),
+                   MakeUniquePath(folder + OutputRelativeName(job.naming, task) + "." +
+                                  EncoderOutputExtension(job.profile)),
                    false, true);
 }
 

@@ -55,8 +55,9 @@ EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
 EncoderCommand BuildEncoderCommandWithoutCover(const ConversionJob& job, CMediaRecord& task,
                                                const std::string& encoderOutputPath);
 
-// The output name before it is made unique: folder, title, "." and the
-// profile's format.
+// The output name before it is made unique: folder, the name below it
+// (OutputRelativeName: the title unless the job's naming says otherwise), "."
+// and the profile's format.
 std::string OutputTarget(const ConversionJob& job, const CMediaRecord& task);
 
 // The job's output folder with its trailing '/' (empty stays empty).

@@ -1,8 +1,9 @@
 #pragma once
 
-// The file name extensions of media the encoder reads, for the Add dialog's
-// "All Supported Media Files" entry. Files added any other way (command line,
-// drops, folders) are never filtered by name: the probe decides.
+// The file name extensions of media the encoder reads: the Add dialog's
+// "All Supported Media Files" entry, and the files taken from an added folder.
+// Files added one by one (command line, drops) are never filtered by name:
+// the probe decides.
 
 #include <string>
 #include <vector>

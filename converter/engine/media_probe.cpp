@@ -9,6 +9,7 @@
 #include "converter/engine/encoder_command.h"
 #include "converter/engine/encoder_output.h"
 #include "converter/engine/media_probe_av.h"
+#include "converter/engine/probe_tags.h"
 #include "platform/child_process.h"
 #include "platform/program_folder.h"
 
@@ -143,6 +144,12 @@ ProbeOutcome ProbeMediaExternally(const std::string& path, const std::function<b
 
     EncoderLineSplitter splitter;
     ProbeReportScanner scanner(EncoderPathArgument(path));
+    // The same report gives the tags; it goes on a few lines past the duration.
+    ProbeTagScanner tagScanner;
+    auto feed = [&scanner, &tagScanner](std::string_view line) {
+        tagScanner.FeedLine(line);
+        return scanner.FeedLine(line) && (tagScanner.Done() || IsProbeError(scanner.Result()));
+    };
     const uint32_t startMs = NowMs();
     bool settled = false;
     bool timedOut = false;
@@ -154,6 +161,9 @@ ProbeOutcome ProbeMediaExternally(const std::string& path, const std::function<b
         }
         const long count = coder.Read(buffer, sizeof buffer, 100);
         if (count == platform::ChildProcess::kTimeout) {
+            // The encoder writes its report at once: once the duration is
+            // known, a pause means no more tags are coming.
+            if (!scanner.Result().empty()) break;
             if (NowMs() - startMs >= static_cast<uint32_t>(timeoutMs)) {
                 timedOut = true;
                 break;
@@ -161,11 +171,11 @@ ProbeOutcome ProbeMediaExternally(const std::string& path, const std::function<b
             continue;
         }
         if (count <= 0) {
-            if (auto rest = splitter.Finish()) scanner.FeedLine(*rest);
+            if (auto rest = splitter.Finish()) feed(*rest);
             break;
         }
         for (const std::string& line : splitter.Feed(std::string_view(buffer, count))) {
-            if (scanner.FeedLine(line)) {
+            if (feed(line)) {
                 settled = true;
                 break;
             }
@@ -180,6 +190,7 @@ ProbeOutcome ProbeMediaExternally(const std::string& path, const std::function<b
     }
     outcome.result = scanner.Result();
     outcome.lengthUnknown = scanner.LengthUnknown();
+    outcome.tags = tagScanner.Tags();
     return outcome;
 }
 

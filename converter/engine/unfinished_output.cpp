@@ -220,4 +220,8 @@ std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder) {
     return removed;
 }
 
+int PublishOutputAt(const std::string& unfinished, const std::string& wanted) {
+    return MoveWithoutReplacing(unfinished, wanted);
+}
+
 }  // namespace engine

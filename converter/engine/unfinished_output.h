@@ -63,6 +63,11 @@ UnfinishedFile CreateUnfinishedFile(const std::string& folder, const std::string
 std::string PublishOutput(const std::string& unfinished, const std::string& wanted,
                           std::string* error);
 
+// Moves the finished file `unfinished` to exactly `wanted`, never replacing
+// anything: 0 on success, else the errno (EEXIST when the name is taken, and
+// then the file stays where it was).
+int PublishOutputAt(const std::string& unfinished, const std::string& wanted);
+
 // Removes from `folder` the unfinished files whose run has ended (killed, power
 // cut) and the name reservations a crash left (see ReserveThenRename): only
 // those whose lock this call can take. Files of running tasks, wherever they

@@ -558,7 +558,7 @@ TEST_F(ConvertTest, MissingDamagedAndNotRegularFilesAreToldApart) {
          "This file cannot be converted: its format is unknown or the file is damaged."},
         {"missing.wav", "the file does not exist"},
         {"pipe.wav", "not a regular file"},
-        {"folder.wav", "not a regular file"},
+        {"folder.wav", "no media files in this folder"},  // a folder stands for its media
     };
     for (const auto& [name, why] : rejections) {
         EXPECT_NE(run.output.find("rejected: " + (tmp_ / name) + ": " + why), std::string::npos)

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "cli/cli_options.h"
+#include "cli/input_list.h"
+#include "cli/json_lines.h"
 #include "cli/progress_view.h"
 #include "cli/terminal_text.h"
 
@@ -49,6 +51,8 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {"-j", "2x", "a.wav"},     // not a number
         {"--jobs=65", "a.wav"},    // beyond the limit
         {"-j", "-1", "a.wav"},
+        {"--existing", "replace", "a.wav"},  // only rename or skip
+        {"-0", "a.wav"},                     // NUL-separated, but no list
     };
     for (const auto& args : bad) {
         EXPECT_NE(ParseCommandLine(args).error, "") << ::testing::PrintToString(args);
@@ -56,6 +60,53 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     for (const auto& fine : {"--help", "-h", "--version", "--list-profiles"}) {
         EXPECT_EQ(ParseCommandLine({fine}).error, "") << fine;
     }
+}
+
+TEST(CommandLine, ReadsTheCollectionOptions) {
+    const ParseResult parsed =
+        ParseCommandLine({"--keep-folders", "--name", "{artist}/{title}", "--existing=skip",
+                          "--from-list", "-", "-0", "--json"});
+    ASSERT_EQ(parsed.error, "");  // a list stands in for files
+    const CliOptions& o = parsed.options;
+    EXPECT_TRUE(o.keepFolders);
+    EXPECT_EQ(o.namePattern, "{artist}/{title}");
+    EXPECT_TRUE(o.SkipExisting());
+    EXPECT_EQ(o.fromList, "-");
+    EXPECT_TRUE(o.nulSeparated);
+    EXPECT_TRUE(o.json);
+    EXPECT_FALSE(ParseCommandLine({"--existing", "rename", "a"}).options.SkipExisting());
+}
+
+TEST(PathList, LinesOrNulSeparatedNamesKeepEveryByte) {
+    auto read = [](const std::string& text, bool nul) {
+        std::FILE* in = std::tmpfile();
+        std::fwrite(text.data(), 1, text.size(), in);
+        std::rewind(in);
+        std::vector<std::string> paths;
+        std::string error;
+        EXPECT_TRUE(ReadPathList(in, nul, &paths, &error));
+        std::fclose(in);
+        return paths;
+    };
+    EXPECT_EQ(read("a b.mp3\r\n\n-dash\n/x/\xff.ogg", false),
+              (std::vector<std::string>{"a b.mp3", "-dash", "/x/\xff.ogg"}));
+    EXPECT_EQ(read(std::string("line\nbreak.mp3\0c.wav\0", 20), true),
+              (std::vector<std::string>{"line\nbreak.mp3", "c.wav"}));
+}
+
+TEST(JsonLines, EveryNameBecomesValidJson) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.mp3", "\"plain.mp3\""},
+        {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+        {"a\nb\tc\x01", "\"a\\nb\\tc\\u0001\""},
+        {"Caf\xc3\xa9 \xe2\x80\x94", "\"Caf\xc3\xa9 \xe2\x80\x94\""},  // UTF-8 stays
+        {"bad\xff\xc3(", "\"bad\\ufffd\\ufffd(\""},                    // bytes that are no UTF-8
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},                 // a surrogate
+    };
+    for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << text;
+    EXPECT_EQ(JsonResultLine("/a.wav", "", "failed", "damaged", 1.234),
+              "{\"source\":\"/a.wav\",\"output\":null,\"status\":\"failed\","
+              "\"reason\":\"damaged\",\"seconds\":1.23}");
 }
 
 TEST(ProgressLine, BarsMoveAsInTheProgressWindow) {

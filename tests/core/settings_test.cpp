@@ -122,7 +122,11 @@ TEST_F(SettingsTest, ValuesAreReadAndWrittenBackInTheirForms) {
               "[Output]\n"
               "Loudness=0\n"
               "LoudnessAlbum=0\n"
-              "ReplayGainOnly=0\n");
+              "ReplayGainOnly=0\n"
+              "KeepFolders=0\n"
+              "NamePattern=\n"
+              "WhenExists=rename\n"
+              "KeepCover=1\n");
 
     struct Case {
         const char* multiThread;
@@ -140,6 +144,26 @@ TEST_F(SettingsTest, ValuesAreReadAndWrittenBackInTheirForms) {
         EXPECT_EQ(ini.GetString("System", "MultiThread", "?"), c.multiExpected ? "1" : "0");
         EXPECT_EQ(ini.GetString("General", "OpenDestDir", "?"), c.openExpected ? "1" : "0");
     }
+}
+
+TEST_F(SettingsTest, OutputChoicesLiveInTheirOwnSection) {
+    EXPECT_EQ(LoadSettings(CIni(path_)).output, OutputSettings{});  // flat, add a number, covers
+    WriteConfig(
+        "[System]\n"
+        "MultiThread=0\n"
+        "[Output]\n"
+        "KeepFolders=1\n"
+        "NamePattern={artist}/{album}/{track} {title}\n"
+        "WhenExists=skip\n"
+        "KeepCover=0\n");
+    Settings s = LoadAndSave();
+    EXPECT_EQ(s.output, (OutputSettings{true, "{artist}/{album}/{track} {title}", true, false}));
+    EXPECT_FALSE(s.multiThread);
+    EXPECT_EQ(LoadSettings(CIni(path_)), s);
+    // Anything but "skip" adds a number.
+    CIni ini(path_);
+    ASSERT_TRUE(ini.WriteString("Output", "WhenExists", "overwrite"));
+    EXPECT_FALSE(LoadSettings(ini).output.skipExisting);
 }
 
 TEST_F(SettingsTest, WithoutGeneralSectionSystemValuesStillRead) {
@@ -182,7 +206,7 @@ TEST_F(SettingsTest, SavingKeepsEveryOtherLine) {
     after.replace(after.find("Old Profile"), 11, "New Profile");
     after.replace(after.find("VideoDriver=4"), 13, "VideoDriver=5");
     after.replace(after.find("OpenDestDir=1"), 13, "OpenDestDir=0");
-    after += "[Output]\nLoudness=0\nLoudnessAlbum=0\nReplayGainOnly=0\n";
+    after += "[Output]\nLoudness=0\nLoudnessAlbum=0\nReplayGainOnly=0\nKeepFolders=0\nNamePattern=\nWhenExists=rename\nKeepCover=1\n";
     EXPECT_EQ(ReadConfig(), after);
 }
 

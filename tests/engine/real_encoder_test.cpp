@@ -180,6 +180,27 @@ TEST_F(RealEncoderTest, ProbeTakesTheLengthOnlyFromTheDurationLine) {
     EXPECT_EQ(ProbeMedia(tagged), "00:00:03");
 }
 
+TEST_F(RealEncoderTest, ProbeReadsContainerAndStreamTags) {
+    // FLAC keeps its tags in the container, OGG on the audio stream.
+    for (const char* name : {"t.flac", "t.ogg"}) {
+        const std::string path = temp_.Path() + name;
+        platform::ChildProcess coder;
+        ASSERT_TRUE(coder.Start(
+            QUILLON_BUILD_DIR "/codecs/coder",
+            {"-nostdin", "-f", "lavfi", "-i", "sine=duration=1", "-metadata", "artist=../../x",
+             "-metadata", "title=Two\nlines", "-metadata", "track=4/9", path}));
+        char buffer[4096];
+        while (coder.Read(buffer, sizeof buffer) > 0) {
+        }
+        ASSERT_EQ(coder.Wait(), 0);
+        const ProbeOutcome probe = ProbeMediaFully(path);
+        EXPECT_EQ(probe.result, "00:00:01") << name;
+        EXPECT_EQ(probe.tags.at("artist"), "../../x") << name;
+        EXPECT_EQ(probe.tags.at("track"), "4/9") << name;
+        EXPECT_EQ(probe.tags.at("title"), "Two\nlines") << name;
+    }
+}
+
 TEST_F(RealEncoderTest, DamagedInputFailsAndTheBatchGoesOn) {
     WriteFile(temp_.Path() + "junk.wav", std::string(4000, '\x07'));
     const std::string good = temp_.Path() + "good.wav";

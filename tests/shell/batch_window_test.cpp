@@ -237,6 +237,23 @@ TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) 
     ASSERT_EQ(dialog->Failures().size(), 1u);
 }
 
+TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
+    std::ofstream(out_ + "/one.mp3") << "converted before";
+    auto dialog = OpenBatch({media_->tone1, media_->tone2});
+    dialog->Job().naming.whenExists = engine::ExistingOutput::kSkip;  // before it starts
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"one.mp3", "two.mp3"}));
+    EXPECT_EQ(ReadFile(out_ + "/one.mp3"), "converted before");
+    EXPECT_TRUE(dialog->Failures().empty());
+    EXPECT_EQ(dialog->Skipped(), QStringList{QString::fromStdString(media_->tone1)});
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text,
+              QString::fromUtf8("The conversion is complete.\n\n1 of 2 files were skipped: their "
+                                "output exists already.\n\u2022 one.wav"));
+    EXPECT_EQ(messages_.Messages()[0].details, QString::fromStdString(media_->tone1));
+}
+
 TEST_F(BatchWindowTest, ARingtoneLongerThanPhonesTakeIsNotedNotFailed) {
     for (const ProfileRecord& profile : ShippedProfiles()) {
         if (std::string(profile.format) == "m4r") profile_ = profile;

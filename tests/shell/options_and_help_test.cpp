@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include "converter/shell/dialogs/conv_options_dlg.h"
 #include "converter/shell/dialogs/help_menu.h"
 #include "converter/shell/dialogs/loudness_options_group.h"
+#include "converter/shell/dialogs/output_options_group.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/window/control_ids.h"
 #include "converter/shell/window/converter_dlg.h"
@@ -206,7 +208,45 @@ TEST_F(WindowHelpTest, AMissingGuideShowsNothing) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(WindowHelpTest, TheHelpButtonShowsFourEntriesInOrder) {
+TEST_F(WindowHelpTest, HelpOptionsEditsTheOutputChoicesWithALiveExample) {
+    OutputSettings& output = window->GetSettings().output;
+    output = {false, "{artist}/{album}/{track} {title}", false, true};
+    AnswerModal<Dlg>([](Dlg& dialog) {
+        auto* group = dialog.findChild<COutputOptionsGroup*>();
+        ASSERT_NE(group, nullptr);
+        // No task selected: a made-up tagged file shows what the pattern gives.
+        EXPECT_TRUE(group->ExampleText().endsWith("Nina Simone/Pastel Blues/03 Trouble in Mind"))
+            << group->ExampleText().toStdString();
+        group->PatternEdit()->setText("{titel}");
+        EXPECT_TRUE(group->ExampleText().contains("{titel}")) << group->ExampleText().toStdString();
+        group->PatternEdit()->setText("");
+        group->KeepFoldersBox()->setChecked(true);
+        EXPECT_TRUE(group->ExampleText().endsWith("Nina Simone/Pastel Blues/03 Trouble in Mind"));
+        group->PatternEdit()->setText("{track} {name}");
+        group->WhenExistsBox()->setCurrentIndex(1);
+        group->KeepCoverBox()->setChecked(false);
+        dialog.accept();
+    });
+    window->RunOptions();
+    EXPECT_EQ(output, (OutputSettings{true, "{track} {name}", true, false}));
+
+    // Cancel keeps them.
+    AnswerModal<Dlg>([](Dlg& dialog) {
+        dialog.findChild<COutputOptionsGroup*>()->PatternEdit()->setText("x");
+        dialog.reject();
+    });
+    window->RunOptions();
+    EXPECT_EQ(output.namePattern, "{track} {name}");
+
+    // The help menu's entry opens it.
+    CHelpMenu help(*window);
+    bool opened = false;
+    help.SetOptionsAction([&opened] { opened = true; });
+    help.Run(HelpCommand::kOptions);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(WindowHelpTest, TheHelpButtonShowsItsEntriesInOrder) {
     window->show();
     QStringList entries;
     QTimer::singleShot(0, [&entries] {
@@ -218,8 +258,8 @@ TEST_F(WindowHelpTest, TheHelpButtonShowsFourEntriesInOrder) {
         menu->close();
     });
     QTest::mouseClick(window->Button(Id::kHelp), Qt::LeftButton);
-    EXPECT_EQ(entries,
-              (QStringList{"Help File", "Feedback and Support", "Open Log File", "About..."}));
+    EXPECT_EQ(entries, (QStringList{"Help File", "Feedback and Support", "Options\u2026",
+                                    "Open Log File", "About..."}));
     EXPECT_TRUE(desktop.opened.empty());
 }
 

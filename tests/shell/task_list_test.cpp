@@ -71,6 +71,13 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// What a probe found: its text and the tags.
+ProbeAnswer Probed(const std::string& result, engine::MediaTags tags) {
+    ProbeAnswer answer(result);
+    answer.tags = std::move(tags);
+    return answer;
+}
+
 // The preview as the list sees it; records what happens in order.
 struct FakePreview : IPreviewState {
     bool playing = false;
@@ -102,6 +109,7 @@ protected:
         pane_.reset();
         CMediaFileDialog::SetChooser({});
         CTaskListPane::SetMenuChooser({});
+        CTaskListPane::SetFolderChooser({});
         platform::SetProgramFolder(QUILLON_BUILD_DIR);
     }
 
@@ -159,6 +167,44 @@ TEST_F(TaskListTest, AddedFilesBecomeCheckedRowsInAddingOrderWithTheirProbedLeng
     EXPECT_EQ(CTaskListPane::RecordOf(Row(1))->sourcePath, media_->oneSecond);
     EXPECT_EQ(CTaskListPane::RecordOf(Row(1))->title, "one second");
     EXPECT_FALSE(list_->isHidden());
+}
+
+TEST_F(TaskListTest, AFolderAddsTheMediaFilesBelowItWithTheirFolderAndTags) {
+    // The probe's tags travel into the records; "bad" files are rejected
+    // together, in one box for the whole add.
+    MakePane([](const std::string& path, const std::atomic<bool>&) -> ProbeAnswer {
+        if (path.ends_with("bad.mp3")) return "Unknown format";
+        return Probed("00:00:02", {{"artist", "A " + path.substr(path.size() - 6)}});
+    });
+    TempFolder temp;
+    const std::string root = temp / "Music";
+    for (const char* name : {"B/2.mp3", "A/1.flac", "A/bad.mp3", "A/cover.jpg", ".hidden/h.mp3"}) {
+        std::filesystem::create_directories(std::filesystem::path(root + "/" + name).parent_path());
+        WriteFile(root + "/" + name, "x");
+    }
+    WriteFile(temp / "single.wav", "x");
+    std::filesystem::create_directories(temp / "Empty");
+
+    MessageRecorder boxes;
+    CTaskListPane::SetMenuChooser([](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == QStringLiteral("Add Folder\u2026")) return action;
+        return nullptr;
+    });
+    CTaskListPane::SetFolderChooser([&root](QWidget*) { return Q(root + "/"); });
+    pane_->ShowContextMenu(list_->mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(WaitUntil([this] { return !pane_->IsProbing(); }));
+    AddAndWait({Q(temp / "single.wav"), Q(temp / "Empty")});
+
+    EXPECT_EQ(Names(), (std::vector<QString>{"1.flac", "2.mp3", "single.wav"}));
+    const engine::CMediaRecord* first = CTaskListPane::RecordOf(Row(0));
+    EXPECT_EQ(first->sourcePath, root + "/A/1.flac");
+    EXPECT_EQ(first->addedFolder, root);
+    EXPECT_EQ(first->tags.at("artist"), "A 1.flac");
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(2))->addedFolder, "");
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_TRUE(boxes.Messages()[0].text.contains("bad.mp3"));
+    EXPECT_TRUE(boxes.Messages()[1].text.contains("Empty"));
 }
 
 TEST_F(TaskListTest, RowsKeepTheAddingOrderWhenLaterProbesFinishFirst) {
@@ -438,7 +484,7 @@ TEST_F(TaskListTest, ARightClickOnEmptySpaceRemovesNothingButChecksEveryRow) {
 
     // On a row, Remove takes that row, not the selected one.
     const QPoint onSecond = list_->GetTree()->visualItemRect(Row(1)).center();
-    CTaskListPane::SetMenuChooser([](QMenu& menu) { return menu.actions().at(2); });  // Remove
+    CTaskListPane::SetMenuChooser([](QMenu& menu) { return menu.actions().at(3); });  // Remove
     QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, onSecond);
     EXPECT_EQ(Names(), std::vector<QString>{"one second.wav"});
 }

@@ -41,6 +41,12 @@ bool FolderExists(const std::string& folder) {
 
 }  // namespace
 
+engine::OutputNaming NamingOf(const OutputSettings& output) {
+    return {
+        output.keepFolders, output.namePattern,
+        output.skipExisting ? engine::ExistingOutput::kSkip : engine::ExistingOutput::kAddNumber};
+}
+
 CBatchStarter::CBatchStarter(IBatchHost& host)
     : QObject(&host.BatchWindow()), host_(host), window_(host.BatchWindow()) {}
 
@@ -105,6 +111,8 @@ void CBatchStarter::StartNow() {
                               host_.BatchSettings().openDestDir);
     const Settings& settings = host_.BatchSettings();
     progress.Job().loudness = {settings.loudness, settings.loudnessAlbum, settings.replayGainOnly};
+    progress.Job().naming = NamingOf(host_.BatchSettings().output);
+    progress.Job().keepCover = host_.BatchSettings().output.keepCover;
     RunBatch(progress);
 }
 

@@ -5,11 +5,16 @@
 #include <functional>
 #include <vector>
 
+#include "converter/core/settings.h"
 #include "converter/engine/media_record.h"
+#include "converter/engine/output_naming.h"
 
 class CConvertingDlg;
 class IBatchHost;
 class QTreeWidget;
+
+// The engine's naming for the Output options.
+engine::OutputNaming NamingOf(const OutputSettings& output);
 
 // The lower part of the main window: the output folder (box, Browse, Open) and
 // Start, which gathers the checked tasks and runs the progress window.

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int kStartDelayMs = 500;
+// The completion message names at most this many skipped files; all are in its details.
+constexpr int kSkippedNamesShown = 8;
 constexpr int kWindowWidth = 470;
 constexpr int kContentWidth = kWindowWidth - 40;
 // A line whose task has ended, and the note about files without sound: their
@@ -351,7 +353,10 @@ void CConvertingDlg::OnNoStreamNotice(int number, const std::string& text,
 void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
                                  const engine::TaskResult& result) {
     const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
-    if (result.status == engine::TaskStatus::kDone) {
+    if (result.status == engine::TaskStatus::kDone && result.skipped) {
+        // Its output existed: nothing was converted, and the message names it.
+        skippedByNumber_.push_back({task.number, FromUtf8(record->sourcePath)});
+    } else if (result.status == engine::TaskStatus::kDone) {
         ++converted_;
         // Its line may have been freed by newer figures already: it still shows it.
         TaskLine* line = LineShowing(task.number);
@@ -392,6 +397,9 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     failures_.clear();
     for (const auto& entry : failedByNumber_) failures_.push_back(entry.second);
+    std::sort(skippedByNumber_.begin(), skippedByNumber_.end());
+    skipped_.clear();
+    for (const auto& entry : skippedByNumber_) skipped_ << entry.second;
     std::sort(endedEarlyByNumber_.begin(), endedEarlyByNumber_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     endedEarly_.clear();
@@ -426,9 +434,15 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
 void CConvertingDlg::CompleteBatch() {
     batchBar_->setValue(100);
     emit batchPercentChanged(100);
-    QString text = failures_.empty()
-                       ? UiText("MsgBox", "ConvertFinished")
-                       : CompletionText(converted_, static_cast<int>(job_.tasks.size()), failures_);
+    const int count = static_cast<int>(job_.tasks.size());
+    QString text = failures_.empty() ? UiText("MsgBox", "ConvertFinished")
+                                     : CompletionText(converted_, count, failures_);
+    QString details = failures_.empty() ? QString() : FailedPaths(failures_);
+    if (!skipped_.isEmpty()) {
+        text += QStringLiteral("\n\n") + SkippedText(count, skipped_);
+        if (!details.isEmpty()) details += QLatin1Char('\n');
+        details += skipped_.join(QLatin1Char('\n'));
+    }
     std::sort(notesByNumber_.begin(), notesByNumber_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& note : notesByNumber_) text += QStringLiteral("\n\n") + note.second;
@@ -437,8 +451,7 @@ void CConvertingDlg::CompleteBatch() {
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
     }
-    ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text,
-                       failures_.empty() ? QString() : FailedPaths(failures_)});
+    ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text, details});
     if (openFolder_->isChecked()) OpenOrSay(this, job_.outputFolder);
     Finish();
 }
@@ -449,6 +462,19 @@ QString CConvertingDlg::CompletionText(int converted, int count,
     for (const FailedTask& task : failed) {
         text += QStringLiteral("\n\u2022 ") + ShortName(FileNameOf(task.sourcePath)) +
                 QStringLiteral(": ") + task.cause;
+    }
+    return text;
+}
+
+QString CConvertingDlg::SkippedText(int count, const QStringList& skippedPaths) {
+    QString text = UiText("MsgBox", "SkippedExisting").arg(skippedPaths.size()).arg(count);
+    for (int i = 0; i < skippedPaths.size() && i < kSkippedNamesShown; ++i)
+        text += QStringLiteral("\n\u2022 ") + FileNameOf(skippedPaths.at(i));
+    if (skippedPaths.size() > kSkippedNamesShown) {
+        text += QStringLiteral("\n") +
+                UiText("MsgBox", "AndMoreFiles")
+                    .replace(QStringLiteral("%1"),
+                             QString::number(skippedPaths.size() - kSkippedNamesShown));
     }
     return text;
 }

@@ -84,11 +84,17 @@ public:
 
     // The tasks that failed so far, in list order once the batch has ended.
     const std::vector<FailedTask>& Failures() const { return failures_; }
+    // The tasks skipped because their output existed, in list order once the
+    // batch has ended (source paths).
+    const QStringList& Skipped() const { return skipped_; }
     // True once every worker has ended.
     bool BatchHasEnded() const { return ended_; }
 
     // The completion message's text for `converted` of `count` tasks and the failures.
     static QString CompletionText(int converted, int count, const std::vector<FailedTask>& failed);
+    // The completion message's lines on skipped tasks: how many of `count`, and
+    // their names (the first few).
+    static QString SkippedText(int count, const QStringList& skippedPaths);
     // The cause of a failed task in the selected language (see failure_words.h).
     static QString FailureCause(const engine::TaskResult& result);
     // The part of the end message that names the files that ended early
@@ -149,6 +155,8 @@ private:
     std::unique_ptr<engine::ParallelRunner> runner_;
     std::vector<std::pair<int, FailedTask>> failedByNumber_;
     std::vector<FailedTask> failures_;
+    std::vector<std::pair<int, QString>> skippedByNumber_;
+    QStringList skipped_;
     // Notes on converted files that are not failures (a ringtone longer than
     // phones take), by task number.
     std::vector<std::pair<int, QString>> notesByNumber_;

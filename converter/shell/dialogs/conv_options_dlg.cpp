@@ -12,6 +12,7 @@
 
 #include "converter/core/settings.h"
 #include "converter/shell/dialogs/loudness_options_group.h"
+#include "converter/shell/dialogs/output_options_group.h"
 #include "converter/shell/skins/skin_dialog_look.h"
 
 namespace {
@@ -65,7 +66,7 @@ CConvOptionsDlg::CConvOptionsDlg(int multiThread, int videoDriver, QWidget* pare
     connect(buttons, &QDialogButtonBox::accepted, this, &CConvOptionsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CConvOptionsDlg::reject);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = m_layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 12);
     layout->setSpacing(10);
     layout->addWidget(threads);
@@ -98,6 +99,11 @@ QRadioButton* CConvOptionsDlg::Radio(int id) const {
     }
 }
 
+void CConvOptionsDlg::AddGroup(QWidget* group) {
+    group->setParent(this);
+    m_layout->insertWidget(m_layout->count() - 1, group);  // above the buttons
+}
+
 void CConvOptionsDlg::accept() {
     m_multiThread = m_multiThreadRadio->isChecked() ? 1 : 0;
     if (m_direct3D->isChecked()) {
@@ -118,8 +124,11 @@ engine::LoudnessOptions CConvOptionsDlg::Loudness() const {
     return m_loudness->Options();
 }
 
-void RunConvOptions(QWidget& parent, Settings& settings) {
+void RunConvOptions(QWidget& parent, Settings& settings, const engine::CMediaRecord* example,
+                    const std::string& format) {
     CConvOptionsDlg dialog(settings.multiThread ? 1 : 0, settings.videoDriver, &parent);
+    auto* output = new COutputOptionsGroup(settings.output, example, format);
+    dialog.AddGroup(output);
     dialog.SetLoudness({settings.loudness, settings.loudnessAlbum, settings.replayGainOnly});
     StyleSkinDialog(dialog, parent.palette());
     if (dialog.exec() != QDialog::Accepted) return;
@@ -129,4 +138,5 @@ void RunConvOptions(QWidget& parent, Settings& settings) {
     settings.loudness = loudness.targetLufs;
     settings.loudnessAlbum = loudness.perAlbum;
     settings.replayGainOnly = loudness.replayGainOnly;
+    settings.output = output->Choices();
 }

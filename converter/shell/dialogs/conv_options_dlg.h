@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
+
+#include "converter/engine/media_record.h"
 
 #include "converter/engine/loudness.h"
 
 class CLoudnessOptionsGroup;
 class QRadioButton;
+class QVBoxLayout;
 
 // The options dialog: conversion with one thread or several, and the preview
 // player's video output. It edits copies of the main window's two values; the
@@ -29,6 +33,9 @@ public:
     int MultiThread() const { return m_multiThread; }
     int VideoDriver() const { return m_videoDriver; }
     QRadioButton* Radio(int id) const;
+    // Adds a group of further options below the others, above OK and Cancel;
+    // the dialog owns it from then on.
+    void AddGroup(QWidget* group);
 
     // The even-loudness group: shown with `options`, read after OK.
     void SetLoudness(const engine::LoudnessOptions& options);
@@ -47,11 +54,15 @@ private:
     QRadioButton* m_openGL = nullptr;
     QRadioButton* m_openGL2 = nullptr;
     CLoudnessOptionsGroup* m_loudness = nullptr;
+    QVBoxLayout* m_layout = nullptr;
 };
 
 struct Settings;
 
-// The Options button: the dialog over `parent` with the two values of
-// `settings`; after OK both are copied back (they reach the settings file when
+// The Options button and the help menu's "Options...": the dialog over
+// `parent` with the values of `settings` and the Output group, whose example
+// names the output of `example` (a made-up file when null) with the extension
+// `format`; after OK they are copied back (they reach the settings file when
 // the window closes).
-void RunConvOptions(QWidget& parent, Settings& settings);
+void RunConvOptions(QWidget& parent, Settings& settings,
+                    const engine::CMediaRecord* example = nullptr, const std::string& format = {});

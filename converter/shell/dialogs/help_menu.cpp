@@ -16,10 +16,14 @@ void CHelpMenu::ShowMenu(const QPoint& at) {
     menu.setStyleSheet(SkinMenuStyleSheet(m_window.palette()));
     const std::pair<const char*, int> entries[] = {{"Help File", HelpCommand::kHelpFile},
                                                    {"Feedback and Support", HelpCommand::kSupport},
+                                                   {"Options\u2026", HelpCommand::kOptions},
                                                    {"Open Log File", HelpCommand::kOpenLog},
                                                    {"About...", HelpCommand::kAbout}};
     for (const auto& [text, command] : entries) {
-        if (command == HelpCommand::kOpenLog || command == HelpCommand::kAbout) menu.addSeparator();
+        if (command == HelpCommand::kOptions || command == HelpCommand::kOpenLog ||
+            command == HelpCommand::kAbout) {
+            menu.addSeparator();
+        }
         menu.addAction(QString::fromUtf8(text))->setData(command);
     }
     if (QAction* chosen = menu.exec(at)) Run(chosen->data().toInt());
@@ -32,6 +36,9 @@ void CHelpMenu::Run(int command) {
             break;
         case HelpCommand::kSupport:
             OpenHelpPage(&m_window, SupportPagePath());
+            break;
+        case HelpCommand::kOptions:
+            if (m_options) m_options();
             break;
         case HelpCommand::kOpenLog:
             OpenOrSay(&m_window, platform::LogFolder());

@@ -30,7 +30,8 @@ QString SkinDialogStyleSheet(const QPalette& palette) {
     const QColor top = light ? button.lighter(106) : button.lighter(118);
     const QColor bottom = light ? button.darker(104) : button;
     const QColor pressed = button.darker(112);
-    // Links in the accent the skin's buttons use: blue on light, amber on dark.
+    // Links and checked boxes in the accent the skin's buttons use: blue on
+    // light, amber on dark.
     const QColor link = light ? QColor(30, 90, 190) : QColor(240, 150, 70);
     return QStringLiteral(
                "QDialog { background: %1; border: 1px solid %5; }"
@@ -39,6 +40,16 @@ QString SkinDialogStyleSheet(const QPalette& palette) {
                "QLabel, QRadioButton, QCheckBox { color: %2; font-family: Verdana;"
                " font-size: 11px; background: transparent; }"
                "QLabel#muted { color: %3; }"
+               "QCheckBox::indicator, QRadioButton::indicator { width: 12px; height: 12px;"
+               " border: 1px solid %5; background: %12; }"
+               "QCheckBox::indicator { border-radius: 3px; }"
+               "QRadioButton::indicator { border-radius: 7px; }"
+               "QCheckBox::indicator:hover, QRadioButton::indicator:hover { border-color: %9; }"
+               "QCheckBox::indicator:checked { background: %14; border-color: %14;"
+               " image: url(:/converter/check.png); }"
+               "QRadioButton::indicator:checked { border-color: %14; background: qradialgradient("
+               "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %14, stop:0.45 %14,"
+               " stop:0.55 %12, stop:1 %12); }"
                "QGroupBox { color: %2; font-family: Verdana; font-size: 11px; font-weight: bold;"
                " background: %4; border: 1px solid %5; border-radius: 6px;"
                " margin-top: 14px; padding: 10px 8px 6px 8px; }"
@@ -53,6 +64,10 @@ QString SkinDialogStyleSheet(const QPalette& palette) {
                "QComboBox { font-family: Verdana; font-size: 11px; color: %11; background: %12;"
                " border: 1px solid %5; border-radius: 5px; padding: 2px 8px; min-height: 18px; }"
                "QComboBox:focus { border-color: %9; }"
+               "QLineEdit { font-family: Verdana; font-size: 11px; color: %11; background: %12;"
+               " border: 1px solid %5; border-radius: 5px; padding: 2px 6px; min-height: 18px;"
+               " selection-background-color: %9; selection-color: %13; }"
+               "QLineEdit:focus { border-color: %9; }"
                "QComboBox QAbstractItemView { color: %11; background: %12; border: 1px solid %5;"
                " selection-background-color: %9; selection-color: %13; outline: 0px; }")
         .arg(Css(window), Css(text), Css(muted), Css(panel), Css(rim), Css(buttonText), Css(top),

@@ -34,6 +34,12 @@ CTaskAdder::~CTaskAdder() {
 }
 
 void CTaskAdder::AddFiles(const std::vector<std::string>& paths) {
+    std::vector<AddedPath> added;
+    for (const std::string& path : paths) added.push_back({path, std::string()});
+    AddPaths(added);
+}
+
+void CTaskAdder::AddPaths(const std::vector<AddedPath>& paths) {
     if (shutDown_ || paths.empty()) return;
     const bool wasBusy = IsBusy();
     if (!wasBusy) {
@@ -41,9 +47,9 @@ void CTaskAdder::AddFiles(const std::vector<std::string>& paths) {
         totalInRun_ = 0;
     }
     const int add = nextAdd_++;
-    for (const std::string& path : paths) {
-        const uint64_t ticket = workers_->Enqueue(path);
-        entries_.push_back(Entry{ticket, add, path, std::nullopt});
+    for (const AddedPath& added : paths) {
+        const uint64_t ticket = workers_->Enqueue(added.path);
+        entries_.push_back(Entry{ticket, add, added.path, added.addedFolder, std::nullopt});
     }
     totalInRun_ += static_cast<int>(paths.size());
     if (!wasBusy) emit busyChanged(true);
@@ -77,7 +83,7 @@ void CTaskAdder::HandOverReady() {
             rejected_ << QString::fromStdString(entry.path);
             reasons_ << QString::fromStdString(entry.result->result);
         } else {
-            appendRow_(entry.path, *entry.result);
+            appendRow_({entry.path, *entry.result, entry.addedFolder});
         }
         const bool addComplete = entries_.empty() || entries_.front().add != entry.add;
         if (addComplete && rejectedAdd_ == entry.add && !rejected_.isEmpty())

@@ -25,9 +25,21 @@
 class CTaskAdder : public QObject {
     Q_OBJECT
 public:
-    // Appends the row of one accepted file (its file system bytes) with what
-    // its probe found.
-    using AppendRowFn = std::function<void(const std::string& path, const ProbeAnswer& answer)>;
+    // One accepted file as it becomes a row: its file system bytes, what its
+    // probe found and the folder it was found in (empty when added by itself).
+    struct AcceptedFile {
+        std::string path;
+        ProbeAnswer answer;
+        std::string addedFolder;
+    };
+    // One path of an add (file system bytes, not always UTF-8), with the
+    // folder it was found in (empty for a file added by itself).
+    struct AddedPath {
+        std::string path;
+        std::string addedFolder;
+    };
+    // Appends the row of one accepted file.
+    using AppendRowFn = std::function<void(const AcceptedFile& file)>;
 
     CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
                QObject* parent = nullptr);
@@ -36,6 +48,7 @@ public:
     // Queues the paths (file system bytes, not always UTF-8) as one add.
     // Empty lists are ignored.
     void AddFiles(const std::vector<std::string>& paths);
+    void AddPaths(const std::vector<AddedPath>& paths);
 
     // True while any added file has not become a row or a rejection yet.
     bool IsBusy() const { return !entries_.empty(); }
@@ -70,6 +83,7 @@ private:
         uint64_t ticket = 0;
         int add = 0;
         std::string path;
+        std::string addedFolder;
         std::optional<ProbeAnswer> result;
     };
 

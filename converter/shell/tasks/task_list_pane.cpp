@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "converter/engine/folder_walk.h"
 #include "converter/engine/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/dialogs/trim_setting_dlg.h"
@@ -27,6 +29,11 @@ constexpr int kNamesInRejectionText = 12;
 
 CTaskListPane::MenuChooser& TestMenuChooser() {
     static CTaskListPane::MenuChooser chooser;
+    return chooser;
+}
+
+CTaskListPane::FolderChooser& TestFolderChooser() {
+    static CTaskListPane::FolderChooser chooser;
     return chooser;
 }
 
@@ -52,9 +59,8 @@ QString FileNameOf(const std::string& path) {
 CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPreviewState* preview,
                              ProbeWorkers::ProbeFn probe, int maxParallel, QObject* parent)
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
-    adder_ = new CTaskAdder(
-        [this](const std::string& path, const ProbeAnswer& answer) { AppendRow(path, answer); },
-        WithAlbumTracks(std::move(probe), albumShelf_), maxParallel, this);
+    adder_ = new CTaskAdder([this](const CTaskAdder::AcceptedFile& file) { AppendRow(file); },
+                            WithAlbumTracks(std::move(probe), albumShelf_), maxParallel, this);
     busyLine_ = new CBusyLine(list_);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
     connect(adder_, &CTaskAdder::busyChanged, this, &CTaskListPane::OnBusyChanged);
@@ -124,8 +130,46 @@ bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTaskListPane::AddPaths(const std::vector<std::string>& paths) {
-    adder_->AddFiles(paths);
+    std::vector<CTaskAdder::AddedPath> added;
+    QStringList emptyFolders;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error)) {
+            added.push_back({path, std::string()});
+            continue;
+        }
+        // Listing is quick next to probing, which runs off this thread.
+        const engine::FolderWalk walk = engine::WalkMediaFolder(path);
+        const std::string root = engine::WithoutTrailingSlash(path);
+        for (const std::string& file : walk.files) added.push_back({file, root});
+        if (walk.files.empty()) emptyFolders << QString::fromUtf8(path);
+    }
+    adder_->AddPaths(added);
     ShowOrHide();
+    if (!emptyFolders.isEmpty()) {
+        ShowMessage(dialogParent_, {MessageIcon::Warning, InfoCaption(),
+                                    UiText("MsgBox", "ChosenFolderEmpty") + QStringLiteral("\n\n") +
+                                        emptyFolders.join(QLatin1Char('\n')),
+                                    QString()});
+    }
+}
+
+void CTaskListPane::AddFolderWithDialog() {
+    const QString folder = TestFolderChooser() ? TestFolderChooser()(dialogParent_)
+                                               : QFileDialog::getExistingDirectory(
+                                                     dialogParent_, QStringLiteral("Add Folder"),
+                                                     lastFolder_, QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return;
+    lastFolder_ = folder;
+    AddFiles({folder});
+}
+
+void CTaskListPane::SetFolderChooser(FolderChooser chooser) {
+    TestFolderChooser() = std::move(chooser);
+}
+
+const engine::CMediaRecord* CTaskListPane::SelectedRecord() const {
+    return RecordOf(list_->GetTree()->currentItem());
 }
 
 void CTaskListPane::AddFiles(const QStringList& paths) {
@@ -142,7 +186,9 @@ void CTaskListPane::AddWithDialog() {
     AddPaths(paths);
 }
 
-void CTaskListPane::AppendRow(const std::string& path, const ProbeAnswer& answer) {
+void CTaskListPane::AppendRow(const CTaskAdder::AcceptedFile& file) {
+    const std::string& path = file.path;
+    const ProbeAnswer& answer = file.answer;
     // A cue sheet, or an album file with one inside: a row per track, each
     // with its title and its own length.
     std::vector<engine::CMediaRecord> tracks = albumShelf_->Take(path);
@@ -150,6 +196,7 @@ void CTaskListPane::AppendRow(const std::string& path, const ProbeAnswer& answer
         for (engine::CMediaRecord& track : tracks) {
             const QString length = QString::fromStdString(track.duration);
             const QString title = QString::fromStdString(track.title);
+            if (track.addedFolder.empty()) track.addedFolder = file.addedFolder;
             AppendRecord(std::make_unique<engine::CMediaRecord>(std::move(track)), title, length);
         }
         return;
@@ -158,6 +205,7 @@ void CTaskListPane::AppendRow(const std::string& path, const ProbeAnswer& answer
     // "00:05:00" standing for a length the encoder did not know is no length
     // that a trim may be checked against.
     record->lengthUnknown = answer.lengthUnknown;
+    record->addedFolder = file.addedFolder;
     record->tags = answer.tags;
     AppendRecord(std::move(record), FileNameOf(path), QString::fromStdString(answer.result));
 }
@@ -297,6 +345,9 @@ void CTaskListPane::RunCommand(int command, const QPoint& viewportPos) {
         case kAddMediaFiles:
             AddWithDialog();
             break;
+        case kAddFolder:
+            AddFolderWithDialog();
+            break;
         case kClearAll:
             ClearAll();
             break;
@@ -323,6 +374,7 @@ void CTaskListPane::ShowContextMenu(const QPoint& globalPos) {
         int command;
     } entries[] = {
         {"Add Media Files", kAddMediaFiles},
+        {"Add Folder\u2026", kAddFolder},
         {nullptr, 0},
         {"Remove", kRemove},
         {"Clear All", kClearAll},
@@ -338,7 +390,7 @@ void CTaskListPane::ShowContextMenu(const QPoint& globalPos) {
             menu.addSeparator();
             continue;
         }
-        menu.addAction(QString::fromLatin1(entry.text))->setData(entry.command);
+        menu.addAction(QString::fromUtf8(entry.text))->setData(entry.command);
     }
     // The row is the one under the point where the menu opened, found once the
     // menu has closed; the right click itself does not select it.

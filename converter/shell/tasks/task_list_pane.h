@@ -14,11 +14,11 @@
 #include "converter/shell/tasks/album_tracks.h"
 #include "converter/shell/tasks/media_file_dialog.h"
 #include "converter/shell/tasks/probe_workers.h"
+#include "converter/shell/tasks/task_adder.h"
 #include "converter/skin/column_tree_ctrl.h"
 
 class CBusyLine;
 
-class CTaskAdder;
 class IPreviewState;
 class QMenu;
 class QAction;
@@ -39,6 +39,7 @@ public:
     // Commands of the list's context menu.
     enum Command {
         kAddMediaFiles = 32790,
+        kAddFolder = 32791,
         kRemove = 32772,
         kClearAll = 32773,
         kCheckAll = 32788,
@@ -58,11 +59,14 @@ public:
     void SetUp();
 
     // One add: each path (file system bytes, not always UTF-8) is probed and
-    // becomes a row or a rejection. Rows keep the bytes; only the shown name
-    // has bytes that are not UTF-8 replaced.
+    // becomes a row or a rejection; a folder stands for every media file
+    // below it (engine::WalkMediaFolder), whose rows remember the folder. Rows
+    // keep the bytes; only the shown name has bytes that are not UTF-8 replaced.
     void AddPaths(const std::vector<std::string>& paths);
     // The same for names held as text (encoded as the file system wants).
     void AddFiles(const QStringList& paths);
+    // "Add Folder...": the folder dialog, then AddFiles() with its choice.
+    void AddFolderWithDialog();
     // The Add button: the file dialog, then AddFiles() with its choice.
     void AddWithDialog();
     // Takes the local files dropped anywhere on `window` (which accepts drops)
@@ -92,12 +96,17 @@ public:
     void Shutdown();
 
     static engine::CMediaRecord* RecordOf(const QTreeWidgetItem* row);
+    // The selected row's task; null without one.
+    const engine::CMediaRecord* SelectedRecord() const;
     CColumnTreeCtrl* List() const { return list_.data(); }
     CBusyLine* BusyLine() const { return busyLine_; }
 
     // Picks the entry of the context menu (tests); empty: the menu is shown.
     using MenuChooser = std::function<QAction*(QMenu& menu)>;
     static void SetMenuChooser(MenuChooser chooser);
+    // Picks the folder of "Add Folder..." (tests); empty: the folder dialog.
+    using FolderChooser = std::function<QString(QWidget* parent)>;
+    static void SetFolderChooser(FolderChooser chooser);
 
     // Command-line arguments (main's own bytes) after the program name as
     // absolute file paths ("file://" addresses included); options before a
@@ -112,7 +121,7 @@ signals:
     void selectedDurationChanged(const QString& duration);
 
 private:
-    void AppendRow(const std::string& path, const ProbeAnswer& answer);
+    void AppendRow(const CTaskAdder::AcceptedFile& file);
     // One row for `record`: `name` in the first column, `probeText` as its length.
     void AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
                       const QString& probeText);
@@ -135,4 +144,5 @@ private:
     std::shared_ptr<CAlbumShelf> albumShelf_ = std::make_shared<CAlbumShelf>();
     // A drop arrives one path at a time; the paths of one drop form one add.
     std::vector<std::string> droppedPaths_;
+    QString lastFolder_;  // where the folder dialog opens next
 };

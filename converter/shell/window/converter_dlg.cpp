@@ -350,12 +350,22 @@ void CConverterDlg::WireSkinOptions() {
 
 void CConverterDlg::WireOptions() {
     connect(this, &CConverterDlg::buttonClicked, this, [this](int id) {
-        if (id == ControlId::kOptions) RunConvOptions(*this, m_settings);
+        if (id == ControlId::kOptions) RunOptions();
     });
+}
+
+void CConverterDlg::RunOptions() {
+    // The Output group's example names the selected task with the profile's format.
+    const engine::CMediaRecord* selected =
+        m_taskListPane != nullptr ? m_taskListPane->SelectedRecord() : nullptr;
+    const ProfileRecord* profile = CurrentProfile();
+    RunConvOptions(*this, m_settings, selected,
+                   profile != nullptr ? FieldText(profile->format) : "");
 }
 
 void CConverterDlg::WireHelp() {
     auto* help = new CHelpMenu(*this);
+    help->SetOptionsAction([this] { RunOptions(); });
     connect(this, &CConverterDlg::helpCommand, help, [help] { help->Run(HelpCommand::kHelpFile); });
     connect(this, &CConverterDlg::buttonClicked, help, [help](int id) {
         if (id == ControlId::kHelp) help->ShowMenu(QCursor::pos());

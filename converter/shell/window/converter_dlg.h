@@ -109,6 +109,8 @@ public:
 
     // The parts of the window.
     CTaskListPane* TaskListPane() const override { return m_taskListPane; }
+    // The options dialog (the Options button, Help > Options...).
+    void RunOptions();
     CProfileCatalogue* Profiles() const { return m_profiles; }
     const ProfileRecord* CurrentProfile() const override;
     CBatchStarter* BatchStarter() const { return m_batchStarter; }

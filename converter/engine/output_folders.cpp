@@ -1,0 +1,45 @@
+#include "converter/engine/output_folders.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "converter/engine/encoder_command.h"
+#include "converter/engine/unfinished_output.h"
+#include "platform/directory.h"
+#include "scribe/scribe.h"
+
+namespace engine {
+
+std::string PrepareOutputFolder(const ConversionJob& job, const std::string& target,
+                                std::string* error) {
+    const std::string top = OutputFolderPath(job);
+    const std::size_t lastSlash = target.rfind('/');
+    if (lastSlash == std::string::npos) return top;
+    const std::string folder = target.substr(0, lastSlash + 1);
+    if (folder.size() <= top.size() || !folder.starts_with(top)) return top;
+    // One level after the other below the output folder, which must exist.
+    for (std::size_t at = folder.find('/', top.size()); at != std::string::npos;
+         at = folder.find('/', at + 1)) {
+        const std::string level = folder.substr(0, at);
+        if (mkdir(level.c_str(), 0777) == 0 || errno == EEXIST) {
+            struct stat info;
+            if (stat(level.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+            if (error) *error = "cannot create the folder " + level + ": a file has that name";
+            return {};
+        }
+        if (error) *error = "cannot create the folder " + level + ": " + std::strerror(errno);
+        return {};
+    }
+    for (const std::string& path : RemoveAbandonedUnfinished(folder)) {
+        WriteLogLine(("Removed the unfinished file of an ended run: [" + path + "]").c_str());
+    }
+    return folder;
+}
+
+bool SkipsExistingOutput(const ConversionJob& job, const std::string& target) {
+    return job.naming.whenExists == ExistingOutput::kSkip && platform::PathExists(target);
+}
+
+}  // namespace engine

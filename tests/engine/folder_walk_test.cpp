@@ -1,0 +1,64 @@
+// Adding a folder: which files below it become tasks, in which order, and that
+// a link loop ends.
+
+#include "converter/engine/folder_walk.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/temp_folder.h"
+
+namespace engine {
+namespace {
+
+void Touch(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFile(path, "x");
+}
+
+TEST(FolderWalkTest, FindsMediaFilesBelowSortedSkippingHiddenOnesAndLoops) {
+    TempFolder temp;
+    const std::string root = temp / "music";
+    for (const char* name :
+         {"B/2 b.mp3", "B/10 a.FLAC", "A/x/1.ogg", "A/cover.jpg", "A/notes.txt", "top.wav",
+          ".hidden/h.mp3", "A/.h.mp3", "no extension", "A/x/deep/d.opus"}) {
+        Touch(root + "/" + name);
+    }
+    ASSERT_EQ(symlink("..", (root + "/A/x/up").c_str()), 0);          // a loop back to A
+    ASSERT_EQ(symlink(root.c_str(), (root + "/B/root").c_str()), 0);  // a loop to the top
+    ASSERT_EQ(symlink("gone.mp3", (root + "/B/dangling.mp3").c_str()), 0);
+    ASSERT_EQ(mkfifo((root + "/B/fifo.mp3").c_str(), 0600), 0);
+
+    const FolderWalk walk = WalkMediaFolder(root + "/");
+    EXPECT_FALSE(walk.stopped);
+    EXPECT_TRUE(walk.unreadable.empty());
+    EXPECT_EQ(walk.files, (std::vector<std::string>{root + "/A/x/1.ogg", root + "/A/x/deep/d.opus",
+                                                    root + "/B/10 a.FLAC", root + "/B/2 b.mp3",
+                                                    root + "/top.wav"}));
+}
+
+TEST(FolderWalkTest, StopsWhenAskedAndTellsAMissingFolder) {
+    TempFolder temp;
+    for (int i = 0; i < 5; ++i) Touch(temp / ("f" + std::to_string(i) + ".mp3"));
+    int asked = 0;
+    const FolderWalk stopped =
+        WalkMediaFolder(temp.PathWithoutSlash(), [&] { return ++asked > 2; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.files.size(), 2u);
+
+    const FolderWalk missing = WalkMediaFolder(temp / "missing");
+    EXPECT_TRUE(missing.files.empty());
+    EXPECT_EQ(missing.unreadable, std::vector<std::string>{temp / "missing"});
+}
+
+TEST(FolderWalkTest, MediaNamesGoByTheirExtensionInAnyCase) {
+    for (const char* name : {"a.mp3", "A.MP3", "x.y.Flac", "v.dvr-ms", "b.opus"})
+        EXPECT_TRUE(IsMediaFileName(name)) << name;
+    for (const char* name : {"mp3", ".mp3", "a.mp3.txt", "cover.jpg", "a."})
+        EXPECT_FALSE(IsMediaFileName(name)) << name;
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,103 @@
+// The worker with a naming choice, against a stand-in encoder: outputs in
+// folders below the output folder, and outputs that exist already.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "converter/engine/conversion_worker.h"
+#include "converter/engine/media_probe.h"
+#include "engine_test_support.h"
+#include "platform/program_folder.h"
+
+namespace engine {
+namespace {
+
+using enginetest::FilesIn;
+using enginetest::InstallFakeCoder;
+using enginetest::RecordingObserver;
+
+class NamingWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        out_ = temp_.Path() + "out";
+        std::filesystem::create_directories(out_);
+        task_.sourcePath = temp_.Path() + "music/Band/Album/a.wav";
+        task_.title = "a";
+        task_.addedFolder = temp_.Path() + "music";
+        FillConversionJob(job_, {&task_}, out_, enginetest::MakeProfile(), false);
+        job_.current = 1;
+        // Writes the output; `ran` tells that it ran.
+        Coder("echo data > \"$out\"\n");
+    }
+    void TearDown() override { platform::SetProgramFolder(""); }
+
+    void Coder(const std::string& body) {
+        InstallFakeCoder(temp_.Path(),
+                         "for a; do out=$a; done\ntouch '" + temp_.Path() + "ran'\n" + body);
+    }
+    bool EncoderRan() const { return enginetest::FileExists(temp_.Path() + "ran"); }
+
+    TempFolder temp_;
+    std::string out_;
+    CMediaRecord task_{"", "00:00:04"};
+    ConversionJob job_;
+    RecordingObserver observer_;
+};
+
+TEST_F(NamingWorkerTest, KeptFoldersAreMadeBelowTheOutputFolder) {
+    job_.naming.keepFolders = true;
+    const TaskResult result = ConvertTask(job_, observer_);
+    EXPECT_EQ(result.status, TaskStatus::kDone);
+    EXPECT_FALSE(result.skipped);
+    EXPECT_EQ(task_.outputPath, out_ + "/Band/Album/a.mp3");
+    EXPECT_EQ(ReadFile(task_.outputPath), "data\n");
+    EXPECT_EQ(FilesIn(out_ + "/Band/Album"), std::vector<std::string>{"a.mp3"});
+
+    // A file where a folder should go fails the task, and leaves that file alone.
+    job_.naming.keepFolders = false;
+    job_.naming.pattern = "{name}/x";
+    WriteFile(out_ + "/a", "not a folder");
+    const TaskResult blocked = ConvertTask(job_, observer_);
+    EXPECT_EQ(blocked.status, TaskStatus::kEncoderFailed);
+    EXPECT_NE(blocked.cause.find("cannot create the folder " + out_ + "/a"), std::string::npos)
+        << blocked.cause;
+    EXPECT_EQ(ReadFile(out_ + "/a"), "not a folder");
+}
+
+TEST_F(NamingWorkerTest, AnExistingOutputIsSkippedOrNumbered) {
+    WriteFile(out_ + "/a.mp3", "earlier");
+    job_.naming.whenExists = ExistingOutput::kSkip;
+    const TaskResult skipped = ConvertTask(job_, observer_);
+    EXPECT_EQ(skipped.status, TaskStatus::kDone);
+    EXPECT_TRUE(skipped.skipped);
+    EXPECT_FALSE(EncoderRan());
+    EXPECT_EQ(task_.outputPath, out_ + "/a.mp3");
+    EXPECT_EQ(ReadFile(out_ + "/a.mp3"), "earlier");
+    EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "finished"}));
+    EXPECT_NE(
+        enginetest::ReadLog(temp_.Path()).find("Skipped, the output exists: [" + out_ + "/a.mp3]"),
+        std::string::npos);
+
+    job_.naming.whenExists = ExistingOutput::kAddNumber;
+    const TaskResult numbered = ConvertTask(job_, observer_);
+    EXPECT_FALSE(numbered.skipped);
+    EXPECT_EQ(task_.outputPath, out_ + "/a(1).mp3");
+    EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"a(1).mp3", "a.mp3"}));
+}
+
+TEST_F(NamingWorkerTest, AnOutputPublishedMeanwhileByAnotherRunIsKept) {
+    // Another machine finishes the same file while this one converts it.
+    job_.naming.whenExists = ExistingOutput::kSkip;
+    Coder("echo ours > \"$out\"\necho theirs > '" + out_ + "/a.mp3'\n");
+    const TaskResult result = ConvertTask(job_, observer_);
+    EXPECT_EQ(result.status, TaskStatus::kDone);
+    EXPECT_TRUE(result.skipped);
+    EXPECT_TRUE(EncoderRan());
+    EXPECT_EQ(ReadFile(out_ + "/a.mp3"), "theirs\n");
+    EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"a.mp3"});  // no unfinished file left
+}
+
+}  // namespace
+}  // namespace engine

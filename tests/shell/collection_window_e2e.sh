@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# A music collection converted from the real window on a virtual screen: the
+# collection's folder is given on Converter's command line, the [Output]
+# options of Config.ini choose the naming, Start is clicked and the completion
+# message waited for; the outputs are read back with ffprobe. Runs: flat names,
+# the folder structure, names from tags, and the tag names again with "skip",
+# which converts nothing and says so.
+# Usage: collection_window_e2e.sh BUILD_DIR [SHOT_DIR]   (needs xvfb-run and xdotool)
+# With SHOT_DIR it also pictures the options dialog on both skins and the
+# completion message of the run that skips.
+set -euo pipefail
+build=$(cd "${1:?build folder}" && pwd)
+shots=${2:-}
+skins=${QUILLON_SKINS:-$build/Skins}
+if [[ ! -f $skins/Default/SkinSetting.xml ]]; then
+    echo "no Default skin in $skins: skipped"
+    exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+program=$work/program
+mkdir -p "$program"
+cp "$build/Converter" "$program/"
+ln -s "$build"/*.so "$program/"
+for part in Lang Profiles codecs; do ln -s "$build/$part" "$program/$part"; done
+ln -s "$skins" "$program/Skins"
+
+# Tagged albums, an untagged file, hostile tags, a hidden folder, a link loop.
+music=$work/music
+mkdir -p "$music/Nina/Blues" "$music/Misc/deep" "$music/.hidden"
+tone() {
+    local path=$1
+    shift
+    "$build/codecs/coder" -v error -nostdin -f lavfi -i sine=frequency=440:duration=1 "$@" "$path"
+}
+tone "$music/Nina/Blues/01.flac" -metadata artist=Nina -metadata album=Blues \
+    -metadata title=Trouble -metadata track=1
+tone "$music/Nina/Blues/02.flac" -metadata artist=Nina -metadata album=Blues \
+    -metadata title=Second -metadata track=2
+tone "$music/Misc/untagged.wav"
+tone "$music/Misc/deep/hostile.ogg" -metadata:s:a artist=../../x -metadata:s:a "title=a/b
+c"
+tone "$music/.hidden/secret.flac"
+ln -s .. "$music/Misc/deep/loop"
+
+cat >"$work/drive.sh" <<'DRIVE'
+set -euo pipefail
+program=$1 work=$2 shot=$3 skin=$4
+shift 4
+if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
+"$program/Converter" "$@" >"$work/converter.log" 2>&1 &
+pid=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Quillon Audio Converter$' 2>/dev/null | head -1) && [[ -n $window ]] && break
+    sleep 0.2
+done
+[[ -n $window ]] || { echo "no main window"; exit 1; }
+sleep 3  # the folder's files probed into the list
+X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+if [[ $shot == options ]]; then
+    # The first row selected, then Help > Options...: the dialog with its example.
+    list_top=108; [[ $skin == Dark ]] && list_top=168
+    xdotool mousemove $((X + 120)) $((Y + list_top + 30)) click 1
+    sleep 0.3
+    xdotool mousemove $((X + 740)) $((Y + 20)) click 1
+    sleep 0.5
+    xdotool key Down Down Down Return
+    sleep 1
+    import -window root "$work/shot.png"
+    xdotool key Escape
+    sleep 0.3
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    exit 0
+fi
+start_y=460; [[ $skin == Dark ]] && start_y=482
+xdotool mousemove $((X + 701)) $((Y + start_y)) click 1
+done_box=""
+for _ in $(seq 300); do
+    done_box=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1) && [[ -n $done_box ]] && break
+    sleep 0.2
+done
+[[ -n $done_box ]] || { echo "no completion message"; exit 1; }
+sleep 0.5
+if [[ $shot == end ]]; then import -window root "$work/shot.png"; fi
+xdotool key Return || true
+sleep 0.5
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+DRIVE
+
+# One run of the window with `skin` and the [Output] lines given; `shot`:
+# none, options or end.
+run_window() {
+    local out=$1 skin=$2 shot=$3 output=$4
+    mkdir -p "$out"
+    printf '[System]\nSkin=%s\nDefOutput=%s/\n[General]\nOpenDestDir=0\n[Output]\n%s\n' \
+        "$skin" "$out" "$output" >"$program/Config.ini"
+    xvfb-run "${display[@]}" -s '-screen 0 1024x768x24' bash "$work/drive.sh" "$program" "$work" "$shot" \
+        "$skin" "$music"
+}
+# Screenshots on the display set aside for them (QUILLON_SHOT_DISPLAY), tests on any free one.
+display=(-a)
+[[ -n $shots && -n ${QUILLON_SHOT_DISPLAY:-} ]] && display=(-n "$QUILLON_SHOT_DISPLAY")
+outputs() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
+expect_outputs() {
+    local out=$1 file expected
+    shift
+    expected=$(printf '%s\n' "$@" | LC_ALL=C sort)
+    [[ $(outputs "$out") == "$expected" ]] || {
+        fail "outputs of $(basename "$out"):"
+        diff <(echo "$expected") <(outputs "$out") || true
+    }
+    while IFS= read -r file; do
+        duration=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$out/$file") ||
+            { fail "unreadable: $file"; continue; }
+        awk -v d="$duration" 'BEGIN { exit !(d > 0.9 && d < 1.2) }' || fail "$file: $duration s"
+    done < <(outputs "$out")
+}
+skipped_in_log() { cat "$program"/Scribe/* 2>/dev/null | grep -c 'Skipped, the output exists' || true; }
+
+run_window "$work/flat" Default none "NamePattern="
+expect_outputs "$work/flat" 01.mp3 02.mp3 untagged.mp3 hostile.mp3
+
+run_window "$work/tree" Default none "KeepFolders=1"
+expect_outputs "$work/tree" Nina/Blues/01.mp3 Nina/Blues/02.mp3 Misc/untagged.mp3 \
+    Misc/deep/hostile.mp3
+
+pattern='NamePattern={artist}/{album}/{track} {title}'
+run_window "$work/named" Default none "$pattern"
+named=("Nina/Blues/01 Trouble.mp3" "Nina/Blues/02 Second.mp3"
+    "Unknown Artist/Unknown Album/untagged.mp3" "_.._x/Unknown Album/a_b_c.mp3")
+expect_outputs "$work/named" "${named[@]}"
+
+before=$(cd "$work/named" && find . -type f -printf '%T@ %P\n' | sort)
+logged=$(skipped_in_log)
+shot=none
+[[ -n $shots ]] && shot=end
+run_window "$work/named" Default "$shot" "$pattern
+WhenExists=skip"
+[[ -n $shots ]] && cp "$work/shot.png" "$shots/end-message-skipped.png"
+[[ $(cd "$work/named" && find . -type f -printf '%T@ %P\n' | sort) == "$before" ]] ||
+    fail "the run with skip changed the outputs"
+[[ $(($(skipped_in_log) - logged)) == 4 ]] || fail "the run with skip did not skip 4 files"
+
+if [[ -n $shots ]]; then
+    for skin in Default Dark; do
+        run_window "$work/shot-$skin" "$skin" options "$pattern
+WhenExists=skip
+KeepFolders=0"
+        cp "$work/shot.png" "$shots/options-output-$skin.png"
+    done
+fi
+echo "checked: flat, folder tree, tag names, re-run with skip"
+exit $status
