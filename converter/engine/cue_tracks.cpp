@@ -133,27 +133,43 @@ CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const 
     return out;
 }
 
-CueTracks TracksOfCueFile(const std::string& cuePath, const CueProbe& probe) {
-    CueTracks out;
+namespace {
+
+// The sheet at `cuePath`, read and parsed; `error` says why when it cannot be.
+CueSheet ReadCueFile(const std::string& cuePath, std::string& error) {
     std::ifstream in(cuePath, std::ios::binary);
     if (!in) {
-        out.error = "the cue sheet cannot be read";
-        return out;
+        error = "the cue sheet cannot be read";
+        return {};
     }
     std::string bytes(kMaxCueBytes + 1, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > kMaxCueBytes) {
-        out.error = "the file is too large for a cue sheet";
-        return out;
+        error = "the file is too large for a cue sheet";
+        return {};
     }
-    std::string error;
-    const CueSheet sheet = ParseCueSheet(CueTextAsUtf8(bytes), &error);
-    if (!error.empty()) {
-        out.error = error;
-        return out;
-    }
+    return ParseCueSheet(CueTextAsUtf8(bytes), &error);
+}
+
+}  // namespace
+
+CueTracks TracksOfCueFile(const std::string& cuePath, const CueProbe& probe) {
+    CueTracks out;
+    const CueSheet sheet = ReadCueFile(cuePath, out.error);
+    if (!out.error.empty()) return out;
     return TracksOfSheet(sheet, FolderOf(cuePath), probe, cuePath);
+}
+
+std::vector<std::string> FilesOfCueFile(const std::string& cuePath) {
+    std::string error;
+    const CueSheet sheet = ReadCueFile(cuePath, error);
+    std::vector<std::string> files;
+    if (!error.empty()) return files;
+    for (const std::string& entry : sheet.files) {
+        files.push_back(ResolveSheetFile(entry, FolderOf(cuePath)));
+    }
+    return files;
 }
 
 EmbeddedSheet ParseFfmetadata(std::string_view text, bool isFlac) {

@@ -33,6 +33,10 @@ bool IsCueSheetPath(const std::string& path);
 // starts a track past the end of its file is refused as a whole.
 CueTracks TracksOfCueFile(const std::string& cuePath, const CueProbe& probe);
 
+// The files the sheet at `cuePath` names, resolved as TracksOfCueFile does;
+// empty when the sheet cannot be read.
+std::vector<std::string> FilesOfCueFile(const std::string& cuePath);
+
 // The same for a sheet already read, its files resolved against `folder`.
 CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const CueProbe& probe,
                         const std::string& sheetPath);

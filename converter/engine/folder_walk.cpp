@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "converter/engine/cue_tracks.h"
 #include "converter/engine/media_extensions.h"
 
 namespace engine {
@@ -53,7 +54,8 @@ public:
             if (S_ISDIR(childInfo.st_mode)) {
                 Folder(child, childInfo);
                 if (walk_.stopped) return;
-            } else if (S_ISREG(childInfo.st_mode) && IsMediaFileName(name)) {
+            } else if (S_ISREG(childInfo.st_mode) &&
+                       (IsMediaFileName(name) || IsCueSheetPath(name))) {
                 walk_.files.push_back(child);
             }
         }
@@ -89,6 +91,15 @@ FolderWalk WalkMediaFolder(const std::string& folder, const std::function<bool()
         return walk;
     }
     Walker(stopped, walk).Folder(root, info);
+    // An album ripped as one file with its cue sheet comes in as the sheet's
+    // tracks: the file the sheet names is not added a second time as a whole.
+    std::set<std::string> coveredBySheets;
+    for (const std::string& path : walk.files) {
+        if (!IsCueSheetPath(path)) continue;
+        for (const std::string& file : FilesOfCueFile(path)) coveredBySheets.insert(file);
+    }
+    std::erase_if(walk.files,
+                  [&](const std::string& path) { return coveredBySheets.count(path) != 0; });
     // Names were sorted folder by folder; the whole list is sorted by path.
     std::sort(walk.files.begin(), walk.files.end());
     return walk;

@@ -23,7 +23,8 @@ struct FolderWalk {
 // Every regular media file below `folder`, recursively, following links but
 // never entering a folder twice (so a link loop ends), and leaving out hidden
 // files and folders (a name starting with '.'); the folder itself may be
-// hidden. Paths are `folder` (without a trailing '/') + "/" + the names on the
+// hidden. Cue sheets count as media; the files a sheet names are left out, as
+// its tracks stand for them. Paths are `folder` (without a trailing '/') + "/" + the names on the
 // way. `stopped`, when given, is asked between entries and ends the walk.
 // Threads: any thread; it touches nothing but the file system.
 FolderWalk WalkMediaFolder(const std::string& folder, const std::function<bool()>& stopped = {});

@@ -39,6 +39,23 @@ TEST(FolderWalkTest, FindsMediaFilesBelowSortedSkippingHiddenOnesAndLoops) {
                                                     root + "/top.wav"}));
 }
 
+TEST(FolderWalkTest, AnAlbumWithItsCueSheetComesInAsTheSheetOnly) {
+    TempFolder temp;
+    const std::string root = temp / "rips";
+    for (const char* name : {"Album/album.flac", "Album/bonus.flac", "Broken/b.flac"}) {
+        Touch(root + "/" + name);
+    }
+    WriteFile(root + "/Album/album.cue",
+              "FILE \"album.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+              "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n");
+    WriteFile(root + "/Broken/b.cue", "not a sheet\n");  // names nothing: b.flac stays
+
+    const FolderWalk walk = WalkMediaFolder(root);
+    EXPECT_EQ(walk.files,
+              (std::vector<std::string>{root + "/Album/album.cue", root + "/Album/bonus.flac",
+                                        root + "/Broken/b.cue", root + "/Broken/b.flac"}));
+}
+
 TEST(FolderWalkTest, StopsWhenAskedAndTellsAMissingFolder) {
     TempFolder temp;
     for (int i = 0; i < 5; ++i) Touch(temp / ("f" + std::to_string(i) + ".mp3"));
