@@ -25,16 +25,17 @@ bool StartsWithFlacMark(const std::string& path) {
     return in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
 }
 
-// Only these may hold an album's sheet; other files are not looked into, which
-// would cost one more encoder run each.
-bool MayHoldSheet(const std::string& path, const ProbeOutcome& probed) {
+}  // namespace
+
+bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed) {
     if (probed.tags.count("cuesheet")) return true;
+    // The probe inside the program read the tags and the chapters already: only
+    // a FLAC CUESHEET block (chapters) is left to look into.
+    if (probed.chapters >= 0) return probed.chapters >= 2 && StartsWithFlacMark(path);
     const std::string extension = LowerExtension(path);
     return extension == "ape" || extension == "wv" || extension == "tta" ||
            StartsWithFlacMark(path);
 }
-
-}  // namespace
 
 AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped,
                            int timeoutMs) {
@@ -57,7 +58,7 @@ AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>&
         added.error = added.probe.result;
         return added;
     }
-    if (added.probe.result.empty() || !MayHoldSheet(path, added.probe)) return added;
+    if (added.probe.result.empty() || !MayHoldEmbeddedSheet(path, added.probe)) return added;
     const EmbeddedSheet embedded = ReadEmbeddedSheet(path, stopped);
     added.tracks = TracksOfEmbeddedSheet(path, added.probe, embedded).tasks;
     return added;

@@ -22,6 +22,13 @@ struct AddedFile {
     std::vector<CMediaRecord> tracks;
 };
 
+// Whether `path` may hold a cue sheet of its own, from what its probe found:
+// a CUESHEET tag, a FLAC file with chapters (its CUESHEET block), or, when the
+// probe could not tell tags and chapters apart (the encoder's report), a FLAC,
+// Monkey's Audio, WavPack or TTA file. Only these are looked into, which costs
+// one more encoder run each.
+bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed);
+
 // Probes `path` (at most `timeoutMs` for each encoder run; `stopped` asked
 // every 100 ms). A ".cue" path gives the sheet's tracks or its refusal; an
 // audio file is probed, and a FLAC file or one whose tags carry a cue sheet

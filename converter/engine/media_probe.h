@@ -36,6 +36,9 @@ struct ProbeOutcome {
     bool lengthUnknown = false;  // result is the stand-in "00:05:00" for "N/A"
     bool stopped = false;        // the caller's stop ended it
     MediaTags tags;              // the file's tags, when the probe read any
+    // Chapters the container lists (a FLAC CUESHEET block shows as chapters);
+    // -1 when the probe cannot tell (the encoder's report).
+    int chapters = -1;
 };
 
 // Probes `path` on the calling thread. Only a regular file is probed. By

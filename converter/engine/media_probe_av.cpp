@@ -200,6 +200,7 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::function<bo
         outcome.result = LengthText(input->duration);
     }
     outcome.tags = ReadTags(input);
+    outcome.chapters = static_cast<int>(input->nb_chapters);
     return outcome;
 }
 

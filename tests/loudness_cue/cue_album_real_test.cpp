@@ -184,6 +184,13 @@ TEST_F(CueAlbumTest, FlacCuesheetBlockSplitsTheSameWay) {
     EXPECT_EQ(single.error, "");
     EXPECT_EQ(single.probe.result, "00:00:06");
     EXPECT_TRUE(single.tracks.empty());
+    // The probe inside the program tells the two apart by their chapters, so a
+    // plain FLAC file costs no further encoder run (the encoder's report, the
+    // fallback, cannot tell).
+    EXPECT_TRUE(MayHoldEmbeddedSheet(temp_ / "ripped.flac", probed));
+    if (single.probe.chapters >= 0) {
+        EXPECT_FALSE(MayHoldEmbeddedSheet(temp_ / "single.flac", single.probe));
+    }
     Convert(tracks.tasks, "wav", "wav");
     ExpectSplitExactly(tracks.tasks);
 }

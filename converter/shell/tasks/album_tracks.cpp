@@ -1,26 +1,11 @@
 #include "converter/shell/tasks/album_tracks.h"
 
-#include <cctype>
-#include <fstream>
-
+#include "converter/engine/added_file.h"
 #include "converter/engine/cue_tracks.h"
 
 namespace {
 
 constexpr const char* kRefusalPrefix = "cue sheet refused: ";
-
-std::string LowerExtension(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
-bool MayHoldSheet(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return extension == "flac" || extension == "ape" || extension == "wv" || extension == "tta";
-}
 
 }  // namespace
 
@@ -47,14 +32,8 @@ ProbeWorkers::ProbeFn WithAlbumTracks(ProbeWorkers::ProbeFn probe,
     return [probe = std::move(probe), shelf = std::move(shelf)](
                const std::string& path, const std::atomic<bool>& stop) -> ProbeAnswer {
         if (engine::IsCueSheetPath(path)) {
-            engine::CueTracks tracks = engine::TracksOfCueFile(path, [&](const std::string& file) {
-                const ProbeAnswer answer = probe(file, stop);
-                engine::ProbeOutcome outcome;
-                outcome.result = answer.result;
-                outcome.lengthUnknown = answer.lengthUnknown;
-                outcome.tags = answer.tags;
-                return outcome;
-            });
+            engine::CueTracks tracks = engine::TracksOfCueFile(
+                path, [&](const std::string& file) { return probe(file, stop).Outcome(); });
             if (stop) return {};
             if (!tracks.error.empty()) return ProbeAnswer(kRefusalPrefix + tracks.error);
             const std::string firstLength = tracks.tasks.front().duration;
@@ -63,13 +42,10 @@ ProbeWorkers::ProbeFn WithAlbumTracks(ProbeWorkers::ProbeFn probe,
         }
         ProbeAnswer answer = probe(path, stop);
         if (stop || answer.result.empty() || engine::IsProbeError(answer.result) ||
-            !MayHoldSheet(path)) {
+            !engine::MayHoldEmbeddedSheet(path, answer.Outcome())) {
             return answer;
         }
-        engine::ProbeOutcome probed;
-        probed.result = answer.result;
-        probed.lengthUnknown = answer.lengthUnknown;
-        probed.tags = answer.tags;
+        const engine::ProbeOutcome probed = answer.Outcome();
         const engine::EmbeddedSheet embedded =
             engine::ReadEmbeddedSheet(path, [&stop] { return stop.load(); });
         engine::CueTracks tracks = engine::TracksOfEmbeddedSheet(path, probed, embedded);

@@ -16,11 +16,25 @@ struct ProbeAnswer {
     ProbeAnswer(std::string text) : result(std::move(text)) {}
     ProbeAnswer(const char* text) : result(text) {}
     ProbeAnswer(const engine::ProbeOutcome& outcome)
-        : result(outcome.result), lengthUnknown(outcome.lengthUnknown), tags(outcome.tags) {}
+        : result(outcome.result),
+          lengthUnknown(outcome.lengthUnknown),
+          tags(outcome.tags),
+          chapters(outcome.chapters) {}
+
+    // The same as the engine's probe result.
+    engine::ProbeOutcome Outcome() const {
+        engine::ProbeOutcome outcome;
+        outcome.result = result;
+        outcome.lengthUnknown = lengthUnknown;
+        outcome.tags = tags;
+        outcome.chapters = chapters;
+        return outcome;
+    }
 
     std::string result;
     bool lengthUnknown = false;
     engine::MediaTags tags;
+    int chapters = -1;
 };
 
 // Runs media probes on threads of their own, at most `maxParallel` at once, in
