@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <optional>
+
+#include "converter/skin/picture_preload.h"
 
 int ImageFileType(const QString& path) {
     struct Extension {
@@ -71,12 +74,20 @@ QImage LoadPictureWithTransparency(const QString& path) {
 }
 
 CBitmapEx LoadImageFile(const QString& path) {
+    if (std::optional<CBitmapEx> preloaded = TakePreloadedPicture(path)) return *preloaded;
+    return DecodeImageFile(path);
+}
+
+CBitmapEx DecodeImageFile(const QString& path) {
     const QImage picture = LoadPictureWithTransparency(path);
     return picture.isNull() ? CBitmapEx() : PictureToBitmap(picture);
 }
 
 CBitmapEx PictureToBitmap(const QImage& picture) {
     if (picture.isNull()) return {};
+    // An opaque picture already is its own bitmap: only see-through pixels need
+    // the black ground under them.
+    if (!picture.hasAlphaChannel()) return CBitmapEx(picture);
     QImage opaque(picture.size(), QImage::Format_RGB32);
     opaque.fill(Qt::black);
     QPainter painter(&opaque);

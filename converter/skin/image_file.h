@@ -24,7 +24,11 @@ int ImageFileType(const QString& path);
 // content; icon, JPEG and GIF files are read as whichever of those four formats
 // their content is; any other file gives no picture. Null when nothing loads.
 // Only regular files are read; anything else gives no picture.
+// A picture preloaded for this path (CPicturePreload) is taken instead.
 CBitmapEx LoadImageFile(const QString& path);
+
+// LoadImageFile's reading of the file itself, never a preloaded picture.
+CBitmapEx DecodeImageFile(const QString& path);
 
 // The same picture as decoded, with the transparency of icon and GIF files kept
 // (a bitmap file's is not: it comes opaque). Null when nothing loads.

@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "converter/shell/skins/main_window_skin.h"
+#include "converter/shell/skins/skin_applier.h"
+#include "converter/shell/skins/skin_catalogue.h"
 #include "converter/shell/window/control_ids.h"
 #include "converter/shell/window/converter_dlg.h"
 #include "converter/shell/window/dialog_template.h"
@@ -29,6 +32,7 @@
 #include "converter/skin/bmp_button.h"
 #include "converter/skin/color_static.h"
 #include "converter/skin/column_tree_ctrl.h"
+#include "converter/skin/picture_preload.h"
 #include "shell_test_support.h"
 
 namespace fs = std::filesystem;
@@ -138,6 +142,22 @@ TEST_F(MainWindowTest, AnEmptyOutputSettingCreatesTheDefaultFolderAndASetOneDoes
     auto window = Start();
     EXPECT_TRUE(fs::is_directory(defaultFolder));
     EXPECT_EQ(window->OutputEdit()->text().toStdString(), defaultFolder);
+}
+
+// The program decodes the skin's pictures while the window is being built: the
+// list it preloads is exactly what the window loads at start, so nothing is
+// decoded twice or for nothing.
+TEST_F(MainWindowTest, TheWindowTakesEveryPicturePreloadedForItsStart) {
+    const std::string folder = MakeDefaultSkin();
+    const std::vector<QString> files = MainSkinPictureFiles(SkinFolder(StartupSkin("")));
+    const std::vector<QString> expected{QString::fromStdString(folder + "close.bmp"),
+                                        QString::fromStdString(folder + "start.bmp"),
+                                        QString::fromStdString(folder + "back.bmp")};
+    EXPECT_EQ(files, expected);  // in the order they are loaded, each once
+    CPicturePreload preload([&] { return files; });
+    auto window = Start();
+    EXPECT_TRUE(preload.Untaken().empty());
+    EXPECT_FALSE(window->SkinBackground().IsNull());
 }
 
 TEST_F(MainWindowTest, SizeShapeAndPlaceFollowTheIntegerRule) {

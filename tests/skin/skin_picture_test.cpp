@@ -1,13 +1,16 @@
-// Picture files: which kind a path names, and that each kind loads as a plain
-// opaque bitmap.
+// Picture files: which kind a path names, that each kind loads as a plain
+// opaque bitmap, and pictures decoded ahead of their use.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "converter/skin/image_file.h"
+#include "converter/skin/picture_preload.h"
 #include "test_pictures.h"
 
 namespace {
@@ -140,6 +143,54 @@ TEST_F(LoadImageFileTest, AGifUnderAnIconNameLoadsByItsContent) {
     const CBitmapEx bitmap = LoadImageFile(PathOf("really-a-gif.ico"));
     ASSERT_FALSE(bitmap.IsNull());
     EXPECT_EQ(bitmap.Image().pixel(0, 0), qRgb(255, 0, 0));
+}
+
+// A preloaded picture is the file's picture, handed out once: a later load reads
+// the file as it is then, and files the preload did not list are read as ever.
+TEST_F(LoadImageFileTest, APreloadedPictureIsTakenOnceAndLaterLoadsReadTheFile) {
+    QImage before(6, 4, QImage::Format_RGB32);
+    before.fill(qRgb(10, 20, 30));
+    const QString listed = Save(before, "listed.bmp", "BMP");
+    const QString unlisted = Save(before, "unlisted.bmp", "BMP");
+    const QString damaged = PathOf("damaged.bmp");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM not a bitmap");
+    file.close();
+
+    CPicturePreload preload([&] { return std::vector<QString>{listed, damaged}; });
+    const CBitmapEx first = LoadImageFile(listed);
+    ASSERT_FALSE(first.IsNull());
+    EXPECT_EQ(first.Image(), before);
+    EXPECT_TRUE(LoadImageFile(damaged).IsNull());  // as the file itself loads
+    EXPECT_TRUE(preload.Untaken().empty());
+
+    QImage after = before;
+    after.fill(qRgb(200, 100, 50));
+    Save(after, "listed.bmp", "BMP");
+    EXPECT_EQ(LoadImageFile(listed).Image(), after);
+    EXPECT_FALSE(TakePreloadedPicture(unlisted));
+    EXPECT_EQ(LoadImageFile(unlisted).Image(), before);
+}
+
+// The window asks for its pictures while they may still be listed or decoded:
+// it waits for them rather than reading the files a second time. Once the
+// preload is over, nothing is handed out.
+TEST_F(LoadImageFileTest, ATakerWaitsForAPictureStillBeingPreloaded) {
+    const QImage sample = Sample();
+    const QString path = Save(sample, "slow.bmp", "BMP");
+    {
+        CPicturePreload preload([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return std::vector<QString>{path, PathOf("left.bmp")};
+        });
+        const std::optional<CBitmapEx> taken = TakePreloadedPicture(path);
+        ASSERT_TRUE(taken.has_value());
+        EXPECT_EQ(taken->Image(), sample.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(preload.Untaken(), std::vector<QString>{PathOf("left.bmp")});
+    }
+    EXPECT_FALSE(TakePreloadedPicture(path));
+    EXPECT_FALSE(TakePreloadedPicture(PathOf("left.bmp")));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "converter/shell/skins/main_window_skin.h"
 
+#include <algorithm>
+
 #include "converter/shell/skins/skin_applier.h"
+#include "converter/shell/skins/skin_definition.h"
 #include "converter/shell/window/control_ids.h"
 #include "converter/shell/window/main_controls.h"
 #include "converter/skin/color_static.h"
@@ -51,6 +54,29 @@ void ApplyStartupSkin(const std::string& skinName, const CMainControls& controls
     for (int id : {Id::kOutputLabel, Id::kOutputEdit, Id::kBrowse, Id::kOpen}) {
         MoveUp(controls.Find(id), 5);
     }
+}
+
+std::vector<QString> MainSkinPictureFiles(const std::string& skinFolder) {
+    SkinDefinition definition;
+    if (!ReadSkinDefinition(SkinDefinitionFile(skinFolder), kMainSkinSection, definition))
+        return {};
+    // In the order the window loads them.
+    std::vector<std::string> names;
+    for (const SkinButtonEntry& entry : definition.buttons) names.push_back(entry.filePath);
+    for (const SkinStaticEntry& entry : definition.statics) names.push_back(entry.filePath);
+    names.push_back(definition.backgroundPath);
+    for (const std::string* name :
+         {&definition.previewIdlePath, &definition.sliderChannelPath, &definition.sliderFilledPath,
+          &definition.sliderThumbPath, &definition.sliderPressedThumbPath}) {
+        names.push_back(*name);
+    }
+    std::vector<QString> files;
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        const QString file = QString::fromStdString(skinFolder + name);
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    return files;
 }
 
 void ApplyFixedLook(const CMainControls& controls) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <string>
+#include <vector>
 
 class CBitmapEx;
 class CMainControls;
@@ -15,6 +17,12 @@ inline constexpr const char* kMainSkinSection = "MainDlgSetting";
 // 10 and the output row 5 pixels up).
 void ApplyStartupSkin(const std::string& skinName, const CMainControls& controls,
                       CBitmapEx& background);
+
+// Every picture file that the main window's section of the skin in `skinFolder`
+// names (controls, background, preview and seek slider), as the loaders are
+// given them, in the order the window loads them; empty when the definition
+// cannot be read.
+std::vector<QString> MainSkinPictureFiles(const std::string& skinFolder);
 
 // The fixed look of the title and the labels: the product title in bold near-white
 // at (32, 6), the labels and the time label in regular near-black.

@@ -62,6 +62,10 @@ std::string UsableSkin(const std::string& wanted) {
     return installed.empty() ? wanted : installed.front();
 }
 
+std::string StartupSkin(const std::string& setting) {
+    return UsableSkin(setting.empty() ? std::string("Default") : setting);
+}
+
 int FirstEntryBeginningWith(const std::vector<std::string>& names, const std::string& prefix) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (BeginsWith(names[i], prefix)) return static_cast<int>(i);

@@ -20,6 +20,10 @@ std::string InstalledSkinFolder(const std::string& skinName);
 // garbage) would leave a window without its buttons.
 std::string UsableSkin(const std::string& wanted);
 
+// The skin the window starts with for the Skin setting `setting`: the usable
+// skin for it, an empty setting asking for "Default".
+std::string StartupSkin(const std::string& setting);
+
 // The index of the first of `names` that begins with `prefix` (without regard to
 // case), or -1 when none does.
 int FirstEntryBeginningWith(const std::vector<std::string>& names, const std::string& prefix);

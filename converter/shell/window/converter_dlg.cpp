@@ -145,7 +145,7 @@ void CConverterDlg::ApplySkinAndLook() {
     // A skin that is not installed falls back to one that is; the setting
     // itself stays as it is unless the user picks another skin.
     const std::string wanted = m_settings.skin.empty() ? std::string("Default") : m_settings.skin;
-    const std::string shown = UsableSkin(wanted);
+    const std::string shown = StartupSkin(m_settings.skin);
     if (shown != wanted) {
         WriteLogLine(
             ("The skin \"" + wanted + "\" is not installed; \"" + shown + "\" is shown instead")
