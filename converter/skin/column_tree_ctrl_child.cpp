@@ -197,7 +197,15 @@ void CCustomTreeChildCtrl::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) StyleScrollBars();
 }
 
+void CCustomTreeChildCtrl::showEvent(QShowEvent* event) {
+    QTreeWidget::showEvent(event);
+    if (scrollBarsStale_) StyleScrollBars();
+}
+
 void CCustomTreeChildCtrl::StyleScrollBars() {
+    // Style sheets are costly to apply; a hidden list's bars wait until it shows.
+    scrollBarsStale_ = !isVisible();
+    if (scrollBarsStale_) return;
     const QPalette& colours = palette();
     const QColor base = colours.color(QPalette::Active, QPalette::Base);
     const QColor text = colours.color(QPalette::Active, QPalette::Text);

@@ -53,6 +53,7 @@ protected:
         const QModelIndex& index, const QEvent* event = nullptr) const override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QTreeWidgetItem* RowAt(int y) const;
@@ -60,7 +61,8 @@ private:
     // heading row and the bar together.
     void UpdateHorizontalBarPolicy();
     // The scroll bars in the list's own colours: a handle that stands out
-    // from its groove, so that where the view is reads at a glance.
+    // from its groove, so that where the view is reads at a glance. A list that
+    // is not shown is styled when it shows (the empty list starts hidden).
     void StyleScrollBars();
     void ReportBranchDeleted(QTreeWidgetItem* item);
     void OnRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
@@ -69,4 +71,5 @@ private:
     CColumnTreeCells* cells_ = nullptr;
     bool fullRowSelect_ = false;
     bool swallowRelease_ = false;
+    bool scrollBarsStale_ = true;
 };

@@ -60,7 +60,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(QStringLiteral(":/converter/icon.png")).pixmap(kIconSize, kIconSize));
+    icon->setPixmap(QIcon(QStringLiteral(":/converter/icon.bmp")).pixmap(kIconSize, kIconSize));
     icon->setFixedSize(kIconSize, kIconSize);
 
     m_productName = new QLabel(QString::fromUtf8(kProductTitle), this);

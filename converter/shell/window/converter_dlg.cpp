@@ -67,7 +67,9 @@ CConverterDlg::CConverterDlg(QWidget* parent)
       m_controls(this),
       m_currentProfileName([this] { return m_settings.defProfile; }) {
     InitConverterResources();
-    setWindowIcon(QIcon(QStringLiteral(":/converter/icon.png")));
+    // A bitmap with an alpha channel: it reads at once, where a PNG would load
+    // the PNG library for this one picture before the window could show.
+    setWindowIcon(QIcon(QStringLiteral(":/converter/icon.bmp")));
     setAcceptDrops(true);
     // The window paints all of its surface itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
