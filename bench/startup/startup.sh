@@ -21,18 +21,10 @@ other=${3:+$(cd "$3" && pwd)}
 work=$(mktemp -d /tmp/quillon-startup-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# Program folders of the bench's own, so the user's Config.ini is never touched.
-copy_program() {
-    mkdir -p "$2"
-    for item in Converter codecs Profiles Lang Skins help; do
-        [ -e "$1/$item" ] && cp -a "$1/$item" "$2/"
-    done
-    cp -a "$1"/*.so* "$2/" 2>/dev/null || true
-    printf '[System]\nDefOutput=%s/\n' "$work/out" >"$2/Config.ini"
-}
+. "$(dirname "$0")/../window_program.sh"
 mkdir -p "$work/out"
-copy_program "$build" "$work/new"
-[ -n "$other" ] && copy_program "$other" "$work/old"
+copy_program "$build" "$work/new" "$work/out"
+[ -n "$other" ] && copy_program "$other" "$work/old" "$work/out"
 
 # shellcheck disable=SC2086,SC2016 # the arguments split into words; the script is for sh -c
 xvfb-run ${XVFB_RUN_ARGS:--a} -s '-screen 0 1280x1024x24 -noreset' sh -c '

@@ -16,12 +16,8 @@ make_inputs
 learn_commands
 tr '\n' '\0' <"$work/commands.sh" >"$work/commands.nul"
 
-# A program folder of the bench's own, so the user's Config.ini is never touched.
-mkdir -p "$work/program"
-for item in Converter codecs Profiles Lang Skins help; do
-    [[ -e "$build/$item" ]] && cp -a "$build/$item" "$work/program/"
-done
-cp -a "$build"/*.so* "$work/program/" 2>/dev/null || true
+source "$(dirname "$0")/../window_program.sh"
+copy_program "$build" "$work/program" "$work/out"
 
 run_cli() { "$converter" -q --jobs 2 "${profile_args[@]}" -o "$work/out" "${inputs[@]}"; }
 run_xargs() { out="$work/out" xargs -0 -P2 -n1 sh -c 'eval "$0"' <"$work/commands.nul"; }
@@ -30,22 +26,7 @@ run_window() {
     rm -rf "$work/out" && mkdir -p "$work/out"
     printf '[System]\nMultiThread=1\nDefOutput=%s/\nOpenDestDir=0\n' "$work/out" \
         >"$work/program/Config.ini"
-    xvfb-run ${XVFB_RUN_ARGS:--a} -s '-screen 0 1024x768x24 -noreset' sh -c '
-        "$0/program/Converter" "$0"/in/*.wav &
-        app=$!
-        sleep 4
-        start=$(date +%s%N)
-        xdotool mousemove 783 580 click 1
-        while :; do
-            done=$(find "$0/out" -maxdepth 1 -name "*.mp3" ! -name ".*" | wc -l)
-            left=$(find "$0/out" -maxdepth 1 -name ".quillon-unfinished-*" | wc -l)
-            [ "$done" -ge "$1" ] && [ "$left" -eq 0 ] && break
-            sleep 0.05
-        done
-        end=$(date +%s%N)
-        kill $app 2>/dev/null || true
-        echo $((end - start))
-    ' "$work" "$files"
+    window_batch_ns "$work/program" "$work/in" "$work/out" "$files"
 }
 
 printf '%-6s %10s %10s %10s %14s %14s\n' round window_ms cli_ms xargs_ms cli/window_ms cli/xargs_ms

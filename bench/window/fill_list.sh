@@ -18,18 +18,10 @@ rounds=${3:-1}
 other=${4:+$(cd "$4" && pwd)}
 work=$(mktemp -d /tmp/quillon-fill-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-
-copy_program() {
-    mkdir -p "$2"
-    for item in Converter codecs Profiles Lang Skins help; do
-        [ -e "$1/$item" ] && cp -a "$1/$item" "$2/"
-    done
-    cp -a "$1"/*.so* "$2/" 2>/dev/null || true
-    printf '[System]\nDefOutput=%s/\n' "$work/out" >"$2/Config.ini"
-}
+. "$(dirname "$0")/../window_program.sh"
 mkdir -p "$work/out" "$work/in"
-copy_program "$build" "$work/new"
-[ -n "$other" ] && copy_program "$other" "$work/old"
+copy_program "$build" "$work/new" "$work/out"
+[ -n "$other" ] && copy_program "$other" "$work/old" "$work/out"
 
 coder="$build/codecs/coder"
 "$coder" -v error -nostdin -f lavfi -i sine=frequency=440:duration=30 -c:a libmp3lame "$work/src.mp3"

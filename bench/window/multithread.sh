@@ -11,12 +11,9 @@ files=20
 work=$(mktemp -d /tmp/quillon-window-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# A program folder of the bench's own, so the user's Config.ini is never touched.
-mkdir -p "$work/program" "$work/in"
-for item in Converter codecs Profiles Lang Skins help; do
-    [ -e "$build/$item" ] && cp -a "$build/$item" "$work/program/"
-done
-cp -a "$build"/*.so* "$work/program/" 2>/dev/null || true
+. "$(dirname "$0")/../window_program.sh"
+mkdir -p "$work/in"
+copy_program "$build" "$work/program" "$work/out"
 i=1
 while [ $i -le $files ]; do
     "$build/codecs/coder" -v error -f lavfi -i "sine=frequency=$((200 + i * 20)):duration=30" \
@@ -32,22 +29,7 @@ run_batch() {
     mkdir -p "$out"
     printf '[System]\nMultiThread=%s\nDefOutput=%s/\nOpenDestDir=0\n' "$multi" "$out" \
         >"$work/program/Config.ini"
-    xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
-        "$0/program/Converter" "$0"/in/*.wav &
-        app=$!
-        sleep 4
-        start=$(date +%s%N)
-        xdotool mousemove 783 580 click 1
-        while :; do
-            done=$(find "$1" -maxdepth 1 -name "*.mp3" ! -name ".*" | wc -l)
-            left=$(find "$1" -maxdepth 1 -name ".quillon-unfinished-*" | wc -l)
-            [ "$done" -ge '"$files"' ] && [ "$left" -eq 0 ] && break
-            sleep 0.05
-        done
-        end=$(date +%s%N)
-        kill $app 2>/dev/null || true
-        echo $(( (end - start) / 1000000 ))
-    ' "$work" "$out"
+    echo $(($(window_batch_ns "$work/program" "$work/in" "$out" "$files") / 1000000))
 }
 
 echo "round   off_ms    on_ms    off/on"

@@ -11,22 +11,11 @@
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 shots=${2:-}
-skins=${QUILLON_SKINS:-$build/Skins}
-if [[ ! -f $skins/Default/SkinSetting.xml ]]; then
-    echo "no Default skin in $skins: skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/e2e_window.sh"
+e2e_program "$build"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
-
-program=$work/program
-mkdir -p "$program"
-cp "$build/Converter" "$program/"
-ln -s "$build"/*.so "$program/"
-for part in Lang Profiles codecs; do ln -s "$build/$part" "$program/$part"; done
-ln -s "$skins" "$program/Skins"
 
 # Tagged albums, an untagged file, hostile tags, a hidden folder, a link loop.
 music=$work/music
@@ -48,20 +37,10 @@ ln -s .. "$music/Misc/deep/loop"
 
 cat >"$work/drive.sh" <<'DRIVE'
 set -euo pipefail
-program=$1 work=$2 shot=$3 skin=$4
-shift 4
-if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & sleep 0.5; fi
-"$program/Converter" "$@" >"$work/converter.log" 2>&1 &
-pid=$!
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Quillon Audio Converter$' 2>/dev/null | head -1) && [[ -n $window ]] && break
-    sleep 0.2
-done
-[[ -n $window ]] || { echo "no main window"; exit 1; }
-sleep 3  # the folder's files probed into the list
-X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
-Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+program=$1 work=$2 shot=$3 skin=$4 lib=$5
+shift 5
+source "$lib"
+start_window "$program" "$work/converter.log" "$@"
 if [[ $shot == options ]]; then
     # The first row selected, then Help > Options...: the dialog with its example.
     list_top=108; [[ $skin == Dark ]] && list_top=168
@@ -80,18 +59,9 @@ if [[ $shot == options ]]; then
 fi
 start_y=460; [[ $skin == Dark ]] && start_y=482
 xdotool mousemove $((X + 701)) $((Y + start_y)) click 1
-done_box=""
-for _ in $(seq 300); do
-    done_box=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1) && [[ -n $done_box ]] && break
-    sleep 0.2
-done
-[[ -n $done_box ]] || { echo "no completion message"; exit 1; }
-sleep 0.5
+wait_for_message Information
 if [[ $shot == end ]]; then import -window root "$work/shot.png"; fi
-xdotool key Return || true
-sleep 0.5
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+close_window
 DRIVE
 
 # One run of the window with `skin` and the [Output] lines given; `shot`:
@@ -102,7 +72,7 @@ run_window() {
     printf '[System]\nSkin=%s\nDefOutput=%s/\n[General]\nOpenDestDir=0\n[Output]\n%s\n' \
         "$skin" "$out" "$output" >"$program/Config.ini"
     xvfb-run "${display[@]}" -s '-screen 0 1024x768x24' bash "$work/drive.sh" "$program" "$work" "$shot" \
-        "$skin" "$music"
+        "$skin" "$here/e2e_window.sh" "$music"
 }
 # Screenshots on the display set aside for them (QUILLON_SHOT_DISPLAY), tests on any free one.
 display=(-a)
