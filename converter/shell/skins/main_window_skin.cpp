@@ -4,6 +4,7 @@
 
 #include "converter/shell/skins/skin_applier.h"
 #include "converter/shell/skins/skin_definition.h"
+#include "converter/shell/skins/skin_extras.h"
 #include "converter/shell/window/control_ids.h"
 #include "converter/shell/window/main_controls.h"
 #include "converter/skin/color_static.h"
@@ -34,13 +35,18 @@ void SetLabel(CColorStatic* label, const char* text, bool bold, int grey) {
 
 }  // namespace
 
-void ApplyStartupSkin(const std::string& skinName, const CMainControls& controls,
-                      CBitmapEx& background) {
+SkinExtras ApplyStartupSkin(const std::string& skinName, const CMainControls& controls,
+                            CBitmapEx& background) {
     namespace Id = ControlId;
     const std::string folder = SkinFolder(skinName);
-    ApplySkinControls(
-        folder, [&controls](int id) { return controls.Find(id); }, kMainSkinSection);
-    LoadSkinBackground(folder, background, kMainSkinSection);
+    // Read once for the controls, the background and the extras.
+    SkinDefinition definition;
+    const bool readable =
+        ReadSkinDefinition(SkinDefinitionFile(folder), kMainSkinSection, definition);
+    if (readable) {
+        ApplySkinControls(folder, definition, [&controls](int id) { return controls.Find(id); });
+        LoadSkinBackground(folder, definition, background);
+    }
 
     HideAndDisable(controls.Find(Id::kOptions));
     HideAndDisable(controls.Find(Id::kAddDvd));
@@ -54,6 +60,7 @@ void ApplyStartupSkin(const std::string& skinName, const CMainControls& controls
     for (int id : {Id::kOutputLabel, Id::kOutputEdit, Id::kBrowse, Id::kOpen}) {
         MoveUp(controls.Find(id), 5);
     }
+    return readable ? LoadSkinExtras(folder, definition) : SkinExtras();
 }
 
 std::vector<QString> MainSkinPictureFiles(const std::string& skinFolder) {

@@ -6,6 +6,7 @@
 
 class CBitmapEx;
 class CMainControls;
+struct SkinExtras;
 
 // The main window's section of a skin definition file.
 inline constexpr const char* kMainSkinSection = "MainDlgSetting";
@@ -14,9 +15,10 @@ inline constexpr const char* kMainSkinSection = "MainDlgSetting";
 // ("Default" when empty) to the controls and loads its background into
 // `background`, then makes the fixed layout adjustments (Options and Add DVD
 // hidden and disabled, the subtitle and audio track row hidden, the profile row
-// 10 and the output row 5 pixels up).
-void ApplyStartupSkin(const std::string& skinName, const CMainControls& controls,
-                      CBitmapEx& background);
+// 10 and the output row 5 pixels up). Returns the skin's extras, read from the
+// same definition (none when it cannot be read).
+SkinExtras ApplyStartupSkin(const std::string& skinName, const CMainControls& controls,
+                            CBitmapEx& background);
 
 // Every picture file that the main window's section of the skin in `skinFolder`
 // names (controls, background, preview and seek slider), as the loaders are

@@ -57,6 +57,11 @@ void ApplySkinControls(const std::string& skinFolder, const ControlFinder& find,
                        const std::string& section) {
     SkinDefinition definition;
     if (!ReadSkinDefinition(SkinDefinitionFile(skinFolder), section, definition)) return;
+    ApplySkinControls(skinFolder, definition, find);
+}
+
+void ApplySkinControls(const std::string& skinFolder, const SkinDefinition& definition,
+                       const ControlFinder& find) {
     for (const SkinButtonEntry& entry : definition.buttons) {
         if (QWidget* control = find(entry.id)) ApplyButton(skinFolder, entry, control);
     }
@@ -72,5 +77,10 @@ void LoadSkinBackground(const std::string& skinFolder, CBitmapEx& holder,
                         const std::string& section) {
     SkinDefinition definition;
     if (!ReadSkinDefinition(SkinDefinitionFile(skinFolder), section, definition)) return;
+    LoadSkinBackground(skinFolder, definition, holder);
+}
+
+void LoadSkinBackground(const std::string& skinFolder, const SkinDefinition& definition,
+                        CBitmapEx& holder) {
     holder = LoadSkinPicture(skinFolder, definition.backgroundPath);
 }

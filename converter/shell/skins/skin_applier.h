@@ -5,6 +5,7 @@
 #include <string>
 
 class CBitmapEx;
+struct SkinDefinition;
 
 // Finds a window's control by its id; null when the window has none.
 using ControlFinder = std::function<QWidget*(int id)>;
@@ -18,8 +19,14 @@ std::string SkinFolder(const std::string& skinName);
 // be read changes nothing; ids that name no control are skipped.
 void ApplySkinControls(const std::string& skinFolder, const ControlFinder& find,
                        const std::string& section);
+// The same from a definition already read from `skinFolder`.
+void ApplySkinControls(const std::string& skinFolder, const SkinDefinition& definition,
+                       const ControlFinder& find);
 
 // Puts the section's background picture into `holder` (none when the file names
 // no loadable picture). A file that cannot be read leaves `holder` as it was.
 void LoadSkinBackground(const std::string& skinFolder, CBitmapEx& holder,
                         const std::string& section);
+// The same from a definition already read from `skinFolder`.
+void LoadSkinBackground(const std::string& skinFolder, const SkinDefinition& definition,
+                        CBitmapEx& holder);

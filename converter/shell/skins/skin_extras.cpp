@@ -42,11 +42,15 @@ bool RoleOf(const std::string& name, QPalette::ColorRole& role) {
 }  // namespace
 
 SkinExtras LoadSkinExtras(const std::string& skinFolder) {
-    SkinExtras extras;
     SkinDefinition definition;
     if (!ReadSkinDefinition(SkinDefinitionFile(skinFolder), kMainSkinSection, definition)) {
-        return extras;
+        return {};
     }
+    return LoadSkinExtras(skinFolder, definition);
+}
+
+SkinExtras LoadSkinExtras(const std::string& skinFolder, const SkinDefinition& definition) {
+    SkinExtras extras;
     extras.previewIdle = CBitmapEx(Picture(skinFolder, definition.previewIdlePath));
     extras.sliderChannel = Picture(skinFolder, definition.sliderChannelPath);
     extras.sliderFilled = Picture(skinFolder, definition.sliderFilledPath);

@@ -6,6 +6,8 @@
 
 #include "converter/skin/bitmap_ex.h"
 
+struct SkinDefinition;
+
 // What a skin may give beyond the controls' pictures and rectangles: the preview
 // screen's idle picture, the seek slider's pictures and the colours of the plain
 // controls. Whatever it leaves out, the window draws from its own defaults.
@@ -25,3 +27,5 @@ struct SkinExtras {
 
 // Reads the extras of the main window's section of the skin in `skinFolder`.
 SkinExtras LoadSkinExtras(const std::string& skinFolder);
+// The same from the main window's section already read from `skinFolder`.
+SkinExtras LoadSkinExtras(const std::string& skinFolder, const SkinDefinition& definition);

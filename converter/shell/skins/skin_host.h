@@ -5,6 +5,7 @@
 class CBitmapEx;
 class CMainControls;
 class QWidget;
+struct SkinExtras;
 
 // What switching skins needs of the main window: its controls by id, its
 // background picture, the skin's extras re-applied and the skin's name kept.
@@ -18,8 +19,8 @@ public:
     virtual QWidget& SkinnedWindow() = 0;
     virtual const CMainControls& Controls() const = 0;
     virtual CBitmapEx& SkinBackground() = 0;
-    // Reads what the skin gives beyond its controls (colours, pictures) and applies it.
-    virtual void ApplySkinExtras(const std::string& skinName) = 0;
+    // Applies what the skin gives beyond its controls (colours, pictures).
+    virtual void ApplySkinExtras(const SkinExtras& extras) = 0;
     // The name kept in the settings.
     virtual const std::string& SkinName() const = 0;
     virtual void SetSkinName(const std::string& name) = 0;

@@ -6,6 +6,7 @@
 #include "converter/shell/skins/skin_catalogue.h"
 #include "converter/shell/skins/skin_definition.h"
 #include "converter/shell/skins/skin_dialog_look.h"
+#include "converter/shell/skins/skin_extras.h"
 #include "converter/shell/skins/skin_host.h"
 #include "converter/shell/window/main_controls.h"
 
@@ -16,12 +17,13 @@ void SwitchSkin(ISkinHost& window, const std::string& skinName) {
     const bool readable =
         ReadSkinDefinition(SkinDefinitionFile(folder), kMainSkinSection, definition);
     const CMainControls& controls = window.Controls();
-    ApplySkinControls(
-        folder, [&controls](int id) { return controls.Find(id); }, kMainSkinSection);
-    LoadSkinBackground(folder, window.SkinBackground(), kMainSkinSection);
     // The colours and pictures beyond the controls follow only a skin that was read,
     // so an unreadable one keeps the whole old look.
-    if (readable) window.ApplySkinExtras(skinName);
+    if (readable) {
+        ApplySkinControls(folder, definition, [&controls](int id) { return controls.Find(id); });
+        LoadSkinBackground(folder, definition, window.SkinBackground());
+        window.ApplySkinExtras(LoadSkinExtras(folder, definition));
+    }
     window.SetSkinName(skinName);
     window.SkinnedWindow().update();
 }

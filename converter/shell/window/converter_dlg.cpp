@@ -154,13 +154,13 @@ void CConverterDlg::ApplySkinAndLook() {
                 .c_str());
     }
     const std::string skin = shown == wanted ? m_settings.skin : shown;
-    ApplyStartupSkin(skin, m_controls, m_skinBackground);
+    const SkinExtras extras = ApplyStartupSkin(skin, m_controls, m_skinBackground);
     ApplyFixedLook(m_controls);
-    ApplySkinExtras(skin);
+    ApplySkinExtras(extras);
 }
 
-void CConverterDlg::ApplySkinExtras(const std::string& skinName) {
-    m_skinExtras = LoadSkinExtras(SkinFolder(skinName));
+void CConverterDlg::ApplySkinExtras(const SkinExtras& extras) {
+    m_skinExtras = extras;
     // The skin's colours reach every control that draws from the palette (lists,
     // drop-downs, scroll bars), so none shows the toolkit's own grey.
     setPalette(m_skinExtras.hasPalette ? m_skinExtras.palette : QPalette());

@@ -91,7 +91,7 @@ public:
     // Reads what the skin `skinName` gives beyond its controls (preview idle
     // picture, seek slider pictures, colours) and applies it: at start-up, and
     // again after another skin was chosen.
-    void ApplySkinExtras(const std::string& skinName) override;
+    void ApplySkinExtras(const SkinExtras& extras) override;
     const SkinExtras& GetSkinExtras() const { return m_skinExtras; }
 
     // Hooks of the parts: stop a playing preview (close and batch start), the name
