@@ -208,9 +208,12 @@ void CPreviewPane::ReadCover(const std::string& path) {
     reader->start(QString::fromStdString(platform::ProgramFolder() + "codecs/coder"),
                   {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
                    QStringLiteral("-i"), source, QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                   QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-s"),
-                   QStringLiteral("240x240"), QStringLiteral("-f"), QStringLiteral("image2pipe"),
-                   QStringLiteral("-vcodec"), QStringLiteral("png"), QStringLiteral("-")});
+                   QStringLiteral("-frames:v"), QStringLiteral("1"),
+                   // At most 240 x 240, the picture's own proportions kept.
+                   QStringLiteral("-vf"),
+                   QStringLiteral("scale=240:240:force_original_aspect_ratio=decrease"),
+                   QStringLiteral("-f"), QStringLiteral("image2pipe"), QStringLiteral("-vcodec"),
+                   QStringLiteral("png"), QStringLiteral("-")});
 }
 
 void CPreviewPane::PaintSoundOnly(QWidget* screen) {

@@ -146,7 +146,7 @@ TEST_F(PreviewPane, SoundOnlyFileIsNamedOnTheScreenWithItsCover) {
     const std::string command = std::string("'") + QUILLON_BUILD_DIR +
                                 "/codecs/coder' -nostdin -v error -y -f lavfi -i "
                                 "sine=frequency=440:duration=20 -f lavfi -i "
-                                "color=c=red:s=64x64:d=1 -map 0:a -map 1:v -frames:v 1 -c:a "
+                                "color=c=red:s=96x64:d=1 -map 0:a -map 1:v -frames:v 1 -c:a "
                                 "libmp3lame -c:v png -disposition:v attached_pic '" +
                                 task.sourcePath + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -159,6 +159,9 @@ TEST_F(PreviewPane, SoundOnlyFileIsNamedOnTheScreenWithItsCover) {
     EXPECT_EQ(w.pane->SoundOnlyName(), QStringLiteral("Song with cover.mp3"));
     // The cover is read beside the playing; then the screen shows it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.pane->SoundOnlyCover().isNull(); }, 5000));
+    // A cover that is not square keeps its proportions (3:2 here).
+    const QImage cover = w.pane->SoundOnlyCover();
+    EXPECT_EQ(cover.width() * 2, cover.height() * 3) << cover.width() << "x" << cover.height();
     const QImage shot = w.screen->grab().toImage();
     const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 3);
     EXPECT_GT(middle.red(), 200) << middle.name().toStdString();
