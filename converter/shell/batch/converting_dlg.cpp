@@ -340,13 +340,7 @@ void CConvertingDlg::OnNoStreamNotice(int number, const std::string& text,
     // Told in the window, never in a box that would hold the batch until
     // someone clicks; the completion message names the file again.
     silentFiles_ << ShortName(FileNameOf(path)) + QStringLiteral(": ") + FromUtf8(text);
-    QStringList shown = silentFiles_.mid(0, kNoticeLines);
-    if (silentFiles_.size() > kNoticeLines) {
-        shown << UiText("MsgBox", "AndMoreFiles")
-                     .replace(QStringLiteral("%1"),
-                              QString::number(silentFiles_.size() - kNoticeLines));
-    }
-    notice_->setText(shown.join(QLatin1Char('\n')));
+    notice_->setText(FirstLinesAndMore(silentFiles_, kNoticeLines).join(QLatin1Char('\n')));
     notice_->show();
 }
 
@@ -468,14 +462,10 @@ QString CConvertingDlg::CompletionText(int converted, int count,
 
 QString CConvertingDlg::SkippedText(int count, const QStringList& skippedPaths) {
     QString text = UiText("MsgBox", "SkippedExisting").arg(skippedPaths.size()).arg(count);
-    for (int i = 0; i < skippedPaths.size() && i < kSkippedNamesShown; ++i)
-        text += QStringLiteral("\n\u2022 ") + FileNameOf(skippedPaths.at(i));
-    if (skippedPaths.size() > kSkippedNamesShown) {
-        text += QStringLiteral("\n") +
-                UiText("MsgBox", "AndMoreFiles")
-                    .replace(QStringLiteral("%1"),
-                             QString::number(skippedPaths.size() - kSkippedNamesShown));
-    }
+    QStringList names;
+    for (const QString& path : skippedPaths) names << QStringLiteral("\u2022 ") + FileNameOf(path);
+    for (const QString& line : FirstLinesAndMore(names, kSkippedNamesShown))
+        text += QStringLiteral("\n") + line;
     return text;
 }
 

@@ -88,6 +88,15 @@ QString UiText(const char* section, const char* key) {
     return QString::fromUtf8(GetLanguageText(section, key));
 }
 
+QStringList FirstLinesAndMore(const QStringList& lines, int count) {
+    QStringList shown = lines.mid(0, count);
+    if (lines.size() > count) {
+        shown << UiText("MsgBox", "AndMoreFiles")
+                     .replace(QStringLiteral("%1"), QString::number(lines.size() - count));
+    }
+    return shown;
+}
+
 QString InfoCaption() {
     return UiText("MsgBox", "Info");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -32,6 +33,10 @@ void SetMessageHandler(MessageHandler handler);
 
 // The interface text of `key` in `section` of the selected language.
 QString UiText(const char* section, const char* key);
+
+// The first `count` of `lines`, then "MsgBox"/"AndMoreFiles" with the number of
+// the others when there are more.
+QStringList FirstLinesAndMore(const QStringList& lines, int count);
 
 // The caption of every message box: "MsgBox"/"Info".
 QString InfoCaption();

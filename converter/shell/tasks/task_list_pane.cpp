@@ -247,13 +247,8 @@ void CTaskListPane::OnRejected(const QStringList& paths, const QStringList& reas
     ShellMessage message{MessageIcon::Warning, InfoCaption(),
                          UiText("MsgBox", allMissing ? "FileNotExist" : "UnknownFormat"),
                          QString()};
-    QStringList shown = lines.mid(0, kNamesInRejectionText);
-    if (lines.size() > kNamesInRejectionText) {
-        shown << UiText("MsgBox", "AndMoreFiles")
-                     .replace(QStringLiteral("%1"),
-                              QString::number(lines.size() - kNamesInRejectionText));
-    }
-    message.text += QStringLiteral("\n\n") + shown.join(QLatin1Char('\n'));
+    message.text += QStringLiteral("\n\n") +
+                    FirstLinesAndMore(lines, kNamesInRejectionText).join(QLatin1Char('\n'));
     if (paths.size() > 1) message.details = paths.join(QLatin1Char('\n'));
     ShowMessage(dialogParent_, message);
 }
