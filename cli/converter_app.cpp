@@ -164,7 +164,7 @@ std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOpt
         // user's own times can be checked, and without an end the file runs to
         // its real end.
         if (options.trimEnd) {
-            if (const core::TrimCheck check = core::CheckTrimTimes(start, end, end);
+            if (const core::TrimCheck check = core::CheckTrimTimes(start, end);
                 check != core::TrimCheck::kOk) {
                 return MsgText(core::MessageKey(check)) + " (length unknown)";
             }
@@ -474,7 +474,7 @@ int RunConverter(const std::vector<std::string>& args) {
         }
     }
     if (options.trimStart && options.trimEnd &&
-        core::CheckTrimTimes(*options.trimStart, *options.trimEnd, *options.trimEnd) ==
+        core::CheckTrimTimes(*options.trimStart, *options.trimEnd) ==
             core::TrimCheck::kGreaterEndTime) {
         return UsageError(*options.trimEnd + ": " + MsgText("GreaterEndTime"));
     }

@@ -35,12 +35,17 @@ bool IsTrimTextFormat(const std::string& text) {
     return TwoDigits(text, 3) <= 60 && TwoDigits(text, 6) <= 60;
 }
 
-TrimCheck CheckTrimTimes(const std::string& start, const std::string& end,
-                         const std::string& total) {
+TrimCheck CheckTrimTimes(const std::string& start, const std::string& end) {
     if (!IsTrimTextFormat(start) || !IsTrimTextFormat(end)) return TrimCheck::kErrTimeFormat;
     if (engine::ParseClockText(end) - engine::ParseClockText(start) <= 0) {
         return TrimCheck::kGreaterEndTime;
     }
+    return TrimCheck::kOk;
+}
+
+TrimCheck CheckTrimTimes(const std::string& start, const std::string& end,
+                         const std::string& total) {
+    if (const TrimCheck check = CheckTrimTimes(start, end); check != TrimCheck::kOk) return check;
     if (engine::ParseClockText(total) - engine::ParseClockText(end) < 0) {
         return TrimCheck::kGreaterTotalTime;
     }

@@ -20,5 +20,7 @@ bool IsTrimTextFormat(const std::string& text);
 // end after the start, the end not beyond `total` (the probed duration).
 TrimCheck CheckTrimTimes(const std::string& start, const std::string& end,
                          const std::string& total);
+// The same for a task whose length is not known: nothing bounds the end.
+TrimCheck CheckTrimTimes(const std::string& start, const std::string& end);
 
 }  // namespace core

@@ -89,8 +89,9 @@ void CTrimSettingDlg::accept() {
     const std::string start = BoxText(startBox_).toStdString();
     const std::string end = BoxText(endBox_).toStdString();
     // A length the encoder did not know ("00:05:00" stands in for it) bounds nothing.
-    const std::string& total = task_.lengthUnknown ? end : task_.duration;
-    const core::TrimCheck check = core::CheckTrimTimes(start, end, total);
+    const core::TrimCheck check = task_.lengthUnknown
+                                      ? core::CheckTrimTimes(start, end)
+                                      : core::CheckTrimTimes(start, end, task_.duration);
     if (check != core::TrimCheck::kOk) {
         ShowMessage(this, ShellMessage{MessageIcon::None, InfoCaption(),
                                        UiText("MsgBox", core::MessageKey(check)), QString()});
