@@ -38,12 +38,15 @@ bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed) {
 }
 
 AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped,
-                           int timeoutMs) {
+                           int timeoutMs, const CueProbe& probe) {
+    const CueProbe probeFile = probe ? probe : [&](const std::string& file) {
+        return ProbeMediaFully(file, stopped, timeoutMs);
+    };
     AddedFile added;
     if (IsCueSheetPath(path)) {
         bool wasStopped = false;
         CueTracks tracks = TracksOfCueFile(path, [&](const std::string& file) {
-            ProbeOutcome outcome = ProbeMediaFully(file, stopped, timeoutMs);
+            ProbeOutcome outcome = probeFile(file);
             wasStopped = wasStopped || outcome.stopped;
             return outcome;
         });
@@ -52,7 +55,7 @@ AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>&
         added.tracks = std::move(tracks.tasks);
         return added;
     }
-    added.probe = ProbeMediaFully(path, stopped, timeoutMs);
+    added.probe = probeFile(path);
     if (added.probe.stopped) return added;
     if (IsProbeError(added.probe.result)) {
         added.error = added.probe.result;
