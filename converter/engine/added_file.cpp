@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "converter/engine/cue_tracks.h"
 
@@ -16,13 +15,6 @@ std::string LowerExtension(const std::string& path) {
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension;
-}
-
-bool StartsWithFlacMark(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    return in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
 }
 
 }  // namespace
