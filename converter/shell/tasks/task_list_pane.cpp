@@ -133,17 +133,13 @@ bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
 void CTaskListPane::AddPaths(const std::vector<std::string>& paths) {
     std::vector<CTaskAdder::AddedPath> added;
     QStringList emptyFolders;
-    for (const std::string& path : paths) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(path, error)) {
-            added.push_back({path, std::string()});
-            continue;
+    // Listing folders is quick next to probing, which runs off this thread.
+    for (const engine::AddedInput& input : engine::ExpandAddedPaths(paths)) {
+        if (input.emptyFolder) {
+            emptyFolders << QString::fromUtf8(input.path);
+        } else {
+            added.push_back({input.path, input.addedFolder});
         }
-        // Listing is quick next to probing, which runs off this thread.
-        const engine::FolderWalk walk = engine::WalkMediaFolder(path);
-        const std::string root = engine::WithoutTrailingSlash(path);
-        for (const std::string& file : walk.files) added.push_back({file, root});
-        if (walk.files.empty()) emptyFolders << QString::fromUtf8(path);
     }
     adder_->AddPaths(added);
     ShowOrHide();
