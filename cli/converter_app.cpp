@@ -527,7 +527,7 @@ int RunConverter(const std::vector<std::string>& args) {
         if (!fromStdin) std::fclose(list);
         if (!read) return UsageError(Printable(*options.fromList) + ": " + error);
     }
-    const std::vector<InputFile> inputs = ExpandInputs(paths);
+    const std::vector<InputFile> inputs = engine::ExpandAddedPaths(paths);
     if (inputs.empty()) {
         // An empty list (a machine's empty share of a collection) is no error.
         if (!options.quiet) Error("nothing to convert");

@@ -1,11 +1,7 @@
 #include "cli/input_list.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
-
-#include "converter/engine/folder_walk.h"
 
 namespace cli {
 
@@ -31,22 +27,6 @@ bool ReadPathList(std::FILE* in, bool nulSeparated, std::vector<std::string>* pa
     }
     take();
     return true;
-}
-
-std::vector<InputFile> ExpandInputs(const std::vector<std::string>& paths) {
-    std::vector<InputFile> files;
-    for (const std::string& path : paths) {
-        struct stat info;
-        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            files.push_back({path, ""});
-            continue;
-        }
-        const std::string folder = engine::WithoutTrailingSlash(path);
-        const engine::FolderWalk walk = engine::WalkMediaFolder(folder);
-        if (walk.files.empty()) files.push_back({path, "", true});
-        for (const std::string& file : walk.files) files.push_back({file, folder});
-    }
-    return files;
 }
 
 }  // namespace cli

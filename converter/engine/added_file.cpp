@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "converter/engine/cue_tracks.h"
 
@@ -18,13 +17,6 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-bool StartsWithFlacMark(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    return in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
-}
-
 }  // namespace
 
 bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed) {
@@ -38,12 +30,15 @@ bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed) {
 }
 
 AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped,
-                           int timeoutMs) {
+                           int timeoutMs, const CueProbe& probe) {
+    const CueProbe probeFile = probe ? probe : [&](const std::string& file) {
+        return ProbeMediaFully(file, stopped, timeoutMs);
+    };
     AddedFile added;
     if (IsCueSheetPath(path)) {
         bool wasStopped = false;
         CueTracks tracks = TracksOfCueFile(path, [&](const std::string& file) {
-            ProbeOutcome outcome = ProbeMediaFully(file, stopped, timeoutMs);
+            ProbeOutcome outcome = probeFile(file);
             wasStopped = wasStopped || outcome.stopped;
             return outcome;
         });
@@ -52,7 +47,7 @@ AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>&
         added.tracks = std::move(tracks.tasks);
         return added;
     }
-    added.probe = ProbeMediaFully(path, stopped, timeoutMs);
+    added.probe = probeFile(path);
     if (added.probe.stopped) return added;
     if (IsProbeError(added.probe.result)) {
         added.error = added.probe.result;

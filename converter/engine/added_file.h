@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/engine/cue_tracks.h"
 #include "converter/engine/media_probe.h"
 #include "converter/engine/media_record.h"
 
@@ -33,8 +34,11 @@ bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed);
 // every 100 ms). A ".cue" path gives the sheet's tracks or its refusal; an
 // audio file is probed, and a FLAC file or one whose tags carry a cue sheet
 // (also a Monkey's Audio, WavPack or TTA file, which keep their sheets in
-// tags) is looked into for a sheet of two tracks or more.
+// tags) is looked into for a sheet of two tracks or more. `probe`, when given,
+// probes the file (or each file a sheet names) in place of ProbeMediaFully;
+// `timeoutMs` then does not apply, and a probe that gave up should say so in
+// its outcome's `stopped`.
 AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped = {},
-                           int timeoutMs = kProbeTimeoutMs);
+                           int timeoutMs = kProbeTimeoutMs, const CueProbe& probe = {});
 
 }  // namespace engine

@@ -135,7 +135,12 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::string* error) {
         return CueSheet{};
     };
     std::string currentFile;
+    // `track` takes TITLE and PERFORMER until the next FILE line; `indexTrack`
+    // takes INDEX across it too: a sheet with gaps appended puts a track's
+    // INDEX 00 at the end of the file before and its INDEX 01 under the next
+    // FILE line, with no TRACK line in between.
     CueTrack* track = nullptr;
+    CueTrack* indexTrack = nullptr;
     std::size_t lineNumber = 0;
     while (!utf8Text.empty()) {
         ++lineNumber;
@@ -155,17 +160,26 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::string* error) {
             if (currentFile.empty()) {
                 return fail("line " + std::to_string(lineNumber) + ": a TRACK before any FILE");
             }
+            // Number 0 would stand for a whole file further on: no cut, no track tags.
+            if (next.number < 1) {
+                const std::string_view asWritten = Trim(rest).substr(0, numberText.size());
+                return fail("line " + std::to_string(lineNumber) + ": the track number \"" +
+                            std::string(asWritten) + "\" is not a whole number from 1 up");
+            }
             sheet.tracks.push_back(next);
             track = &sheet.tracks.back();
+            indexTrack = track;
         } else if (command == "TITLE") {
             (track ? track->title : sheet.title) = Value(rest);
         } else if (command == "PERFORMER") {
             (track ? track->performer : sheet.performer) = Value(rest);
-        } else if (command == "INDEX" && track) {
+        } else if (command == "INDEX" && indexTrack) {
             const auto [index, time] = SplitWord(rest);
             if (SmallNumber(index) == 1) {
-                track->startUs = ParseCueTime(time);
-                if (track->startUs < 0) {
+                // The track plays from the file its INDEX 01 stands under.
+                if (indexTrack->startUs < 0) indexTrack->file = currentFile;
+                indexTrack->startUs = ParseCueTime(time);
+                if (indexTrack->startUs < 0) {
                     return fail("line " + std::to_string(lineNumber) + ": the time \"" +
                                 std::string(Trim(time)) + "\" is not mm:ss:ff");
                 }

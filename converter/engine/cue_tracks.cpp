@@ -247,16 +247,17 @@ EmbeddedSheet ParseFfmetadata(std::string_view text, bool isFlac) {
     return sheet;
 }
 
+bool StartsWithFlacMark(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
+}
+
 EmbeddedSheet ReadEmbeddedSheet(const std::string& path, const std::function<bool()>& stopped) {
     EmbeddedSheet none;
     if (IsNonRegularFile(path)) return none;
-    bool isFlac = false;
-    {
-        std::ifstream in(path, std::ios::binary);
-        char magic[4] = {};
-        in.read(magic, 4);
-        isFlac = in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
-    }
+    const bool isFlac = StartsWithFlacMark(path);
     platform::ChildProcess coder;
     if (!coder.Start(platform::ProgramFolder() + "codecs/coder",
                      {"-nostdin", "-v", "error", "-i", EncoderPathArgument(path), "-f",

@@ -48,6 +48,10 @@ struct EmbeddedSheet {
     std::vector<int64_t> chapterStartsUs;
 };
 
+// True when the file at `path` starts with FLAC's mark "fLaC": a FLAC file,
+// whatever its name (only its chapters stand for a CUESHEET block).
+bool StartsWithFlacMark(const std::string& path);
+
 // Reads the file's tags and chapters through the encoder ("-f ffmetadata").
 // `stopped`, when given, is asked every 100 ms. Chapters count only for a
 // FLAC file (the other formats' chapters are no album's tracks).

@@ -105,4 +105,20 @@ FolderWalk WalkMediaFolder(const std::string& folder, const std::function<bool()
     return walk;
 }
 
+std::vector<AddedInput> ExpandAddedPaths(const std::vector<std::string>& paths) {
+    std::vector<AddedInput> inputs;
+    for (const std::string& path : paths) {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            inputs.push_back({path, ""});
+            continue;
+        }
+        const std::string folder = WithoutTrailingSlash(path);
+        const FolderWalk walk = WalkMediaFolder(folder);
+        if (walk.files.empty()) inputs.push_back({path, "", true});
+        for (const std::string& file : walk.files) inputs.push_back({file, folder});
+    }
+    return inputs;
+}
+
 }  // namespace engine

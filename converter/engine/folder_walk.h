@@ -29,6 +29,19 @@ struct FolderWalk {
 // Threads: any thread; it touches nothing but the file system.
 FolderWalk WalkMediaFolder(const std::string& folder, const std::function<bool()>& stopped = {});
 
+// One path of an add as it comes in: a file (or anything that is no folder)
+// stays as itself; a folder gives its media files, as WalkMediaFolder finds
+// them, each with the folder (without a trailing '/') as its added folder.
+struct AddedInput {
+    std::string path;
+    std::string addedFolder;   // empty for a path given by itself
+    bool emptyFolder = false;  // a folder without any media file, `path` as given
+};
+
+// The inputs of `paths` in their order; a folder without media files stays as
+// itself, marked, so that the caller can tell the user.
+std::vector<AddedInput> ExpandAddedPaths(const std::vector<std::string>& paths);
+
 // `folder` without trailing '/' (but "/" stays "/").
 std::string WithoutTrailingSlash(std::string folder);
 

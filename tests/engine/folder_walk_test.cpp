@@ -70,6 +70,27 @@ TEST(FolderWalkTest, StopsWhenAskedAndTellsAMissingFolder) {
     EXPECT_EQ(missing.unreadable, std::vector<std::string>{temp / "missing"});
 }
 
+TEST(FolderWalkTest, AnAddKeepsFilesAndOpensFoldersMarkingEmptyOnes) {
+    TempFolder temp;
+    Touch(temp / "music/b.mp3");
+    Touch(temp / "music/a.ogg");
+    Touch(temp / "empty/notes.txt");
+    const std::vector<AddedInput> inputs = ExpandAddedPaths(
+        {temp / "single.txt", temp / "music//", temp / "empty/", temp / "missing"});
+    ASSERT_EQ(inputs.size(), 5u);
+    // Anything that is no folder stays as given, even a missing path or no media.
+    EXPECT_EQ(inputs[0].path, temp / "single.txt");
+    EXPECT_EQ(inputs[0].addedFolder, "");
+    EXPECT_EQ(inputs[1].path, temp / "music/a.ogg");
+    EXPECT_EQ(inputs[1].addedFolder, temp / "music");  // no trailing '/'
+    EXPECT_EQ(inputs[2].path, temp / "music/b.mp3");
+    EXPECT_EQ(inputs[3].path, temp / "empty/");  // as given, for the message
+    EXPECT_TRUE(inputs[3].emptyFolder);
+    EXPECT_EQ(inputs[3].addedFolder, "");
+    EXPECT_EQ(inputs[4].path, temp / "missing");
+    EXPECT_FALSE(inputs[4].emptyFolder);
+}
+
 TEST(FolderWalkTest, MediaNamesGoByTheirExtensionInAnyCase) {
     for (const char* name : {"a.mp3", "A.MP3", "x.y.Flac", "v.dvr-ms", "b.opus"})
         EXPECT_TRUE(IsMediaFileName(name)) << name;

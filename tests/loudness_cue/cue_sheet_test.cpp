@@ -11,6 +11,7 @@
 
 #include "common/temp_folder.h"
 #include "converter/engine/cue_tracks.h"
+#include "converter/engine/folder_walk.h"
 #include "converter/engine/track_span.h"
 #include "engine/engine_test_support.h"
 
@@ -92,6 +93,12 @@ TEST(CueSheetTest, BrokenSheetsSayWhy) {
              {"TITLE x\nFILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n", "no track"},
              {"TRACK 01 AUDIO\n INDEX 01 00:00:00\n", "before any FILE"},
              {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:0x:00\n", "not mm:ss:ff"},
+             // Track 0 or a broken number would play the whole file untagged.
+             {"FILE a.wav WAVE\n TRACK 00 AUDIO\n INDEX 01 00:00:00\n",
+              "line 2: the track number \"00\" is not"},
+             {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n TRACK 1a AUDIO\n",
+              "line 4: the track number \"1a\" is not"},
+             {"FILE a.wav WAVE\n TRACK 1000 AUDIO\n INDEX 01 00:00:00\n", "track number"},
              {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:05:00\n TRACK 02 AUDIO\n"
               " INDEX 01 00:04:00\n",
               "does not start after"}}) {
@@ -165,6 +172,39 @@ TEST_F(CueTracksTest, SeveralFilesMapEachTrackToItsOwn) {
     EXPECT_EQ(tracks.tasks[2].sourcePath, temp_ / "two.flac");
     EXPECT_EQ(tracks.tasks[2].trackStartUs, 0);
     EXPECT_EQ(tracks.tasks[2].title, "Track 03");  // no TITLE: named by its number
+}
+
+TEST_F(CueTracksTest, GapsAppendedPutATrackInTheFileOfItsIndexOne) {
+    // Track 2's pre-gap closes 01.wav; its INDEX 01 stands under 02.wav with
+    // no TRACK line after the FILE line.
+    Touch("01.wav");
+    Touch("02.wav");
+    WriteFile(temp_ / "gaps.cue",
+              "FILE \"01.wav\" WAVE\n TRACK 01 AUDIO\n  TITLE \"One\"\n  INDEX 01 00:00:00\n"
+              " TRACK 02 AUDIO\n  TITLE \"Two\"\n  INDEX 00 00:03:00\n"
+              "FILE \"02.wav\" WAVE\n  INDEX 01 00:00:00\n"
+              " TRACK 03 AUDIO\n  TITLE \"Three\"\n  INDEX 01 00:02:00\n");
+    std::string error;
+    const CueSheet sheet = ParseCueSheet(ReadFile(temp_ / "gaps.cue"), &error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(sheet.tracks.size(), 3u);
+    EXPECT_EQ(sheet.tracks[1].file, "02.wav");
+    EXPECT_EQ(sheet.tracks[1].title, "Two");
+
+    const CueTracks tracks = TracksOfCueFile(temp_ / "gaps.cue", ProbeAnswering("00:00:04"));
+    ASSERT_EQ(tracks.error, "");
+    ASSERT_EQ(tracks.tasks.size(), 3u);
+    // Track 1 runs to the end of 01.wav, track 2's gap included.
+    EXPECT_EQ(tracks.tasks[0].sourcePath, temp_ / "01.wav");
+    EXPECT_EQ(tracks.tasks[0].trackLengthUs, -1);
+    EXPECT_EQ(tracks.tasks[1].sourcePath, temp_ / "02.wav");
+    EXPECT_EQ(tracks.tasks[1].trackStartUs, 0);
+    EXPECT_EQ(tracks.tasks[1].trackLengthUs, 2000000);
+    EXPECT_EQ(tracks.tasks[1].title, "Two");
+    EXPECT_EQ(tracks.tasks[2].sourcePath, temp_ / "02.wav");
+    // A folder add takes the sheet's tracks and neither file a second time.
+    const FolderWalk walk = WalkMediaFolder(temp_.PathWithoutSlash());
+    EXPECT_EQ(walk.files, std::vector<std::string>{temp_ / "gaps.cue"});
 }
 
 TEST_F(CueTracksTest, RefusedSheetsSayWhyAndGiveNoTask) {

@@ -339,6 +339,34 @@ TEST_F(TaskListTest, ACueSheetAddsARowPerTrackAndAMissingFileRefusesIt) {
         << boxes.Messages()[0].text.toStdString();
 }
 
+TEST_F(TaskListTest, ASheetReadBeforeClearAllGivesNoStaleTracksToTheNextAdd) {
+    TempFolder folder;
+    WriteFile(folder / "album.wav", "RIFF");
+    const auto writeSheet = [&](const char* first, const char* second) {
+        WriteFile(folder / "album.cue",
+                  std::string("FILE \"album.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"") + first +
+                      "\"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"" + second +
+                      "\"\n    INDEX 01 00:01:00\n");
+    };
+    writeSheet("First", "Second");
+    std::atomic<bool> markerStarted{false};
+    MakePane([&](const std::string& path, const std::atomic<bool>& stop) -> std::string {
+        if (path == "/m/slow") {
+            while (!stop) QThread::msleep(5);
+        }
+        if (path == "/m/marker") markerStarted = true;
+        return "00:00:04";
+    });
+    // Two probe threads: one waits on the slow file, so the marker starts only
+    // once the sheet is read; its tracks then wait behind the slow file's row.
+    pane_->AddFiles({"/m/slow", Q(folder / "album.cue"), "/m/marker"});
+    ASSERT_TRUE(WaitUntil([&] { return markerStarted.load(); }));
+    pane_->ClearAll();
+    writeSheet("Uno", "Dos");
+    AddAndWait({Q(folder / "album.cue")});
+    EXPECT_EQ(Names(), (std::vector<QString>{"Uno", "Dos"}));
+}
+
 TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
     // What the encoder says for each file: the three error texts and a length.
     MakePane([](const std::string& path, const std::atomic<bool>&) -> std::string {

@@ -9,47 +9,30 @@ constexpr const char* kRefusalPrefix = "cue sheet refused: ";
 
 }  // namespace
 
-void CAlbumShelf::Put(const std::string& path, std::vector<engine::CMediaRecord> tracks) {
-    std::lock_guard lock(mutex_);
-    tracks_.emplace(path, std::move(tracks));
-}
-
-std::vector<engine::CMediaRecord> CAlbumShelf::Take(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    const auto found = tracks_.find(path);
-    if (found == tracks_.end()) return {};
-    std::vector<engine::CMediaRecord> tracks = std::move(found->second);
-    tracks_.erase(found);
-    return tracks;
-}
-
 bool IsSheetRefusal(const QString& probeText) {
     return probeText.startsWith(QLatin1String(kRefusalPrefix));
 }
 
-ProbeWorkers::ProbeFn WithAlbumTracks(ProbeWorkers::ProbeFn probe,
-                                      std::shared_ptr<CAlbumShelf> shelf) {
-    return [probe = std::move(probe), shelf = std::move(shelf)](
-               const std::string& path, const std::atomic<bool>& stop) -> ProbeAnswer {
+ProbeWorkers::ProbeFn WithAlbumTracks(ProbeWorkers::ProbeFn probe) {
+    return [probe = std::move(probe)](const std::string& path,
+                                      const std::atomic<bool>& stop) -> ProbeAnswer {
+        engine::AddedFile added = engine::ExamineAddedFile(
+            path, [&stop] { return stop.load(); }, engine::kProbeTimeoutMs,
+            [&](const std::string& file) {
+                engine::ProbeOutcome outcome = probe(file, stop).Outcome();
+                outcome.stopped = stop;
+                return outcome;
+            });
+        if (stop) return {};  // the owner shut down: the answer is not used
         if (engine::IsCueSheetPath(path)) {
-            engine::CueTracks tracks = engine::TracksOfCueFile(
-                path, [&](const std::string& file) { return probe(file, stop).Outcome(); });
-            if (stop) return {};
-            if (!tracks.error.empty()) return ProbeAnswer(kRefusalPrefix + tracks.error);
-            const std::string firstLength = tracks.tasks.front().duration;
-            shelf->Put(path, std::move(tracks.tasks));
-            return ProbeAnswer(firstLength);
-        }
-        ProbeAnswer answer = probe(path, stop);
-        if (stop || answer.result.empty() || engine::IsProbeError(answer.result) ||
-            !engine::MayHoldEmbeddedSheet(path, answer.Outcome())) {
+            if (!added.error.empty()) return ProbeAnswer(kRefusalPrefix + added.error);
+            if (added.tracks.empty()) return {};
+            ProbeAnswer answer(added.tracks.front().duration);
+            answer.tracks = std::move(added.tracks);
             return answer;
         }
-        const engine::ProbeOutcome probed = answer.Outcome();
-        const engine::EmbeddedSheet embedded =
-            engine::ReadEmbeddedSheet(path, [&stop] { return stop.load(); });
-        engine::CueTracks tracks = engine::TracksOfEmbeddedSheet(path, probed, embedded);
-        if (!tracks.tasks.empty()) shelf->Put(path, std::move(tracks.tasks));
+        ProbeAnswer answer(added.probe);
+        answer.tracks = std::move(added.tracks);
         return answer;
     };
 }

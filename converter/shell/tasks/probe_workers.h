@@ -5,12 +5,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "converter/engine/media_probe.h"
+#include "converter/engine/media_record.h"
 
 // What one probe found: the result text (a length, an error text or empty),
-// whether that length is only the stand-in for an unknown one, and the tags.
-// A plain text converts to it (a stand-in probe in tests).
+// whether that length is only the stand-in for an unknown one, the tags, and
+// the tracks of a cue sheet. A plain text converts to it (a stand-in probe in
+// tests).
 struct ProbeAnswer {
     ProbeAnswer() = default;
     ProbeAnswer(std::string text) : result(std::move(text)) {}
@@ -35,6 +38,10 @@ struct ProbeAnswer {
     bool lengthUnknown = false;
     engine::MediaTags tags;
     int chapters = -1;
+    // A ".cue" file, or an album file with its sheet inside: a task per track
+    // (travelling with the answer, they go when the answer is dropped). Empty
+    // for a plain file.
+    std::vector<engine::CMediaRecord> tracks;
 };
 
 // Runs media probes on threads of their own, at most `maxParallel` at once, in

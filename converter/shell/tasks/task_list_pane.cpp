@@ -16,6 +16,7 @@
 #include "converter/engine/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/dialogs/trim_setting_dlg.h"
+#include "converter/shell/tasks/album_tracks.h"
 #include "converter/shell/tasks/busy_line.h"
 #include "converter/shell/tasks/preview_state.h"
 #include "converter/shell/tasks/task_adder.h"
@@ -60,7 +61,7 @@ CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPrev
                              ProbeWorkers::ProbeFn probe, int maxParallel, QObject* parent)
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
     adder_ = new CTaskAdder([this](const CTaskAdder::AcceptedFile& file) { AppendRow(file); },
-                            WithAlbumTracks(std::move(probe), albumShelf_), maxParallel, this);
+                            WithAlbumTracks(std::move(probe)), maxParallel, this);
     busyLine_ = new CBusyLine(list_);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
     connect(adder_, &CTaskAdder::busyChanged, this, &CTaskListPane::OnBusyChanged);
@@ -132,17 +133,13 @@ bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
 void CTaskListPane::AddPaths(const std::vector<std::string>& paths) {
     std::vector<CTaskAdder::AddedPath> added;
     QStringList emptyFolders;
-    for (const std::string& path : paths) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(path, error)) {
-            added.push_back({path, std::string()});
-            continue;
+    // Listing folders is quick next to probing, which runs off this thread.
+    for (const engine::AddedInput& input : engine::ExpandAddedPaths(paths)) {
+        if (input.emptyFolder) {
+            emptyFolders << QString::fromUtf8(input.path);
+        } else {
+            added.push_back({input.path, input.addedFolder});
         }
-        // Listing is quick next to probing, which runs off this thread.
-        const engine::FolderWalk walk = engine::WalkMediaFolder(path);
-        const std::string root = engine::WithoutTrailingSlash(path);
-        for (const std::string& file : walk.files) added.push_back({file, root});
-        if (walk.files.empty()) emptyFolders << QString::fromUtf8(path);
     }
     adder_->AddPaths(added);
     ShowOrHide();
@@ -191,13 +188,13 @@ void CTaskListPane::AppendRow(const CTaskAdder::AcceptedFile& file) {
     const ProbeAnswer& answer = file.answer;
     // A cue sheet, or an album file with one inside: a row per track, each
     // with its title and its own length.
-    std::vector<engine::CMediaRecord> tracks = albumShelf_->Take(path);
-    if (!tracks.empty()) {
-        for (engine::CMediaRecord& track : tracks) {
+    if (!answer.tracks.empty()) {
+        for (const engine::CMediaRecord& track : answer.tracks) {
             const QString length = QString::fromStdString(track.duration);
             const QString title = QString::fromStdString(track.title);
-            if (track.addedFolder.empty()) track.addedFolder = file.addedFolder;
-            AppendRecord(std::make_unique<engine::CMediaRecord>(std::move(track)), title, length);
+            auto record = std::make_unique<engine::CMediaRecord>(track);
+            if (record->addedFolder.empty()) record->addedFolder = file.addedFolder;
+            AppendRecord(std::move(record), title, length);
         }
         return;
     }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "converter/engine/media_record.h"
-#include "converter/shell/tasks/album_tracks.h"
 #include "converter/shell/tasks/media_file_dialog.h"
 #include "converter/shell/tasks/probe_workers.h"
 #include "converter/shell/tasks/task_adder.h"
@@ -140,8 +139,6 @@ private:
     CBusyLine* busyLine_ = nullptr;
     CMediaFileDialog fileDialog_;
     std::unordered_map<const QTreeWidgetItem*, std::unique_ptr<engine::CMediaRecord>> records_;
-    // Tracks of cue sheets, from the probe threads to AppendRow.
-    std::shared_ptr<CAlbumShelf> albumShelf_ = std::make_shared<CAlbumShelf>();
     // A drop arrives one path at a time; the paths of one drop form one add.
     std::vector<std::string> droppedPaths_;
     QString lastFolder_;  // where the folder dialog opens next
