@@ -409,9 +409,12 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
             prober.emplace(paths, interrupted);
             session.admit = [&](CliTask& task) {
                 if (task.trackNumber > 0) {
-                    // A track's length comes from its sheet: only the trim is checked.
+                    // A track's length and tags come from its sheet: only the
+                    // trim is checked.
                     engine::ProbeOutcome track;
                     track.result = task.duration;
+                    track.lengthUnknown = task.lengthUnknown;
+                    track.tags = task.tags;
                     const std::string detail = Judge(task, track, options);
                     if (detail.empty()) return Admission::kAdmitted;
                     reject(task, detail);
