@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/file_lock.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -135,36 +137,6 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
     return found;
 }
 
-// Nothing (errno set) when the file cannot be read. Only a regular file is
-// read: a pipe or device of that name would block the reader or never end, so
-// it gives nothing with errno EINVAL.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return std::nullopt;
-    }
-    std::string content;
-    char buffer[8192];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return content;
-}
-
 bool WriteAll(int fd, const std::string& content) {
     std::size_t done = 0;
     while (done < content.size()) {
@@ -256,7 +228,8 @@ bool HasLineBreak(const std::string& text) {
 
 std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
                                              const std::string& key) {
-    std::optional<std::string> content = ReadWholeFile(path);
+    std::optional<std::string> content =
+        ReadRegularFile(path, std::numeric_limits<std::size_t>::max());
     if (!content) return std::nullopt;
     std::vector<Line> lines = SplitLines(*content);
     Location found = Find(lines, section, key);
@@ -278,7 +251,8 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
         key.find('=') != std::string::npos || IsComment(key) || Trim(key).front() == '[') {
         return false;
     }
-    std::optional<std::string> content = ReadWholeFile(path);
+    std::optional<std::string> content =
+        ReadRegularFile(path, std::numeric_limits<std::size_t>::max());
     if (!content) {
         if (errno != ENOENT) return false;  // there but unreadable: never overwrite it
         content.emplace();
