@@ -122,8 +122,9 @@ std::string ProbeRejection(const std::string& probed) {
 }
 
 struct AlbumTracks {
-    std::vector<engine::CMediaRecord> tracks;  // empty: the file is one task
-    std::string error;                         // a cue sheet that cannot be used
+    std::vector<engine::CMediaRecord> tracks;   // empty: the file is one task
+    std::string error;                          // a cue sheet that cannot be used
+    std::optional<engine::ProbeOutcome> probe;  // the file's own probe, when it ran to its end
 };
 
 // The tracks of a cue sheet, or of an album file that holds one (only files
@@ -139,6 +140,7 @@ AlbumTracks TracksOf(const std::string& path, const std::function<bool()>& inter
     }
     engine::AddedFile added = engine::ExamineAddedFile(path, interrupted);
     album.tracks = std::move(added.tracks);
+    if (!cue && !added.probe.stopped) album.probe = std::move(added.probe);
     if (cue && album.tracks.empty() && !added.probe.stopped) {
         album.error = added.error.empty() ? "the cue sheet holds no track" : added.error;
     }
@@ -316,18 +318,22 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
 
     std::vector<std::unique_ptr<CliTask>> tasks;
     std::vector<CliTask*> taskPointers;
-    std::vector<std::pair<CliTask*, std::string>> refused;  // cue sheets that cannot be used
-    std::vector<std::string> paths;  // the probe's list: a task's fileIndex points into it
+    // Empty folders and cue sheets that cannot be used.
+    std::vector<std::pair<CliTask*, std::string>> refused;
+    // The probe's list: a task's fileIndex points into it. Only a file that
+    // became one task is probed, and a file looked into here already is not
+    // probed again.
+    std::vector<ProbeAhead::Input> probeInputs;
     for (const InputFile& input : inputs) {
-        const std::size_t index = paths.size();
-        paths.push_back(input.path);
+        const std::size_t index = probeInputs.size();
+        probeInputs.push_back({input.path, std::nullopt, false});
         auto addTask = [&] {
             tasks.push_back(std::make_unique<CliTask>(input.path, index));
             tasks.back()->addedFolder = input.addedFolder;
             return tasks.back().get();
         };
         if (input.emptyFolder) {
-            addTask();  // rejected below, never converted
+            refused.emplace_back(addTask(), "no media files in this folder");
             continue;
         }
         // A cue sheet, or an album file with its sheet inside: a task per track.
@@ -336,6 +342,8 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
             CliTask* task = addTask();
             if (album.error.empty()) {
                 taskPointers.push_back(task);
+                probeInputs.back().known = std::move(album.probe);
+                probeInputs.back().needed = true;
             } else {
                 refused.emplace_back(task, album.error);
             }
@@ -372,15 +380,6 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
                        std::string(kProgram) + ": " + Printable(task.sourcePath) + ": " + detail);
         if (json) WriteJsonLine(*json, task, 0);
     };
-    for (const InputFile& input : inputs) {
-        if (!input.emptyFolder) continue;
-        for (const auto& task : tasks) {
-            if (task->sourcePath == input.path && task->state == CliTask::State::kNotStarted) {
-                reject(*task, "no media files in this folder");
-                break;
-            }
-        }
-    }
     SessionSettings session;
     session.naming.keepFolders = options.keepFolders;
     session.naming.pattern = options.namePattern.value_or("");
@@ -406,12 +405,15 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         // The probes run ahead on a thread of their own while earlier files convert.
         std::optional<ProbeAhead> prober;
         if (probeFirst) {
-            prober.emplace(paths, interrupted);
+            prober.emplace(std::move(probeInputs), interrupted);
             session.admit = [&](CliTask& task) {
                 if (task.trackNumber > 0) {
-                    // A track's length comes from its sheet: only the trim is checked.
+                    // A track's length and tags come from its sheet: only the
+                    // trim is checked.
                     engine::ProbeOutcome track;
                     track.result = task.duration;
+                    track.lengthUnknown = task.lengthUnknown;
+                    track.tags = task.tags;
                     const std::string detail = Judge(task, track, options);
                     if (detail.empty()) return Admission::kAdmitted;
                     reject(task, detail);

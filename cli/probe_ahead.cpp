@@ -4,8 +4,8 @@
 
 namespace cli {
 
-ProbeAhead::ProbeAhead(std::vector<std::string> paths, std::function<bool()> stopped)
-    : paths_(std::move(paths)), stopped_(std::move(stopped)) {
+ProbeAhead::ProbeAhead(std::vector<Input> inputs, std::function<bool()> stopped)
+    : inputs_(std::move(inputs)), stopped_(std::move(stopped)) {
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -21,10 +21,15 @@ std::optional<engine::ProbeOutcome> ProbeAhead::Result(std::size_t index) {
 }
 
 void ProbeAhead::Run() {
-    for (const auto& path : paths_) {
+    for (Input& input : inputs_) {
         if (stopped_()) break;
-        engine::ProbeOutcome result = engine::ProbeMediaFully(path, stopped_);
-        if (result.stopped) break;
+        engine::ProbeOutcome result;  // an unneeded file's stays empty
+        if (input.known) {
+            result = std::move(*input.known);
+        } else if (input.needed) {
+            result = engine::ProbeMediaFully(input.path, stopped_);
+            if (result.stopped) break;
+        }
         std::lock_guard lock(mutex_);
         results_.push_back(std::move(result));
         changed_.notify_all();

@@ -19,9 +19,15 @@ namespace cli {
 // with Result(), which waits for the file's probe.
 class ProbeAhead {
 public:
+    struct Input {
+        std::string path;
+        std::optional<engine::ProbeOutcome> known;  // probed before: given out as it is
+        bool needed = true;  // false: nobody asks for it, so it is not probed
+    };
+
     // `stopped` is asked before and during each probe; once it says yes, the
     // running probe ends at once and no other starts.
-    ProbeAhead(std::vector<std::string> paths, std::function<bool()> stopped);
+    ProbeAhead(std::vector<Input> inputs, std::function<bool()> stopped);
     ~ProbeAhead();
     ProbeAhead(const ProbeAhead&) = delete;
     ProbeAhead& operator=(const ProbeAhead&) = delete;
@@ -33,7 +39,7 @@ public:
 private:
     void Run();
 
-    const std::vector<std::string> paths_;
+    std::vector<Input> inputs_;  // read and changed by the probing thread only
     const std::function<bool()> stopped_;
     std::mutex mutex_;
     std::condition_variable changed_;

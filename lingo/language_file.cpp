@@ -1,13 +1,10 @@
 #include "lingo/language_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <pugixml.hpp>
 
 #include "platform/program_folder.h"
+#include "platform/regular_file.h"
 #include "scribe/scribe.h"
 
 namespace lingo {
@@ -25,32 +22,13 @@ void Log(const std::string& text) {
     WriteLogLine(text.c_str());
 }
 
-// The whole file, when it is a regular file of at most kMaxLanguageFileBytes;
-// read with a bound, so a file that grows meanwhile is refused all the same.
+// The whole file, when it is a regular file of at most kMaxLanguageFileBytes.
 std::optional<std::string> ReadBounded(const std::string& path) {
-    // Non-blocking: a pipe or device of that name must not hold the reader up.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat info;
-    std::string content;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    while (ok && content.size() <= kMaxLanguageFileBytes) {
-        char buffer[65536];
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            ok = count == 0;
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(fd);
-    if (ok && content.size() > kMaxLanguageFileBytes) {
+    std::optional<std::string> content = platform::ReadRegularFile(path, kMaxLanguageFileBytes);
+    if (!content && errno == EFBIG) {
         Log("Language file [" + path + "] left out: larger than " +
             std::to_string(kMaxLanguageFileBytes / (1024 * 1024)) + " MiB");
-        ok = false;
     }
-    if (!ok) return std::nullopt;
     return content;
 }
 

@@ -10,9 +10,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_lock.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -131,36 +137,6 @@ Location Find(const std::vector<Line>& lines, std::string_view section, std::str
     return found;
 }
 
-// Nothing (errno set) when the file cannot be read. Only a regular file is
-// read: a pipe or device of that name would block the reader or never end, so
-// it gives nothing with errno EINVAL.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return std::nullopt;
-    }
-    std::string content;
-    char buffer[8192];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return content;
-}
-
 bool WriteAll(int fd, const std::string& content) {
     std::size_t done = 0;
     while (done < content.size()) {
@@ -178,40 +154,22 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Takes the exclusive lock of the open file description `fd` without waiting.
-// It belongs to the description, so it marks a temporary file as being written
-// by a writer that still runs, in whichever process or PID namespace.
-bool TryLock(int fd) {
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-bool StillNames(int fd, const std::string& path) {
-    struct stat open;
-    struct stat named;
-    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 // Removes the temporary files of `target` that a crashed writer left: those
-// whose lock no running writer holds.
+// whose lock no running writer holds. Once for each target in a process: a
+// settings save makes many writes, and a crash leaves its files only once.
 void RemoveLeftTemporaries(const std::string& target) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    const std::lock_guard lock(mutex);
+    if (swept.count(target)) return;
     const std::string folder = FolderOf(target);
     const std::string prefix = target.substr(target.rfind('/') + 1) + ".tmp";
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) return;
+    if (!dir) return;  // the write fails too; a later one looks again
+    swept.insert(target);
     while (const dirent* entry = readdir(dir.get())) {
         if (!std::string_view(entry->d_name).starts_with(prefix)) continue;
-        const std::string path = folder + "/" + entry->d_name;
-        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) continue;
-        struct stat info;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && TryLock(fd) && StillNames(fd, path)) {
-            unlink(path.c_str());
-        }
-        close(fd);
+        RemoveUnlockedFile(folder + "/" + entry->d_name);
     }
 }
 
@@ -235,17 +193,12 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        // 0666 before the umask, as any newly made file; an existing file's mode is kept below.
-        fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-        // Held until the rename, so no other writer's clean-up removes it. A
-        // clean-up that came first took the name: the next one is tried. On a
-        // file system without locks no clean-up can take one either.
-        if (fd >= 0 &&
-            ((!TryLock(fd) && errno != EINVAL && errno != ENOLCK) || !StillNames(fd, temporary))) {
-            close(fd);
-            fd = -1;
-        }
+        // 0666 before the umask, as any newly made file; an existing file's mode
+        // is kept below. Its lock is held until the rename, so no other
+        // writer's clean-up removes it; a clean-up that came first took the
+        // name, and the next one is tried.
+        fd = CreateLockedFile(temporary);
+        if (fd == -1 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
 
@@ -275,7 +228,8 @@ bool HasLineBreak(const std::string& text) {
 
 std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
                                              const std::string& key) {
-    std::optional<std::string> content = ReadWholeFile(path);
+    std::optional<std::string> content =
+        ReadRegularFile(path, std::numeric_limits<std::size_t>::max());
     if (!content) return std::nullopt;
     std::vector<Line> lines = SplitLines(*content);
     Location found = Find(lines, section, key);
@@ -297,7 +251,8 @@ bool WriteProfileString(const std::string& path, const std::string& section, con
         key.find('=') != std::string::npos || IsComment(key) || Trim(key).front() == '[') {
         return false;
     }
-    std::optional<std::string> content = ReadWholeFile(path);
+    std::optional<std::string> content =
+        ReadRegularFile(path, std::numeric_limits<std::size_t>::max());
     if (!content) {
         if (errno != ENOENT) return false;  // there but unreadable: never overwrite it
         content.emplace();

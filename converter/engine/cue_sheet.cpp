@@ -2,39 +2,16 @@
 
 #include <cctype>
 
+#include "converter/engine/utf8_text.h"
+
 namespace engine {
 namespace {
 
 bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        uint32_t point = lead;
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            point = lead & 0x07;
-        } else if (lead >= 0xE0) {
-            length = lead <= 0xEF ? 3 : 0;
-            point = lead & 0x0F;
-        } else if (lead >= 0xC2) {
-            length = 2;
-            point = lead & 0x1F;
-        } else if (lead >= 0x80) {
-            return false;  // a continuation byte or an overlong lead
-        }
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and points past U+10FFFF.
-        if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) ||
-            (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
-            return false;
-        }
-        i += length;
+    while (!text.empty()) {
+        const std::size_t length = Utf8SequenceLength(text);
+        if (length == 0) return false;
+        text.remove_prefix(length);
     }
     return true;
 }

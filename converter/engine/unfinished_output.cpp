@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>  // renameat2
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "converter/engine/encoder_command.h"
+#include "platform/file_lock.h"
 
 namespace engine {
 namespace {
@@ -33,32 +33,6 @@ std::string Cut(const std::string& text, std::size_t bytes) {
     return text.substr(0, end);
 }
 
-enum class Lock { kTaken, kBusy, kUnsupported };
-
-// Takes the exclusive lock of the open file description `fd`, without waiting.
-// An open file description lock where the kernel has them, else flock(); both
-// belong to the description, not to the process, so a child that opens and
-// closes the same file never releases them.
-Lock TryLock(int fd) {
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return Lock::kTaken;
-    if (errno == EAGAIN || errno == EACCES) return Lock::kBusy;
-    if (errno != EINVAL) return Lock::kUnsupported;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::kTaken;
-    return errno == EWOULDBLOCK ? Lock::kBusy : Lock::kUnsupported;
-}
-
-// True when `path` still names the file open as `fd` (no one removed or
-// replaced it since it was opened).
-bool StillNames(int fd, const std::string& path) {
-    struct stat open;
-    struct stat named;
-    return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 // True when the regular file `fd` holds exactly the reservation mark.
 bool IsReservation(int fd) {
     struct stat info;
@@ -70,23 +44,6 @@ bool IsReservation(int fd) {
     const ssize_t count = pread(fd, content, sizeof content, 0);
     return count == static_cast<ssize_t>(kReservationMark.size()) &&
            std::string_view(content, static_cast<std::size_t>(count)) == kReservationMark;
-}
-
-// Opens and locks `path` (created exclusively) for a task; -1 with errno set
-// when it cannot be created, -2 when it was taken from under us (try another name).
-int CreateLocked(const std::string& path) {
-    const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    // A clean-up may see the file between its creation and our lock: when it
-    // took the lock first, or removed the file already, the name is lost.
-    const Lock lock = TryLock(fd);
-    if (lock == Lock::kBusy || !StillNames(fd, path)) {
-        close(fd);
-        return -2;
-    }
-    // Without locks on this file system the file stays ours: no clean-up can
-    // take its lock either, so none removes it.
-    return fd;
 }
 
 }  // namespace
@@ -128,7 +85,7 @@ int LinkThenUnlink(const std::string& from, const std::string& to) {
 }
 
 int ReserveThenRename(const std::string& from, const std::string& to) {
-    const int fd = CreateLocked(to);
+    const int fd = platform::CreateLockedFile(to);
     if (fd == -1) return errno;
     if (fd == -2) return EEXIST;
     // Marked before anything else can happen, so that a crash leaves a file a
@@ -138,7 +95,7 @@ int ReserveThenRename(const std::string& from, const std::string& to) {
     int error = marked ? 0 : errno;
     if (marked && rename(from.c_str(), to.c_str()) != 0) error = errno;
     // Our reservation goes when the rename failed; it is still ours (locked).
-    if (error != 0 && StillNames(fd, to)) unlink(to.c_str());
+    if (error != 0 && platform::StillNames(fd, to)) unlink(to.c_str());
     close(fd);
     return error;
 }
@@ -164,7 +121,7 @@ UnfinishedFile CreateUnfinishedFile(const std::string& folder, const std::string
     const std::string rest = "-" + Cut(title, kTitleBytes) + "." + extension;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = folder + owner + std::to_string(gNextNumber++) + rest;
-        const int fd = CreateLocked(path);
+        const int fd = platform::CreateLockedFile(path);
         if (fd >= 0) return UnfinishedFile(path, fd);
         // Another process (another PID namespace, another machine) may use the
         // same name: the next number is tried.
@@ -208,14 +165,11 @@ std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder) {
         struct stat info;
         if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         if (!unfinished && info.st_size != static_cast<off_t>(kReservationMark.size())) continue;
-        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) continue;
-        // The lock held by a running task (in any process) refuses us; a
-        // file system without locks gives no answer, and nothing is removed.
-        const bool ours = (unfinished || IsReservation(fd)) && TryLock(fd) == Lock::kTaken &&
-                          (unfinished || IsReservation(fd)) && StillNames(fd, path);
-        if (ours && unlink(path.c_str()) == 0) removed.push_back(path);
-        close(fd);
+        // The lock held by a running task (in any process) refuses us.
+        if (platform::RemoveUnlockedFile(
+                path, [unfinished](int fd) { return unfinished || IsReservation(fd); })) {
+            removed.push_back(path);
+        }
     }
     return removed;
 }

@@ -40,6 +40,31 @@ TEST(CliAlbumTest, CueSheetTracksComeOutEvenlyLoud) {
     EXPECT_EQ(albumtest::CountSamples(temp / "out/Two.wav").samples, 4 * 44100);
 }
 
+TEST(CliAlbumTest, TracksKeepTheSheetsTagsWhetherProbedFirstOrNot) {
+    TempFolder temp;
+    ASSERT_TRUE(albumtest::MakeMedia(temp / "album.wav", kAlbum, {"-ar", "44100"}));
+    WriteFile(temp / "album.cue", kSheet);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--probe"}}) {
+        const std::string label = options.empty() ? "not probed" : options[0];
+        const std::string out = temp / (options.empty() ? "plain" : "probed");
+        std::filesystem::create_directories(out);
+        std::vector<std::string> args{"-q", "-p", "FLAC - Lossless (44.1 kHz)", "-o", out};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(temp / "album.cue");
+        const albumtest::ToolRun run = Convert(args);
+        ASSERT_EQ(run.exitCode, 0) << label << ": " << run.output;
+        for (const auto& [name, number] : {std::pair<std::string, std::string>{"One", "1"},
+                                           std::pair<std::string, std::string>{"Two", "2"}}) {
+            const auto tags = albumtest::ProbeTags(out + "/" + name + ".flac");
+            EXPECT_EQ(tags.count("title") ? tags.at("title") : "", name) << label;
+            EXPECT_EQ(tags.count("artist") ? tags.at("artist") : "", "Band") << label;
+            EXPECT_EQ(tags.count("album") ? tags.at("album") : "", "Album") << label;
+            EXPECT_EQ(tags.count("track") ? tags.at("track") : "", number) << label;
+        }
+    }
+}
+
 TEST(CliAlbumTest, RefusalsAndWrongLoudnessSayWhy) {
     TempFolder temp;
     WriteFile(temp / "lost.cue", "FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n");
