@@ -12,11 +12,10 @@ namespace engine {
 // The folder (ending in '/') that holds `target`, an output path below the
 // job's output folder; its missing folders below the output folder are
 // created (never the output folder itself). Unfinished files that ended runs
-// left there are removed as at the start of a batch. Empty, with the reason
-// in `error`, when a folder cannot be created (a file stands in the way, no
-// permission).
-std::string PrepareOutputFolder(const ConversionJob& job, const std::string& target,
-                                std::string* error);
+// left there are removed as at the start of a batch, the first time the batch
+// uses the folder. Empty, with the reason in `error`, when a folder cannot be
+// created (a file stands in the way, no permission).
+std::string PrepareOutputFolder(ConversionJob& job, const std::string& target, std::string* error);
 
 // The task is to be skipped: the job skips existing outputs and something
 // exists under the output name `target` (before any "(n)").

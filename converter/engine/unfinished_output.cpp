@@ -220,6 +220,16 @@ std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder) {
     return removed;
 }
 
+bool CleanedFolders::FirstVisit(const std::string& folder) {
+    std::lock_guard lock(mutex_);
+    return folders_.insert(folder).second;
+}
+
+void CleanedFolders::Clear() {
+    std::lock_guard lock(mutex_);
+    folders_.clear();
+}
+
 int PublishOutputAt(const std::string& unfinished, const std::string& wanted) {
     return MoveWithoutReplacing(unfinished, wanted);
 }
