@@ -46,4 +46,9 @@ bool SkipsExistingOutput(const ConversionJob& job, const std::string& target) {
     return job.naming.whenExists == ExistingOutput::kSkip && platform::PathExists(target);
 }
 
+std::string ClaimOutputName(ConversionJob& job, int number, const std::string& target) {
+    if (job.naming.whenExists == ExistingOutput::kSkip) return target;
+    return job.outputNames.Claim(number, target);
+}
+
 }  // namespace engine

@@ -21,4 +21,9 @@ std::string PrepareOutputFolder(ConversionJob& job, const std::string& target, s
 // exists under the output name `target` (before any "(n)").
 bool SkipsExistingOutput(const ConversionJob& job, const std::string& target);
 
+// The output name of task `number` (1-based), whose output name before any
+// "(n)" is `target`: `target` itself when the job skips existing outputs (no
+// name is numbered then), otherwise the task's claim in job.outputNames.
+std::string ClaimOutputName(ConversionJob& job, int number, const std::string& target);
+
 }  // namespace engine
