@@ -401,8 +401,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
 
     if (command.text.empty()) {
         // Only audio profiles give a command: there is nothing to run and no output.
-        return failEarly(TaskStatus::kEncoderFailed,
-                         "the profile is not an audio profile: nothing was converted");
+        return failEarly(TaskStatus::kEncoderFailed, std::string(kCauseNotAudioProfile));
     }
     if (unfinished.empty()) {
         return failEarly(TaskStatus::kEncoderFailed,
