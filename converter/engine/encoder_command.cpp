@@ -9,6 +9,7 @@
 
 #include "converter/engine/clock_text.h"
 #include "converter/engine/output_clauses.h"
+#include "converter/engine/output_names.h"
 #include "converter/engine/track_span.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
@@ -133,14 +134,7 @@ std::string CodecKeyword(const ProfileRecord& profile) {
 }
 
 std::string MakeUniquePath(const std::string& path) {
-    if (!platform::PathExists(path)) return path;
-    const std::size_t dot = path.rfind('.');
-    const std::string base = dot == std::string::npos ? path : path.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-    for (int n = 1;; ++n) {
-        std::string candidate = base + "(" + std::to_string(n) + ")" + extension;
-        if (!platform::PathExists(candidate)) return candidate;
-    }
+    return FirstFreeNumberedName(path, platform::PathExists);
 }
 
 std::string OutputFolderPath(const ConversionJob& job) {

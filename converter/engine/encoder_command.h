@@ -70,7 +70,7 @@ std::string EncoderOutputExtension(const ProfileRecord& profile);
 bool IsAudioProfile(const ProfileRecord& profile);
 
 // `path` itself when nothing of that name exists; otherwise the first of
-// base(1).ext, base(2).ext, ... (split at the last '.') that names nothing.
+// base(1).ext, base(2).ext, ... that names nothing (FirstFreeNumberedName).
 std::string MakeUniquePath(const std::string& path);
 
 // The lower-cased Oac of the profile's audio codec entry named by `audioCodec`
