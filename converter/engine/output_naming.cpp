@@ -192,4 +192,15 @@ std::string UnknownPatternField(std::string_view pattern) {
     return {};
 }
 
+std::string PatternFieldsText() {
+    std::string text;
+    for (std::string_view field : kFields) {
+        if (!text.empty()) text += ' ';
+        text += '{';
+        text += field;
+        text += '}';
+    }
+    return text;
+}
+
 }  // namespace engine

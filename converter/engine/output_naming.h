@@ -53,6 +53,9 @@ bool PatternUsesTags(std::string_view pattern);
 // empty when every field is known.
 std::string UnknownPatternField(std::string_view pattern);
 
+// The pattern's fields as a user is shown them: "{artist} {album} ... {name}".
+std::string PatternFieldsText();
+
 // One path component made safe as described above ("" when nothing is left).
 std::string SafeNameComponent(std::string_view text);
 
