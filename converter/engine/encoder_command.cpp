@@ -66,7 +66,7 @@ Clause AudioClause(const ProfileRecord& profile) {
         // of tones and noise that differ per channel, 64/128/192 kbit/s give
         // about 65/110/162 kbit/s. (The encoder's own experimental Vorbis
         // encoder ignored the bitrate and wrote 2 to 5 times the named one.)
-        // Two channels, as the Ogg profiles always asked for.
+        // Two channels, whatever the profile says (OutputChannels).
         // At a low sample rate a high bitrate is lowered to what libvorbis
         // takes there, so the file is still written.
         const int limit = VorbisBitrateLimit(profile.sampleRate);
@@ -74,7 +74,7 @@ Clause AudioClause(const ProfileRecord& profile) {
             limit > 0 ? std::min<int64_t>(bitsPerSecond, int64_t{limit} * 1000) : bitsPerSecond;
         clause.Add("-acodec");
         clause.Add("libvorbis");
-        rateChannels("2");
+        rateChannels(std::to_string(OutputChannels(profile)));
         clause.Add("-b:a");
         clause.Add(std::to_string(target));
     } else if (keyword == "opus") {
@@ -135,6 +135,11 @@ std::string CodecKeyword(const ProfileRecord& profile) {
 
 std::string MakeUniquePath(const std::string& path) {
     return FirstFreeNumberedName(path, platform::PathExists);
+}
+
+int OutputChannels(const ProfileRecord& profile) {
+    // Vorbis outputs have two channels, as the Ogg profiles always asked for.
+    return CodecKeyword(profile) == "vorbis" ? 2 : profile.channels;
 }
 
 std::string OutputFolderPath(const ConversionJob& job) {
