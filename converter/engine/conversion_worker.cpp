@@ -519,7 +519,9 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
             // Done: nothing of ours is published.
         } else if (finalPath.empty()) {
             result.status = TaskStatus::kEncoderFailed;
-            result.cause = OutsideCause(0, job, *task, sourceWasThere);
+            // The encoder had what it needed: a source gone since then is no
+            // reason why the file could not get its name.
+            result.cause = OutsideCause(0, job, *task, false);
             if (result.cause.empty()) {
                 result.cause = "cannot give the converted file its name " + task->outputPath +
                                ": " + moveError;
