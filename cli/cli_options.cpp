@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "converter/engine/loudness.h"
+#include "converter/engine/output_naming.h"
 
 namespace cli {
 namespace {
@@ -65,6 +66,14 @@ const FlagOption* FindFlagOption(const std::string& longName, char shortName) {
         }
     }
     return nullptr;
+}
+
+// The name pattern's fields in the help's second column: the first one beside
+// "fields:", the others on the next line.
+std::string HelpPatternFields() {
+    std::string fields = engine::PatternFieldsText();
+    fields.replace(fields.find(' '), 1, "\n                         ");
+    return fields;
 }
 
 }  // namespace
@@ -191,8 +200,9 @@ std::string UsageText(const std::string& programName) {
            "      --no-cover         leave the sources' cover pictures out of the new files\n"
            "      --keep-folders     keep the folders below each given folder in the output\n"
            "      --name PATTERN     name outputs from their tags, e.g.\n"
-           "                         \"{artist}/{album}/{track} {title}\"; fields: {artist}\n"
-           "                         {album} {title} {track} {disc} {year} {genre} {name}\n"
+           "                         \"{artist}/{album}/{track} {title}\"; fields: " +
+           HelpPatternFields() +
+           "\n"
            "      --existing WHAT    when an output exists: rename (add a number, the\n"
            "                         default) or skip (convert nothing for that file)\n"
            "      --from-list FILE   read the files to convert from FILE, one a line\n"

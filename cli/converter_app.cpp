@@ -497,8 +497,7 @@ int RunConverter(const std::vector<std::string>& args) {
         if (const std::string field = engine::UnknownPatternField(*options.namePattern);
             !field.empty()) {
             return UsageError("--name: no such field " + Printable(field) +
-                              " (fields: {artist} {album} {title} {track} {disc} {year} "
-                              "{genre} {name})");
+                              " (fields: " + engine::PatternFieldsText() + ")");
         }
     }
 

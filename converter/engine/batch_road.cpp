@@ -10,6 +10,7 @@ namespace engine {
 bool BeginBatch(ConversionJob& job) {
     job.failedTasks.clear();
     job.outputNames.Clear();
+    job.cleanedFolders.Clear();
     job.stopRequested = false;
     if (job.tasks.empty()) {
         job.current = 0;

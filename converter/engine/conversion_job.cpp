@@ -21,6 +21,7 @@ void FillConversionJob(ConversionJob& job, std::vector<CMediaRecord*> tasks,
     job.failedTasks.clear();
     job.loudnessBook.Clear();
     job.outputNames.Clear();
+    job.cleanedFolders.Clear();
 }
 
 }  // namespace engine

@@ -10,8 +10,9 @@
 #include "converter/engine/loudness.h"
 #include "converter/engine/loudness_book.h"
 #include "converter/engine/media_record.h"
-#include "converter/engine/output_naming.h"
 #include "converter/engine/output_names.h"
+#include "converter/engine/output_naming.h"
+#include "converter/engine/unfinished_output.h"
 #include "presetlib/profile_record.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ struct ConversionJob {
     LoudnessOptions loudness;       // even loudness: off unless a target is set
     LoudnessBook loudnessBook;      // what the batch's measuring passes found
     OutputNameClaims outputNames;   // the running tasks' output names, given in list order
+    CleanedFolders cleanedFolders;  // folders below outputFolder this batch has cleaned
 
     // tasks[current - 1]; nullptr when current is out of range.
     CMediaRecord* CurrentTask() const;

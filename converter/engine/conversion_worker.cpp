@@ -17,8 +17,8 @@
 #include "converter/engine/encoder_output.h"
 #include "converter/engine/loudness_pass.h"
 #include "converter/engine/media_probe.h"
-#include "converter/engine/track_span.h"
 #include "converter/engine/output_folders.h"
+#include "converter/engine/track_span.h"
 #include "converter/engine/unfinished_output.h"
 #include "lingo/lingo.h"
 #include "platform/child_process.h"
@@ -334,12 +334,6 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         int number;
         ~ClaimRelease() { names.Release(number); }
     } claimRelease{job.outputNames, number};
-    // Skipping existing outputs numbers no name: the output is the target or nothing.
-    auto claimName = [&] {
-        task->outputPath = job.naming.whenExists == ExistingOutput::kSkip
-                               ? OutputTarget(job, *task)
-                               : job.outputNames.Claim(number, OutputTarget(job, *task));
-    };
     // A failure found before the encoder runs: logged, and told in the user's words.
     auto failEarly = [&](TaskStatus status, const std::string& cause) {
         result.status = status;
@@ -353,8 +347,10 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
                                platform::FileNameOf(task->outputPath));
     };
-    // Existing outputs are left alone and nothing is converted for them.
     const std::string target = OutputTarget(job, *task);
+    // The output's name: the target, or its "(n)" name when outputs are numbered.
+    auto claimName = [&] { task->outputPath = ClaimOutputName(job, number, target); };
+    // Existing outputs are left alone and nothing is converted for them.
     if (SkipsExistingOutput(job, target)) {
         task->outputPath = target;
         label();
@@ -367,10 +363,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
 
     // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
     if (IsNonRegularFile(task->sourcePath)) {
-        BuildEncoderCommand(job, *task);
         claimName();  // names the output for the label
-        observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
-                               platform::FileNameOf(task->outputPath));
+        label();
         result.inputError = kProbeNotRegularFile;
         return failEarly(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
     }
@@ -403,13 +397,11 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     claimName();
     Log("\n\nRun FFmpeg\n");
     Log(command.text);
-    observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
-                           platform::FileNameOf(task->outputPath));
+    label();
 
     if (command.text.empty()) {
         // Only audio profiles give a command: there is nothing to run and no output.
-        return failEarly(TaskStatus::kEncoderFailed,
-                         "the profile is not an audio profile: nothing was converted");
+        return failEarly(TaskStatus::kEncoderFailed, std::string(kCauseNotAudioProfile));
     }
     if (unfinished.empty()) {
         return failEarly(TaskStatus::kEncoderFailed,
@@ -527,7 +519,9 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
             // Done: nothing of ours is published.
         } else if (finalPath.empty()) {
             result.status = TaskStatus::kEncoderFailed;
-            result.cause = OutsideCause(0, job, *task, sourceWasThere);
+            // The encoder had what it needed: a source gone since then is no
+            // reason why the file could not get its name.
+            result.cause = OutsideCause(0, job, *task, false);
             if (result.cause.empty()) {
                 result.cause = "cannot give the converted file its name " + task->outputPath +
                                ": " + moveError;

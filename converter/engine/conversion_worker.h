@@ -61,6 +61,10 @@ inline bool IsOutsideCause(std::string_view cause) {
            cause == kCauseSourceGone;
 }
 
+// The cause of a task whose profile gives no command (its media type is not audio).
+inline constexpr std::string_view kCauseNotAudioProfile =
+    "the profile is not an audio profile: nothing was converted";
+
 // "ended early (00:00:51 of 00:05:00)" for a task that ended early; empty otherwise.
 std::string EndedEarlyText(const TaskResult& result);
 

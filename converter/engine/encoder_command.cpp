@@ -9,6 +9,7 @@
 
 #include "converter/engine/clock_text.h"
 #include "converter/engine/output_clauses.h"
+#include "converter/engine/output_names.h"
 #include "converter/engine/track_span.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
@@ -65,7 +66,7 @@ Clause AudioClause(const ProfileRecord& profile) {
         // of tones and noise that differ per channel, 64/128/192 kbit/s give
         // about 65/110/162 kbit/s. (The encoder's own experimental Vorbis
         // encoder ignored the bitrate and wrote 2 to 5 times the named one.)
-        // Two channels, as the Ogg profiles always asked for.
+        // Two channels, whatever the profile says (OutputChannels).
         // At a low sample rate a high bitrate is lowered to what libvorbis
         // takes there, so the file is still written.
         const int limit = VorbisBitrateLimit(profile.sampleRate);
@@ -73,7 +74,7 @@ Clause AudioClause(const ProfileRecord& profile) {
             limit > 0 ? std::min<int64_t>(bitsPerSecond, int64_t{limit} * 1000) : bitsPerSecond;
         clause.Add("-acodec");
         clause.Add("libvorbis");
-        rateChannels("2");
+        rateChannels(std::to_string(OutputChannels(profile)));
         clause.Add("-b:a");
         clause.Add(std::to_string(target));
     } else if (keyword == "opus") {
@@ -133,14 +134,12 @@ std::string CodecKeyword(const ProfileRecord& profile) {
 }
 
 std::string MakeUniquePath(const std::string& path) {
-    if (!platform::PathExists(path)) return path;
-    const std::size_t dot = path.rfind('.');
-    const std::string base = dot == std::string::npos ? path : path.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-    for (int n = 1;; ++n) {
-        std::string candidate = base + "(" + std::to_string(n) + ")" + extension;
-        if (!platform::PathExists(candidate)) return candidate;
-    }
+    return FirstFreeNumberedName(path, platform::PathExists);
+}
+
+int OutputChannels(const ProfileRecord& profile) {
+    // Vorbis outputs have two channels, as the Ogg profiles always asked for.
+    return CodecKeyword(profile) == "vorbis" ? 2 : profile.channels;
 }
 
 std::string OutputFolderPath(const ConversionJob& job) {

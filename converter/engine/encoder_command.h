@@ -70,8 +70,11 @@ std::string EncoderOutputExtension(const ProfileRecord& profile);
 bool IsAudioProfile(const ProfileRecord& profile);
 
 // `path` itself when nothing of that name exists; otherwise the first of
-// base(1).ext, base(2).ext, ... (split at the last '.') that names nothing.
+// base(1).ext, base(2).ext, ... that names nothing (FirstFreeNumberedName).
 std::string MakeUniquePath(const std::string& path);
+
+// The channels the output has: the profile's, but always 2 for Vorbis.
+int OutputChannels(const ProfileRecord& profile);
 
 // The lower-cased Oac of the profile's audio codec entry named by `audioCodec`
 // (entry 0 when none matches or there are no entries).

@@ -151,7 +151,7 @@ std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecor
     args.insert(args.end(), cut.length.begin(), cut.length.end());
     // The output's channel count changes the loudness (a downmix sums the
     // channels), so the scanner hears what the listener will.
-    const int channels = CodecKeyword(job.profile) == "vorbis" ? 2 : job.profile.channels;
+    const int channels = OutputChannels(job.profile);
     std::string filter = gainFilter.empty() ? "" : gainFilter + ",";
     if (channels == 1) filter += "aformat=channel_layouts=mono,";
     if (channels == 2) filter += "aformat=channel_layouts=stereo,";

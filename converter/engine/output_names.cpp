@@ -4,6 +4,21 @@
 
 namespace engine {
 
+std::string FirstFreeNumberedName(const std::string& wanted,
+                                  const std::function<bool(const std::string&)>& taken) {
+    const std::size_t dot = wanted.rfind('.');
+    const std::size_t slash = wanted.rfind('/');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string base = hasExtension ? wanted.substr(0, dot) : wanted;
+    const std::string extension = hasExtension ? wanted.substr(dot) : std::string();
+    std::string candidate = wanted;
+    for (int n = 1; taken(candidate); ++n) {
+        candidate = base + "(" + std::to_string(n) + ")" + extension;
+    }
+    return candidate;
+}
+
 std::string OutputNameClaims::Claim(int number, const std::string& wanted) {
     std::lock_guard lock(mutex_);
     auto found = claims_.find(number);
@@ -35,17 +50,9 @@ std::string OutputNameClaims::FreeNameLocked(int number, const std::string& want
         }
         return false;
     };
-    const std::size_t dot = wanted.rfind('.');
-    const std::size_t slash = wanted.rfind('/');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string base = hasExtension ? wanted.substr(0, dot) : wanted;
-    const std::string extension = hasExtension ? wanted.substr(dot) : std::string();
-    std::string candidate = wanted;
-    for (int n = 1; platform::PathExists(candidate) || claimedByOther(candidate); ++n) {
-        candidate = base + "(" + std::to_string(n) + ")" + extension;
-    }
-    return candidate;
+    return FirstFreeNumberedName(wanted, [&](const std::string& path) {
+        return platform::PathExists(path) || claimedByOther(path);
+    });
 }
 
 }  // namespace engine

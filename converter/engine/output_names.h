@@ -8,11 +8,18 @@
 //
 // Threads: every member may be called from several worker threads at once.
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 
 namespace engine {
+
+// `wanted` when `taken(wanted)` is false, otherwise the first of base(1).ext,
+// base(2).ext, ... it is false for. The extension starts at the file name's
+// last '.': a dot in a folder's name makes none.
+std::string FirstFreeNumberedName(const std::string& wanted,
+                                  const std::function<bool(const std::string&)>& taken);
 
 class OutputNameClaims {
 public:

@@ -125,6 +125,15 @@ std::vector<std::string_view> KeptFolders(const CMediaRecord& task) {
 
 }  // namespace
 
+std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    // Back over continuation bytes (10xxxxxx) to the start of the character
+    // that would be split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 std::string SafeNameComponent(std::string_view text) {
     std::string safe;
     for (char c : text) {
@@ -135,11 +144,7 @@ std::string SafeNameComponent(std::string_view text) {
     std::size_t start = 0;
     while (start < safe.size() && (safe[start] == '.' || safe[start] == ' ')) ++start;
     safe.erase(0, start);
-    if (safe.size() > kComponentBytes) {
-        std::size_t end = kComponentBytes;
-        while (end > 0 && (static_cast<unsigned char>(safe[end]) & 0xC0) == 0x80) --end;
-        safe.resize(end);
-    }
+    safe.resize(CutAtCharacter(safe, kComponentBytes).size());
     while (!safe.empty() && safe.back() == ' ') safe.pop_back();
     return safe;
 }
@@ -185,6 +190,17 @@ std::string UnknownPatternField(std::string_view pattern) {
         if (!IsKnownField(field)) return std::string(pattern.substr(open, close - open + 1));
     }
     return {};
+}
+
+std::string PatternFieldsText() {
+    std::string text;
+    for (std::string_view field : kFields) {
+        if (!text.empty()) text += ' ';
+        text += '{';
+        text += field;
+        text += '}';
+    }
+    return text;
 }
 
 }  // namespace engine

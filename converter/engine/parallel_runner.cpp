@@ -10,6 +10,7 @@
 
 #include "converter/engine/clock_text.h"
 #include "converter/engine/encoder_command.h"
+#include "converter/engine/output_folders.h"
 
 namespace engine {
 namespace {
@@ -197,8 +198,8 @@ void ParallelRunner::Dispatch() {
         }
         // Claimed here, in list order, not by the worker: a later task never
         // takes the name of an earlier one, whichever starts converting first.
-        job_.outputNames.Claim(next,
-                               OutputTarget(job_, *job_.tasks[static_cast<std::size_t>(next - 1)]));
+        ClaimOutputName(job_, next,
+                        OutputTarget(job_, *job_.tasks[static_cast<std::size_t>(next - 1)]));
         std::lock_guard lock(mutex_);
         shares_[static_cast<std::size_t>(next - 1)].state = TaskShare::State::kRunning;
         RunningTask& task = running_[next];

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "converter/engine/encoder_command.h"
+#include "converter/engine/output_naming.h"
 #include "platform/file_lock.h"
 
 namespace engine {
@@ -24,14 +25,6 @@ constexpr std::size_t kTitleBytes = 96;
 constexpr int kPublishAttempts = 10000;
 
 std::atomic<unsigned> gNextNumber{0};
-
-// The first `bytes` bytes of `text`, never cutting a UTF-8 character in two.
-std::string Cut(const std::string& text, std::size_t bytes) {
-    if (text.size() <= bytes) return text;
-    std::size_t end = bytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
 
 // True when the regular file `fd` holds exactly the reservation mark.
 bool IsReservation(int fd) {
@@ -118,7 +111,8 @@ int MoveWithoutReplacing(const std::string& from, const std::string& to) {
 UnfinishedFile CreateUnfinishedFile(const std::string& folder, const std::string& title,
                                     const std::string& extension, std::string* error) {
     const std::string owner = std::string(kUnfinishedPrefix) + std::to_string(getpid()) + "-";
-    const std::string rest = "-" + Cut(title, kTitleBytes) + "." + extension;
+    const std::string rest =
+        "-" + std::string(CutAtCharacter(title, kTitleBytes)) + "." + extension;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = folder + owner + std::to_string(gNextNumber++) + rest;
         const int fd = platform::CreateLockedFile(path);
@@ -172,6 +166,16 @@ std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder) {
         }
     }
     return removed;
+}
+
+bool CleanedFolders::FirstVisit(const std::string& folder) {
+    std::lock_guard lock(mutex_);
+    return folders_.insert(folder).second;
+}
+
+void CleanedFolders::Clear() {
+    std::lock_guard lock(mutex_);
+    folders_.clear();
 }
 
 int PublishOutputAt(const std::string& unfinished, const std::string& wanted) {

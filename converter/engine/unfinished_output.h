@@ -19,6 +19,8 @@
 //
 // Threads: every function may run on several threads (and processes) at once.
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,25 @@ int PublishOutputAt(const std::string& unfinished, const std::string& wanted);
 // those whose lock this call can take. Files of running tasks, wherever they
 // run, and anything else are left alone. Returns the paths it removed.
 std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder);
+
+// The folders a batch has cleaned of abandoned unfinished files: each is looked
+// through once a batch, not again for every task that writes there (a folder
+// of many outputs would otherwise cost a look at every file for every task).
+//
+// Threads: every member may be called from several worker threads at once.
+class CleanedFolders {
+public:
+    // True the first time `folder` is named since the last Clear(); it then
+    // counts as cleaned.
+    bool FirstVisit(const std::string& folder);
+
+    // A new batch: no folder is cleaned yet.
+    void Clear();
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> folders_;
+};
 
 // The ways PublishOutput moves a file, each refusing an existing `to`: 0 on
 // success, else the errno (EEXIST when `to` is taken). Exposed for tests: the

@@ -335,6 +335,10 @@ TEST(MakeUniquePathTest, CountsUpPastEveryExistingName) {
     EXPECT_EQ(MakeUniquePath(out + "a(1).mp3"), out + "a(1)(1).mp3");
     WriteFile(out + "noext", "x");
     EXPECT_EQ(MakeUniquePath(out + "noext"), out + "noext(1)");
+    // A dot in a folder's name is no extension.
+    mkdir((out + "d.x").c_str(), 0755);
+    WriteFile(out + "d.x/noext", "x");
+    EXPECT_EQ(MakeUniquePath(out + "d.x/noext"), out + "d.x/noext(1)");
 }
 
 TEST_F(EncoderCommandTest, ExistingOutputsAreNeverReused) {

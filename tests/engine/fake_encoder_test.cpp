@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -211,6 +213,18 @@ TEST_F(FakeEncoderTest, WhatHappenedAroundTheEncoderIsTheCause) {
             EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{}) << c.what;
         }
     }
+}
+
+TEST_F(FakeEncoderTest, AFinishedFileThatCannotGetItsNameSaysWhyEvenWhenTheSourceWentSince) {
+    // A title longer than a file name may be: the rename fails, not the encoder.
+    source_.title = std::string(300, 't');
+    Coder("echo x > \"$out\"\nrm -f \"${3#file:}\"\nexit 0\n");
+    const TaskResult result = ConvertTask(job_, observer_);
+    EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
+    EXPECT_TRUE(result.cause.starts_with("cannot give the converted file its name "))
+        << result.cause;
+    EXPECT_TRUE(result.cause.ends_with(std::strerror(ENAMETOOLONG))) << result.cause;
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
 }
 
 TEST_F(FakeEncoderTest, SuccessWithoutOutputFileIsAFailure) {

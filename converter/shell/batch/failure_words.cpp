@@ -23,9 +23,8 @@ QString FailureWords(const engine::TaskResult& result) {
     if (input == engine::kProbeNoSuchFile) return UiText("MsgBox", "FailNoSuchFile");
     if (input == engine::kProbeNotRegularFile) return UiText("MsgBox", "FailNotRegularFile");
     if (!input.empty()) return UiText("MsgBox", "FailUnknownFormat");
-    if (result.cause.starts_with("the profile is not an audio profile")) {
+    if (result.cause == engine::kCauseNotAudioProfile)
         return UiText("MsgBox", "FailNotAudioProfile");
-    }
     if (!result.cause.empty())
         return UiText("MsgBox", "FailOutputFile").arg(FromUtf8(result.cause));
     if (!result.lastEncoderLine.empty()) return UiText("MsgBox", "FailEncoder");

@@ -45,9 +45,8 @@ COutputOptionsGroup::COutputOptionsGroup(const OutputSettings& initial,
         QStringLiteral("empty: the source's name, e.g. %1").arg(QString::fromLatin1(kPatternHint)));
     pattern_->setClearButtonEnabled(true);
     pattern_->setMinimumWidth(300);
-    pattern_->setToolTip(
-        QStringLiteral("Fields: {artist} {album} {title} {track} {disc} {year} {genre} {name}; '/' "
-                       "makes folders"));
+    pattern_->setToolTip(QStringLiteral("Fields: %1; '/' makes folders")
+                             .arg(QString::fromStdString(engine::PatternFieldsText())));
     exampleLabel_ = new QLabel(this);
     exampleLabel_->setObjectName(QStringLiteral("muted"));
     exampleLabel_->setTextFormat(Qt::PlainText);
