@@ -1,21 +1,14 @@
 #pragma once
 
 // Media for the loudness and cue-sheet tests, made with ffmpeg's lavfi
-// sources, and what ffmpeg and ffprobe say about the results.
+// sources, and what ffmpeg and ffprobe say about the results. These are the
+// ffmpeg and ffprobe of PATH, apart from the encoder the program runs.
 
 #include <map>
 #include <string>
 #include <vector>
 
 namespace albumtest {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error together
-};
-
-// Runs `program` (a bare name is looked up in PATH) and waits for it.
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& args);
 
 // ffmpeg -f lavfi -i <source> <outputArgs> <path>; true when the file was made.
 bool MakeMedia(const std::string& path, const std::string& lavfiSource,

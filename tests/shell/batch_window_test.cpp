@@ -23,6 +23,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/media_run.h"
 #include "common/temp_folder.h"
 #include "converter/shell/batch/batch_starter.h"
 #include "converter/shell/batch/converting_dlg.h"
@@ -39,15 +40,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<ProfileRecord> ShippedProfiles() {
-    auto block = std::make_unique<ProfileBlock>();
-    LoadProfile(QUILLON_BUILD_DIR "/Profiles/", block.get(), "1");
-    const int count = std::clamp(block->count, 0, kProfileBlockCapacity);
-    return std::vector<ProfileRecord>(block->records, block->records + count);
-}
-
 ProfileRecord Mp3Profile() {
-    for (const ProfileRecord& profile : ShippedProfiles()) {
+    for (const ProfileRecord& profile : mediatest::ShippedProfiles()) {
         if (std::string(profile.format) == "mp3") return profile;
     }
     return ProfileRecord{};
@@ -255,7 +249,7 @@ TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
 }
 
 TEST_F(BatchWindowTest, ARingtoneLongerThanPhonesTakeIsNotedNotFailed) {
-    for (const ProfileRecord& profile : ShippedProfiles()) {
+    for (const ProfileRecord& profile : mediatest::ShippedProfiles()) {
         if (std::string(profile.format) == "m4r") profile_ = profile;
     }
     ASSERT_EQ(std::string(profile_.format), "m4r") << "no shipped ringtone profile";
@@ -312,7 +306,7 @@ TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
 
 TEST_F(BatchWindowTest, TheFirstProfileOfEveryGroupConvertsFromTheWindow) {
     std::vector<std::string> groups;
-    for (const ProfileRecord& profile : ShippedProfiles()) {
+    for (const ProfileRecord& profile : mediatest::ShippedProfiles()) {
         if (std::find(groups.begin(), groups.end(), profile.group) != groups.end()) continue;
         groups.push_back(profile.group);
         profile_ = profile;
