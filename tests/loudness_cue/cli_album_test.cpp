@@ -37,8 +37,8 @@ TEST(CliAlbumTest, CueSheetTracksComeOutEvenlyLoud) {
         ASSERT_TRUE(measured.ok) << name;
         EXPECT_NEAR(measured.integrated, -16, 1.0) << name;
     }
-    EXPECT_EQ(albumtest::CountSamples(temp / "out/One.wav").samples, 2 * 44100);
-    EXPECT_EQ(albumtest::CountSamples(temp / "out/Two.wav").samples, 4 * 44100);
+    EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(temp / "out/One.wav")), 2 * 44100);
+    EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(temp / "out/Two.wav")), 4 * 44100);
 }
 
 TEST(CliAlbumTest, RefusalsAndWrongLoudnessSayWhy) {

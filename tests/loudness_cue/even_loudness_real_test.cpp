@@ -131,7 +131,8 @@ TEST_F(EvenLoudnessTest, EveryTrackReachesTheTargetUnderTheCeiling) {
             EXPECT_LT(after[i].truePeak, -1.0) << records_[i].outputPath;
             // The limiter keeps every sample in its place: not one more or less.
             if (std::string(format) == "wav") {
-                EXPECT_EQ(albumtest::CountSamples(records_[i].outputPath).samples, 6 * 44100)
+                EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(records_[i].outputPath)),
+                          6 * 44100)
                     << records_[i].outputPath;
             }
         }

@@ -68,38 +68,30 @@ std::map<std::string, std::string> ProbeTags(const std::string& path) {
     return tags;
 }
 
-namespace {
-
-// The file's audio as 32-bit float mono samples at its own rate.
-std::vector<float> DecodeMono(const std::string& path) {
-    const RunResult run = RunProgram(
-        "ffmpeg", {"-nostdin", "-v", "quiet", "-i", path, "-ac", "1", "-f", "f32le", "-"});
-    std::vector<float> samples(run.output.size() / sizeof(float));
-    if (run.exitCode == 0) std::memcpy(samples.data(), run.output.data(), samples.size() * 4);
-    return run.exitCode == 0 ? samples : std::vector<float>{};
-}
-
-int SampleRate(const std::string& path) {
-    const RunResult run = RunProgram(
+DecodedAudio Decode(const std::string& path) {
+    DecodedAudio audio;
+    const RunResult rate = RunProgram(
         "ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate",
                     "-of", "default=noprint_wrappers=1:nokey=1", path});
-    return run.exitCode == 0 ? std::atoi(run.output.c_str()) : 0;
+    if (rate.exitCode == 0) audio.rate = std::atoi(rate.output.c_str());
+    const RunResult decoded = RunProgram(
+        "ffmpeg", {"-nostdin", "-v", "quiet", "-i", path, "-ac", "1", "-f", "f32le", "-"});
+    if (decoded.exitCode == 0) {
+        audio.samples.resize(decoded.output.size() / sizeof(float));
+        std::memcpy(audio.samples.data(), decoded.output.data(), audio.samples.size() * 4);
+    }
+    return audio;
 }
 
-}  // namespace
-
-SampleCount CountSamples(const std::string& path) {
-    SampleCount count;
-    count.rate = SampleRate(path);
-    const std::vector<float> samples = DecodeMono(path);
-    if (count.rate > 0 && !samples.empty()) count.samples = static_cast<long long>(samples.size());
-    return count;
+long long SampleCount(const DecodedAudio& audio) {
+    if (audio.rate <= 0 || audio.samples.empty()) return -1;
+    return static_cast<long long>(audio.samples.size());
 }
 
-EdgeRanges EdgeRangesOf(const std::string& path, int ms) {
+EdgeRanges EdgeRangesOf(const DecodedAudio& audio, int ms) {
     EdgeRanges ranges;
-    const int rate = SampleRate(path);
-    const std::vector<float> samples = DecodeMono(path);
+    const int rate = audio.rate;
+    const std::vector<float>& samples = audio.samples;
     const std::size_t edge = static_cast<std::size_t>(rate) * static_cast<std::size_t>(ms) / 1000;
     if (rate <= 0 || edge == 0 || samples.size() < 2 * edge) return ranges;
     const auto head = std::minmax_element(samples.begin(), samples.begin() + edge);
