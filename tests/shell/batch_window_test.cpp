@@ -48,12 +48,8 @@ ProfileRecord Mp3Profile() {
 }
 
 bool MakeLongTone(const std::string& path) {
-    QProcess coder;
-    coder.start(QStringLiteral(QUILLON_BUILD_DIR "/codecs/coder"),
-                {"-v", "error", "-y", "-f", "lavfi", "-i",
-                 "sine=frequency=440:duration=1200:sample_rate=8000", "-ac", "1",
-                 QString::fromStdString(path)});
-    return coder.waitForFinished(60000) && coder.exitCode() == 0;
+    return mediatest::MakeMedia(path, {"sine=frequency=440:duration=1200:sample_rate=8000"},
+                                {"-ac", "1"});
 }
 
 double ProbedSeconds(const std::string& path) {
@@ -510,11 +506,7 @@ TEST_F(BatchWindowTest, WorkersGoOnWhileTheWindowIsBusy) {
 
 TEST_F(BatchWindowTest, AVideoWithoutSoundIsNotedInTheWindowAndNamedAtTheEnd) {
     const std::string silent = tmp_ / "silent clip.mp4";
-    QProcess coder;
-    coder.start(QStringLiteral(QUILLON_BUILD_DIR "/codecs/coder"),
-                {"-v", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc=size=160x120:rate=10:duration=2", "-an", QString::fromStdString(silent)});
-    ASSERT_TRUE(coder.waitForFinished(60000) && coder.exitCode() == 0);
+    ASSERT_TRUE(mediatest::MakeMedia(silent, {"testsrc=size=160x120:rate=10:duration=2"}, {"-an"}));
     auto dialog = OpenBatch({silent, media_->tone1});
     ASSERT_TRUE(WaitForEnd(*dialog));  // nothing to click on the way
 
