@@ -1,13 +1,15 @@
 #pragma once
 
-// Helpers of the command-line converter tests: running programs as child
-// processes, making media with ffmpeg's lavfi sources and reading results back
-// with ffprobe. Temporary folders come from common/temp_folder.h.
+// Helpers of the command-line converter tests: the built converter, media made
+// with ffmpeg's lavfi sources and results read back with ffprobe. Running
+// programs comes from common/media_run.h, temporary folders from
+// common/temp_folder.h.
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/media_run.h"
 #include "common/temp_folder.h"
 #include "presetlib/profile_record.h"
 
@@ -16,14 +18,9 @@ namespace clitest {
 // Makes the sub-folder `name` of `folder` and returns its path.
 std::string MakeFolder(const TempFolder& folder, const std::string& name);
 
-struct RunResult {
-    int exitCode = -1;   // 128 + signal when a signal ended it; -1 on a timeout
-    std::string output;  // standard output and standard error together
-};
-
-// Runs `program` with `args` and waits (at most `timeoutMs`).
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     int timeoutMs = 60000);
+using mediatest::RunProgram;
+using mediatest::RunResult;
+using mediatest::ShippedProfiles;
 
 // The built converter in the build folder (the program folder).
 std::string ConverterPath();
@@ -53,9 +50,6 @@ MediaInfo Probe(const std::string& path);
 
 // ffmpeg's volumedetect mean volume in dB (a large negative value when unreadable).
 double MeanVolume(const std::string& path);
-
-// The profiles shipped in the program folder, read through LoadProfile.
-std::vector<ProfileRecord> ShippedProfiles();
 
 // Names of the files in `folder` (no sub-folders), sorted.
 std::vector<std::string> FilesIn(const std::string& folder);

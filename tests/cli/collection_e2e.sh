@@ -6,6 +6,8 @@
 # Usage: collection_e2e.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../common/collection.sh"
 convert=$build/quillon-convert
 coder=$build/codecs/coder
 work=$(mktemp -d)
@@ -13,29 +15,13 @@ trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# The collection: two tagged albums, untagged files, tags that try to climb
-# out of the output folder (on the OGG stream), a hidden folder, a cover, a
-# link back up the tree.
+# The shared collection, and a second album of the artist and a cover.
 music=$work/music
-mkdir -p "$music/Nina/Blues" "$music/Nina/Live" "$music/Misc/deep" "$music/.hidden"
-tone() {  # path seconds [metadata arguments...]
-    local path=$1 seconds=$2
-    shift 2
-    "$coder" -v error -nostdin -f lavfi -i "sine=frequency=440:duration=$seconds" "$@" "$path"
-}
-tone "$music/Nina/Blues/01.flac" 1 -metadata artist=Nina -metadata album=Blues \
-    -metadata title=Trouble -metadata track=1/9
-tone "$music/Nina/Blues/02.flac" 1 -metadata artist=Nina -metadata album=Blues \
-    -metadata title=Second -metadata track=2/9
-tone "$music/Nina/Live/01.flac" 1 -metadata artist=Nina -metadata album=Live \
+make_collection "$coder" "$music"
+mkdir -p "$music/Nina/Live"
+collection_tone "$coder" "$music/Nina/Live/01.flac" -metadata artist=Nina -metadata album=Live \
     -metadata title=Opening -metadata track=1
-tone "$music/Misc/untagged.wav" 1
-tone "$music/Misc/deep/hostile.ogg" 1 -metadata:s:a artist=../../x \
-    -metadata:s:a "title=a/b
-c" -metadata:s:a album=..
-tone "$music/.hidden/secret.flac" 1
 echo "not media" >"$music/Nina/Blues/cover.jpg"
-ln -s .. "$music/Misc/deep/loop"
 
 profile="MP3 - Standard Quality (128 kbps)"
 run() {  # output folder, then options; prints the exit status
@@ -46,45 +32,22 @@ run() {  # output folder, then options; prints the exit status
     "$convert" -p "$profile" -o "$out" --jobs 2 "$@" >"$out.stdout" 2>"$out.stderr" || code=$?
     echo "$code"
 }
-# Every file below `out`, relative to it, sorted.
-outputs() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
-check_audio() {  # every output is a one-second MP3
-    local out=$1 file
-    while IFS= read -r file; do
-        codec=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name \
-            -of default=nw=1:nk=1 "$out/$file")
-        duration=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$out/$file")
-        [[ $codec == mp3 ]] || fail "$file: codec $codec"
-        awk -v d="$duration" 'BEGIN { exit !(d > 0.9 && d < 1.2) }' || fail "$file: $duration s"
-    done < <(outputs "$out")
-}
-expect_outputs() {  # out, then the expected relative paths
-    local out=$1
-    shift
-    local expected
-    expected=$(printf '%s\n' "$@" | LC_ALL=C sort)
-    [[ $(outputs "$out") == "$expected" ]] || {
-        fail "outputs of $(basename "$out"):"
-        diff <(echo "$expected") <(outputs "$out") || true
-    }
-    check_audio "$out"
-}
 
 # 1. Flat: every output in the output folder under its source's name; the
 # second 01 gets a number.
 [[ $(run "$work/flat" "$music") == 0 ]] || fail "flat run: $(cat "$work/flat.stderr")"
-expect_outputs "$work/flat" 01.mp3 "01(1).mp3" 02.mp3 untagged.mp3 hostile.mp3
+expect_outputs --codec mp3 "$work/flat" 01.mp3 "01(1).mp3" 02.mp3 untagged.mp3 hostile.mp3
 
 # 2. The folder structure below the added folder.
 [[ $(run "$work/tree" --keep-folders "$music/") == 0 ]] || fail "tree run: $(cat "$work/tree.stderr")"
-expect_outputs "$work/tree" Nina/Blues/01.mp3 Nina/Blues/02.mp3 Nina/Live/01.mp3 \
+expect_outputs --codec mp3 "$work/tree" Nina/Blues/01.mp3 Nina/Blues/02.mp3 Nina/Live/01.mp3 \
     Misc/untagged.mp3 Misc/deep/hostile.mp3
 
 # 3. Names from the tags; the hostile ones stay inside the output folder.
 pattern='{artist}/{album}/{track} {title}'
 [[ $(run "$work/named" --name "$pattern" "$music") == 0 ]] ||
     fail "named run: $(cat "$work/named.stderr")"
-expect_outputs "$work/named" "Nina/Blues/01 Trouble.mp3" "Nina/Blues/02 Second.mp3" \
+expect_outputs --codec mp3 "$work/named" "Nina/Blues/01 Trouble.mp3" "Nina/Blues/02 Second.mp3" \
     "Nina/Live/01 Opening.mp3" "Unknown Artist/Unknown Album/untagged.mp3" \
     "_.._x/Unknown Album/a_b_c.mp3"
 [[ -z $(find "$work" -maxdepth 1 -newer "$music/.hidden/secret.flac" -name 'x*') ]] ||
@@ -111,7 +74,7 @@ count=$(wc -l <"$work/list")
 parallel --will-cite --pipe --tee -j2 \
     "'$convert' -p '$profile' -o '$shared' --jobs 1 --from-list - --existing skip --json --name '{artist}/{album}/{track} {title}' > '$work/json.{}' 2>'$work/log.{}'" \
     ::: 1 2 <"$work/list" || fail "parallel runs: $(cat "$work"/log.*)"
-expect_outputs "$shared" "Nina/Blues/01 Trouble.mp3" "Nina/Blues/02 Second.mp3" \
+expect_outputs --codec mp3 "$shared" "Nina/Blues/01 Trouble.mp3" "Nina/Blues/02 Second.mp3" \
     "Nina/Live/01 Opening.mp3" "Unknown Artist/Unknown Album/untagged.mp3" \
     "_.._x/Unknown Album/a_b_c.mp3"
 [[ -z $(find "$shared" -name '.quillon-unfinished-*') ]] || fail "unfinished files left"

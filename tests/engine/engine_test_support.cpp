@@ -6,7 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/child_process.h"
+#include "common/media_run.h"
 #include "platform/program_folder.h"
 
 namespace fs = std::filesystem;
@@ -62,16 +62,10 @@ void InstallRealCoder(const std::string& folder) {
 }
 
 bool MakeTone(const std::string& path, int seconds) {
-    platform::ChildProcess coder;
-    const std::vector<std::string> args = {
-        "-nostdin", "-y",    "-f",
-        "lavfi",    "-i",    "sine=frequency=440:duration=" + std::to_string(seconds),
-        "-ar",      "44100", "file:" + path};
-    if (!coder.Start(QUILLON_BUILD_DIR "/codecs/coder", args)) return false;
-    char buffer[4096];
-    while (coder.Read(buffer, sizeof buffer) > 0) {
-    }
-    return coder.Wait() == 0 && FileExists(path);
+    return mediatest::MakeMedia("file:" + path,
+                                {"sine=frequency=440:duration=" + std::to_string(seconds)},
+                                {"-ar", "44100"}) &&
+           FileExists(path);
 }
 
 std::string ReadLog(const std::string& folder) {

@@ -8,11 +8,11 @@
 
 #include <filesystem>
 
+#include "common/media_run.h"
 #include "converter/engine/batch_road.h"
 #include "converter/engine/conversion_worker.h"
 #include "converter/engine/media_probe.h"
 #include "engine_test_support.h"
-#include "platform/child_process.h"
 #include "platform/program_folder.h"
 
 namespace engine {
@@ -169,14 +169,8 @@ TEST_F(RealEncoderTest, ProbeTakesTheLengthOnlyFromTheDurationLine) {
     EXPECT_EQ(ProbeMedia(named), "00:00:02");
 
     const std::string tagged = temp_.Path() + "tagged.wav";
-    platform::ChildProcess coder;
-    ASSERT_TRUE(coder.Start(QUILLON_BUILD_DIR "/codecs/coder",
-                            {"-nostdin", "-f", "lavfi", "-i", "sine=duration=3", "-metadata",
-                             "title=Duration: 00:00:01.00", tagged}));
-    char buffer[4096];
-    while (coder.Read(buffer, sizeof buffer) > 0) {
-    }
-    ASSERT_EQ(coder.Wait(), 0);
+    ASSERT_TRUE(mediatest::MakeMedia(tagged, {"sine=duration=3"},
+                                     {"-metadata", "title=Duration: 00:00:01.00"}));
     EXPECT_EQ(ProbeMedia(tagged), "00:00:03");
 }
 
@@ -184,15 +178,9 @@ TEST_F(RealEncoderTest, ProbeReadsContainerAndStreamTags) {
     // FLAC keeps its tags in the container, OGG on the audio stream.
     for (const char* name : {"t.flac", "t.ogg"}) {
         const std::string path = temp_.Path() + name;
-        platform::ChildProcess coder;
-        ASSERT_TRUE(coder.Start(
-            QUILLON_BUILD_DIR "/codecs/coder",
-            {"-nostdin", "-f", "lavfi", "-i", "sine=duration=1", "-metadata", "artist=../../x",
-             "-metadata", "title=Two\nlines", "-metadata", "track=4/9", path}));
-        char buffer[4096];
-        while (coder.Read(buffer, sizeof buffer) > 0) {
-        }
-        ASSERT_EQ(coder.Wait(), 0);
+        ASSERT_TRUE(mediatest::MakeMedia(path, {"sine=duration=1"},
+                                         {"-metadata", "artist=../../x", "-metadata",
+                                          "title=Two\nlines", "-metadata", "track=4/9"}));
         const ProbeOutcome probe = ProbeMediaFully(path);
         EXPECT_EQ(probe.result, "00:00:01") << name;
         EXPECT_EQ(probe.tags.at("artist"), "../../x") << name;

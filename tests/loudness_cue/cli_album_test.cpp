@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "common/media_run.h"
 #include "common/temp_folder.h"
 #include "media_tools.h"
 
@@ -17,8 +18,8 @@ const char kSheet[] =
     "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
     "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:02:00\n";
 
-albumtest::ToolRun Convert(const std::vector<std::string>& args) {
-    return albumtest::RunTool(QUILLON_BUILD_DIR "/quillon-convert", args);
+mediatest::RunResult Convert(const std::vector<std::string>& args) {
+    return mediatest::RunProgram(QUILLON_BUILD_DIR "/quillon-convert", args);
 }
 
 TEST(CliAlbumTest, CueSheetTracksComeOutEvenlyLoud) {
@@ -26,7 +27,7 @@ TEST(CliAlbumTest, CueSheetTracksComeOutEvenlyLoud) {
     std::filesystem::create_directories(temp / "out");
     ASSERT_TRUE(albumtest::MakeMedia(temp / "album.wav", kAlbum, {"-ar", "44100"}));
     WriteFile(temp / "album.cue", kSheet);
-    const albumtest::ToolRun run =
+    const mediatest::RunResult run =
         Convert({"-q", "-p", "WAV - CD Quality (44.1 kHz, 16-bit)", "--loudness", "-16", "-o",
                  temp / "out", temp / "album.cue"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -36,8 +37,8 @@ TEST(CliAlbumTest, CueSheetTracksComeOutEvenlyLoud) {
         ASSERT_TRUE(measured.ok) << name;
         EXPECT_NEAR(measured.integrated, -16, 1.0) << name;
     }
-    EXPECT_EQ(albumtest::CountSamples(temp / "out/One.wav").samples, 2 * 44100);
-    EXPECT_EQ(albumtest::CountSamples(temp / "out/Two.wav").samples, 4 * 44100);
+    EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(temp / "out/One.wav")), 2 * 44100);
+    EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(temp / "out/Two.wav")), 4 * 44100);
 }
 
 TEST(CliAlbumTest, TracksKeepTheSheetsTagsWhetherProbedFirstOrNot) {
@@ -68,7 +69,8 @@ TEST(CliAlbumTest, TracksKeepTheSheetsTagsWhetherProbedFirstOrNot) {
 TEST(CliAlbumTest, RefusalsAndWrongLoudnessSayWhy) {
     TempFolder temp;
     WriteFile(temp / "lost.cue", "FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n");
-    const albumtest::ToolRun refused = Convert({"-o", temp.PathWithoutSlash(), temp / "lost.cue"});
+    const mediatest::RunResult refused =
+        Convert({"-o", temp.PathWithoutSlash(), temp / "lost.cue"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
     EXPECT_NE(refused.output.find("\"gone.wav\" that the cue sheet names is missing"),
               std::string::npos)
@@ -77,7 +79,7 @@ TEST(CliAlbumTest, RefusalsAndWrongLoudnessSayWhy) {
          {std::vector<std::string>{"--loudness", "-20", "x.wav"},
           std::vector<std::string>{"--loudness", "loud", "x.wav"},
           std::vector<std::string>{"--loudness-album", "x.wav"}}) {
-        const albumtest::ToolRun run = Convert(args);
+        const mediatest::RunResult run = Convert(args);
         EXPECT_EQ(run.exitCode, 2) << args[1] << ": " << run.output;
     }
 }

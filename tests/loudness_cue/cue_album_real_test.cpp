@@ -67,11 +67,12 @@ protected:
         ASSERT_EQ(tasks.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i) {
             const std::string& output = tasks[i].outputPath;
-            const albumtest::SampleCount count = albumtest::CountSamples(output);
-            ASSERT_EQ(count.rate, 44100) << output;
-            EXPECT_LE(std::llabs(count.samples - kTrackSamples[i]), 44100 / 75) << output;
-            EXPECT_EQ(count.samples, kTrackSamples[i]) << output;
-            const albumtest::EdgeRanges edges = albumtest::EdgeRangesOf(output, 10);
+            const albumtest::DecodedAudio audio = albumtest::Decode(output);
+            ASSERT_EQ(audio.rate, 44100) << output;
+            const long long samples = albumtest::SampleCount(audio);
+            EXPECT_LE(std::llabs(samples - kTrackSamples[i]), 44100 / 75) << output;
+            EXPECT_EQ(samples, kTrackSamples[i]) << output;
+            const albumtest::EdgeRanges edges = albumtest::EdgeRangesOf(audio, 10);
             ASSERT_TRUE(edges.ok) << output;
             for (const float value :
                  {edges.headLow, edges.headHigh, edges.tailLow, edges.tailHigh}) {
@@ -209,9 +210,10 @@ TEST_F(CueAlbumTest, TrimWorksInsideATrack) {
     last[0].trimEnd = "00:00:01";
     Convert(middle, "wav", "wav");
     Convert(last, "wav", "wav");
-    EXPECT_EQ(albumtest::CountSamples(middle[0].outputPath).samples, 67032 - 44100);
-    EXPECT_EQ(albumtest::CountSamples(last[0].outputPath).samples, 44100);
-    const albumtest::EdgeRanges edges = albumtest::EdgeRangesOf(middle[0].outputPath, 10);
+    const albumtest::DecodedAudio middleAudio = albumtest::Decode(middle[0].outputPath);
+    EXPECT_EQ(albumtest::SampleCount(middleAudio), 67032 - 44100);
+    EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(last[0].outputPath)), 44100);
+    const albumtest::EdgeRanges edges = albumtest::EdgeRangesOf(middleAudio, 10);
     EXPECT_NEAR(edges.tailHigh, 0.0f, 0.11);
     EXPECT_NEAR(edges.headLow, 0.0f, 0.11);
 }

@@ -52,20 +52,39 @@ protected:
         std::filesystem::create_directories(temp_.Path() + "album");
     }
     void TearDown() override { platform::SetProgramFolder(""); }
+    static void TearDownTestSuite() {
+        delete shared_;
+        shared_ = nullptr;
+        sharedBefore_.clear();
+    }
 
     // The four sources in the folder "album", probed as the task list does.
+    // They are read only, so the suite's tests share them: the first test that
+    // asks makes and measures them (a test that needs none makes none).
     void MakeSources() {
-        for (const Source& source : kSources) {
-            const std::string path = temp_.Path() + "album/" + source.name;
-            ASSERT_TRUE(MakeMedia(path, source.lavfi, {"-ar", "44100"})) << source.name;
-            records_.emplace_back(path, ProbeMedia(path));
-            before_.push_back(MeasureR128(path));
-            ASSERT_TRUE(before_.back().ok) << source.name;
+        if (shared_ == nullptr) {
+            shared_ = new TempFolder;
+            std::filesystem::create_directories(shared_->Path() + "album");
+            for (const Source& source : kSources) {
+                const std::string path = shared_->Path() + "album/" + source.name;
+                ASSERT_TRUE(MakeMedia(path, source.lavfi, {"-ar", "44100"})) << source.name;
+                sharedBefore_.push_back(MeasureR128(path));
+                ASSERT_TRUE(sharedBefore_.back().ok) << source.name;
+            }
+            // They really span the range.
+            EXPECT_LT(sharedBefore_.front().integrated, -28);
+            EXPECT_GT(sharedBefore_.back().integrated, -9);
         }
-        // They really span the range.
-        EXPECT_LT(before_.front().integrated, -28);
-        EXPECT_GT(before_.back().integrated, -9);
+        ASSERT_EQ(sharedBefore_.size(), std::size(kSources)) << "the sources were not made";
+        for (const Source& source : kSources) {
+            const std::string path = AlbumFolder() + "/" + source.name;
+            records_.emplace_back(path, ProbeMedia(path));
+        }
+        before_ = sharedBefore_;
     }
+
+    // The folder of the shared sources.
+    static std::string AlbumFolder() { return shared_->Path() + "album"; }
 
     std::vector<CMediaRecord*> Tasks() {
         std::vector<CMediaRecord*> tasks;
@@ -89,11 +108,17 @@ protected:
         return after;
     }
 
+    static TempFolder* shared_;
+    static std::vector<albumtest::R128> sharedBefore_;
+
     TempFolder temp_;
     std::vector<CMediaRecord> records_;
     std::vector<albumtest::R128> before_;
     RecordingObserver observer_;
 };
+
+TempFolder* EvenLoudnessTest::shared_ = nullptr;
+std::vector<albumtest::R128> EvenLoudnessTest::sharedBefore_;
 
 TEST_F(EvenLoudnessTest, EveryTrackReachesTheTargetUnderTheCeiling) {
     MakeSources();
@@ -106,7 +131,8 @@ TEST_F(EvenLoudnessTest, EveryTrackReachesTheTargetUnderTheCeiling) {
             EXPECT_LT(after[i].truePeak, -1.0) << records_[i].outputPath;
             // The limiter keeps every sample in its place: not one more or less.
             if (std::string(format) == "wav") {
-                EXPECT_EQ(albumtest::CountSamples(records_[i].outputPath).samples, 6 * 44100)
+                EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(records_[i].outputPath)),
+                          6 * 44100)
                     << records_[i].outputPath;
             }
         }
@@ -122,7 +148,7 @@ TEST_F(EvenLoudnessTest, EveryTrackReachesTheTargetUnderTheCeiling) {
 
 TEST_F(EvenLoudnessTest, AlbumModeKeepsTheDifferences) {
     MakeSources();
-    for (CMediaRecord& record : records_) record.addedFolder = temp_.Path() + "album";
+    for (CMediaRecord& record : records_) record.addedFolder = AlbumFolder();
     const std::vector<albumtest::R128> after = Convert({-16, true, false}, "wav", "wav");
     // One gain for all: every track moves by the same amount.
     const double shift = after[0].integrated - before_[0].integrated;
@@ -155,7 +181,7 @@ public:
 
 TEST_F(EvenLoudnessTest, AlbumMeasuredOnceWhenTwoTasksConvertAtOnce) {
     MakeSources();
-    for (CMediaRecord& record : records_) record.addedFolder = temp_.Path() + "album";
+    for (CMediaRecord& record : records_) record.addedFolder = AlbumFolder();
     ConversionJob job;
     FillConversionJob(job, Tasks(), temp_.Path() + "out", enginetest::MakeProfile("wav", "wav"),
                       false);
@@ -184,7 +210,7 @@ TEST_F(EvenLoudnessTest, ReplayGainTagsKeepTheSamples) {
     MakeSources();
     records_.resize(2);
     before_.resize(2);
-    for (CMediaRecord& record : records_) record.addedFolder = temp_.Path() + "album";
+    for (CMediaRecord& record : records_) record.addedFolder = AlbumFolder();
     const std::vector<albumtest::R128> after = Convert({-16, true, true}, "flac", "flac");
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_NEAR(after[i].integrated, before_[i].integrated, 0.05) << i;

@@ -6,30 +6,16 @@
 #include <cstring>
 #include <regex>
 
-#include "platform/child_process.h"
+#include "common/media_run.h"
 
 namespace albumtest {
 
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& args) {
-    ToolRun run;
-    platform::ChildProcess child;
-    if (!child.Start(program, args)) return run;
-    child.CloseInput();
-    char buffer[65536];
-    for (long count; (count = child.Read(buffer, sizeof buffer)) > 0;) {
-        run.output.append(buffer, static_cast<std::size_t>(count));
-    }
-    run.exitCode = child.Wait();
-    return run;
-}
+using mediatest::RunProgram;
+using mediatest::RunResult;
 
 bool MakeMedia(const std::string& path, const std::string& lavfiSource,
                const std::vector<std::string>& outputArgs) {
-    std::vector<std::string> args = {"-nostdin", "-v",    "error", "-y",
-                                     "-f",       "lavfi", "-i",    lavfiSource};
-    args.insert(args.end(), outputArgs.begin(), outputArgs.end());
-    args.push_back(path);
-    return RunTool("ffmpeg", args).exitCode == 0;
+    return mediatest::MakeMedia(path, {lavfiSource}, outputArgs, nullptr, "ffmpeg");
 }
 
 R128 MeasureR128(const std::string& path) {
@@ -44,7 +30,7 @@ R128 MeasureR128Joined(const std::vector<std::string>& paths) {
                              "concat=n=" + std::to_string(paths.size()) +
                                  ":v=0:a=1,ebur128=peak=true:framelog=verbose",
                              "-f", "null", "-"});
-    const ToolRun run = RunTool("ffmpeg", args);
+    const RunResult run = RunProgram("ffmpeg", args);
     std::smatch match;
     const std::string& text = run.output;
     // A graph set up twice prints a summary for each: the last one counts.
@@ -63,8 +49,8 @@ R128 MeasureR128Joined(const std::vector<std::string>& paths) {
 
 std::map<std::string, std::string> ProbeTags(const std::string& path) {
     std::map<std::string, std::string> tags;
-    const ToolRun run = RunTool("ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of",
-                                            "default=noprint_wrappers=1", path});
+    const RunResult run = RunProgram("ffprobe", {"-v", "error", "-show_entries", "format_tags",
+                                                 "-of", "default=noprint_wrappers=1", path});
     std::size_t at = 0;
     while (at < run.output.size()) {
         std::size_t end = run.output.find('\n', at);
@@ -82,38 +68,30 @@ std::map<std::string, std::string> ProbeTags(const std::string& path) {
     return tags;
 }
 
-namespace {
-
-// The file's audio as 32-bit float mono samples at its own rate.
-std::vector<float> DecodeMono(const std::string& path) {
-    const ToolRun run =
-        RunTool("ffmpeg", {"-nostdin", "-v", "quiet", "-i", path, "-ac", "1", "-f", "f32le", "-"});
-    std::vector<float> samples(run.output.size() / sizeof(float));
-    if (run.exitCode == 0) std::memcpy(samples.data(), run.output.data(), samples.size() * 4);
-    return run.exitCode == 0 ? samples : std::vector<float>{};
-}
-
-int SampleRate(const std::string& path) {
-    const ToolRun run = RunTool(
+DecodedAudio Decode(const std::string& path) {
+    DecodedAudio audio;
+    const RunResult rate = RunProgram(
         "ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate",
                     "-of", "default=noprint_wrappers=1:nokey=1", path});
-    return run.exitCode == 0 ? std::atoi(run.output.c_str()) : 0;
+    if (rate.exitCode == 0) audio.rate = std::atoi(rate.output.c_str());
+    const RunResult decoded = RunProgram(
+        "ffmpeg", {"-nostdin", "-v", "quiet", "-i", path, "-ac", "1", "-f", "f32le", "-"});
+    if (decoded.exitCode == 0) {
+        audio.samples.resize(decoded.output.size() / sizeof(float));
+        std::memcpy(audio.samples.data(), decoded.output.data(), audio.samples.size() * 4);
+    }
+    return audio;
 }
 
-}  // namespace
-
-SampleCount CountSamples(const std::string& path) {
-    SampleCount count;
-    count.rate = SampleRate(path);
-    const std::vector<float> samples = DecodeMono(path);
-    if (count.rate > 0 && !samples.empty()) count.samples = static_cast<long long>(samples.size());
-    return count;
+long long SampleCount(const DecodedAudio& audio) {
+    if (audio.rate <= 0 || audio.samples.empty()) return -1;
+    return static_cast<long long>(audio.samples.size());
 }
 
-EdgeRanges EdgeRangesOf(const std::string& path, int ms) {
+EdgeRanges EdgeRangesOf(const DecodedAudio& audio, int ms) {
     EdgeRanges ranges;
-    const int rate = SampleRate(path);
-    const std::vector<float> samples = DecodeMono(path);
+    const int rate = audio.rate;
+    const std::vector<float>& samples = audio.samples;
     const std::size_t edge = static_cast<std::size_t>(rate) * static_cast<std::size_t>(ms) / 1000;
     if (rate <= 0 || edge == 0 || samples.size() < 2 * edge) return ranges;
     const auto head = std::minmax_element(samples.begin(), samples.begin() + edge);

@@ -1,21 +1,14 @@
 #pragma once
 
 // Media for the loudness and cue-sheet tests, made with ffmpeg's lavfi
-// sources, and what ffmpeg and ffprobe say about the results.
+// sources, and what ffmpeg and ffprobe say about the results. These are the
+// ffmpeg and ffprobe of PATH, apart from the encoder the program runs.
 
 #include <map>
 #include <string>
 #include <vector>
 
 namespace albumtest {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error together
-};
-
-// Runs `program` (a bare name is looked up in PATH) and waits for it.
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& args);
 
 // ffmpeg -f lavfi -i <source> <outputArgs> <path>; true when the file was made.
 bool MakeMedia(const std::string& path, const std::string& lavfiSource,
@@ -36,13 +29,18 @@ R128 MeasureR128Joined(const std::vector<std::string>& paths);
 // The file's container tags (keys lower-cased) as ffprobe shows them.
 std::map<std::string, std::string> ProbeTags(const std::string& path);
 
-// The audio stream's sample count as ffprobe counts it by decoding (-count_packets
-// would not do for every format), and its sample rate.
-struct SampleCount {
-    long long samples = -1;
+// The file's audio decoded whole to 32-bit float mono samples at its own rate,
+// which ffprobe gives (0 when it cannot tell); no samples when it cannot be
+// decoded. Decode once, then ask the functions below.
+struct DecodedAudio {
     int rate = 0;
+    std::vector<float> samples;
 };
-SampleCount CountSamples(const std::string& path);
+DecodedAudio Decode(const std::string& path);
+
+// How many samples were decoded (counting them by decoding: -count_packets
+// would not do for every format); -1 when the file could not be read.
+long long SampleCount(const DecodedAudio& audio);
 
 // The lowest and highest sample values (mono mix) of the first and of the last
 // `ms` milliseconds; `ok` false when the file could not be read.
@@ -51,6 +49,6 @@ struct EdgeRanges {
     float headLow = 0, headHigh = 0;
     float tailLow = 0, tailHigh = 0;
 };
-EdgeRanges EdgeRangesOf(const std::string& path, int ms);
+EdgeRanges EdgeRangesOf(const DecodedAudio& audio, int ms);
 
 }  // namespace albumtest

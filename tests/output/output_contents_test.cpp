@@ -9,15 +9,14 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/media_run.h"
 #include "converter/engine/batch_road.h"
 #include "converter/engine/encoder_command.h"
 #include "engine/engine_test_support.h"
-#include "platform/child_process.h"
 #include "platform/program_folder.h"
 #include "presetlib/profile_record.h"
 
@@ -26,32 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::CMediaRecord;
 
-const std::string kCoder = QUILLON_BUILD_DIR "/codecs/coder";
-
-struct Output {
-    int code = -1;
-    std::string text;
-};
-
-Output RunProgram(const std::string& program, const std::vector<std::string>& args) {
-    platform::ChildProcess child;
-    Output output;
-    if (!child.Start(program, args)) return output;
-    child.CloseInput();
-    char buffer[4096];
-    for (long count; (count = child.Read(buffer, sizeof buffer)) > 0;) {
-        output.text.append(buffer, count);
-    }
-    output.code = child.Wait();
-    return output;
-}
-
-// ffprobe beside the encoder the build uses, else the one of the system.
-std::string Ffprobe() {
-    std::error_code error;
-    const fs::path beside = fs::canonical(kCoder, error).parent_path() / "ffprobe";
-    return !error && fs::exists(beside) ? beside.string() : "/usr/bin/ffprobe";
-}
+using mediatest::ProberPath;
+using mediatest::RunProgram;
+using mediatest::RunResult;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -71,11 +47,11 @@ std::vector<std::string> Lines(const std::string& text) {
 // The tags of the file, the container's and its audio stream's (not those of
 // a picture: an MP3 picture's "comment" is its kind), keys in lower case.
 std::map<std::string, std::string> TagsOf(const std::string& path) {
-    const Output probe =
-        RunProgram(Ffprobe(), {"-v", "error", "-select_streams", "a", "-show_entries",
-                               "format_tags:stream_tags", "-of", "flat", path});
+    const RunResult probe =
+        RunProgram(ProberPath(), {"-v", "error", "-select_streams", "a", "-show_entries",
+                                  "format_tags:stream_tags", "-of", "flat", path});
     std::map<std::string, std::string> tags;
-    for (const std::string& line : Lines(probe.text)) {
+    for (const std::string& line : Lines(probe.output)) {
         // format.tags.title="..." or streams.stream.0.tags.title="..."
         const std::size_t at = line.find(".tags.");
         const std::size_t equals = line.find("=\"");
@@ -95,12 +71,12 @@ struct Streams {
 };
 
 Streams StreamsOf(const std::string& path) {
-    const Output probe =
-        RunProgram(Ffprobe(), {"-v", "error", "-show_entries",
-                               "stream=codec_type,width,height:stream_disposition=attached_pic",
-                               "-of", "csv=p=0", path});
+    const RunResult probe =
+        RunProgram(ProberPath(), {"-v", "error", "-show_entries",
+                                  "stream=codec_type,width,height:stream_disposition=attached_pic",
+                                  "-of", "csv=p=0", path});
     Streams streams;
-    for (const std::string& line : Lines(probe.text)) {
+    for (const std::string& line : Lines(probe.output)) {
         if (line.starts_with("audio")) ++streams.audio;
         if (!line.starts_with("video")) continue;
         ++streams.video;
@@ -124,38 +100,41 @@ Streams StreamsOf(const std::string& path) {
 }
 
 double DurationOf(const std::string& path) {
-    const Output probe = RunProgram(
-        Ffprobe(), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
-    return std::atof(probe.text.c_str());
+    const RunResult probe = RunProgram(
+        ProberPath(), {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
+    return std::atof(probe.output.c_str());
 }
 
-bool MakeWithCoder(std::vector<std::string> args) {
-    args.insert(args.begin(), {"-nostdin", "-v", "error", "-y"});
-    const Output made = RunProgram(kCoder, args);
-    EXPECT_EQ(made.code, 0) << made.text;
-    return made.code == 0;
+// Makes `path` with the encoder from lavfi `sources` and `args`; a failure
+// shows what the encoder said.
+bool MakeWithCoder(const std::string& path, const std::vector<std::string>& sources,
+                   const std::vector<std::string>& args) {
+    std::string failure;
+    const bool made = mediatest::MakeMedia(path, sources, args, &failure);
+    EXPECT_TRUE(made) << failure;
+    return made;
 }
 
 class OutputContentsTest : public testing::Test {
 protected:
     void SetUp() override {
         enginetest::InstallRealCoder(temp_.Path());
-        block_ = std::make_unique<ProfileBlock>();
-        ASSERT_EQ(LoadProfile(QUILLON_BUILD_DIR "/Profiles/", block_.get(), "1"), 0);
-        ASSERT_GT(block_->count, 0);
+        int leftOut = -1;
+        profiles_ = mediatest::ShippedProfiles(&leftOut);
+        ASSERT_EQ(leftOut, 0);
+        ASSERT_GT(profiles_.size(), 0u);
     }
     void TearDown() override { platform::SetProgramFolder(""); }
 
     // The first shipped profile that writes `format` with codec keyword `keyword`.
     const ProfileRecord& Shipped(const std::string& format, const std::string& keyword) {
-        for (int i = 0; i < block_->count; ++i) {
-            const ProfileRecord& profile = block_->records[i];
+        for (const ProfileRecord& profile : profiles_) {
             if (profile.format == format && engine::CodecKeyword(profile) == keyword) {
                 return profile;
             }
         }
         ADD_FAILURE() << "no shipped profile writes " << format << " with " << keyword;
-        return block_->records[0];
+        return profiles_[0];
     }
 
     // Converts `tasks` with `profile` into `folder` (made here); true when every task is done.
@@ -171,7 +150,7 @@ protected:
     }
 
     TempFolder temp_;
-    std::unique_ptr<ProfileBlock> block_;
+    std::vector<ProfileRecord> profiles_;
 };
 
 // Every shipped profile whose name gives a bitrate writes that bitrate: 20 s of
@@ -182,15 +161,15 @@ protected:
 TEST_F(OutputContentsTest, EveryNamedBitrateIsTheMeasuredOne) {
     const std::string music = temp_.Path() + "music.wav";
     ASSERT_TRUE(
-        MakeWithCoder({"-f", "lavfi", "-i",
-                       "aevalsrc=0.25*sin(2*PI*220*t)+0.15*sin(2*PI*554.37*t)"
+        MakeWithCoder(music,
+                      {"aevalsrc=0.25*sin(2*PI*220*t)+0.15*sin(2*PI*554.37*t)"
                        "+0.1*sin(2*PI*1318.5*t)*sin(2*PI*0.5*t)+0.08*(2*random(0)-1)"
                        "|0.25*sin(2*PI*329.63*t)+0.15*sin(2*PI*880*t)"
-                       "+0.1*sin(2*PI*1760*t)*sin(2*PI*0.7*t)+0.08*(2*random(1)-1):s=44100:d=20",
-                       "-c:a", "pcm_s16le", music}));
+                       "+0.1*sin(2*PI*1760*t)*sin(2*PI*0.7*t)+0.08*(2*random(1)-1):s=44100:d=20"},
+                      {"-c:a", "pcm_s16le"}));
     int measured = 0;
-    for (int i = 0; i < block_->count; ++i) {
-        const ProfileRecord& profile = block_->records[i];
+    for (std::size_t i = 0; i < profiles_.size(); ++i) {
+        const ProfileRecord& profile = profiles_[i];
         const std::string name = profile.name;
         const std::size_t kbps = name.find(" kbps");
         if (kbps == std::string::npos) continue;  // lossless and PCM profiles name no bitrate
@@ -238,12 +217,11 @@ TEST_F(OutputContentsTest, TagsAndCoversReachEveryOutput) {
     }
     const std::string folder = temp_.Path();
     const std::string cover = folder + "cover.jpg";
-    ASSERT_TRUE(MakeWithCoder(
-        {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=1", "-frames:v", "1", cover}));
+    ASSERT_TRUE(MakeWithCoder(cover, {"testsrc=size=320x240:rate=1"}, {"-frames:v", "1"}));
     const std::string tone = folder + "tone.wav";
-    ASSERT_TRUE(MakeWithCoder({"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-f", "lavfi",
-                               "-i", "sine=frequency=660:duration=2", "-filter_complex",
-                               "[0:a][1:a]amerge=inputs=2", tone}));
+    ASSERT_TRUE(MakeWithCoder(tone,
+                              {"sine=frequency=440:duration=2", "sine=frequency=660:duration=2"},
+                              {"-filter_complex", "[0:a][1:a]amerge=inputs=2"}));
 
     struct Source {
         const char* name;
@@ -264,17 +242,16 @@ TEST_F(OutputContentsTest, TagsAndCoversReachEveryOutput) {
         }
         args.insert(args.end(), source.codec.begin(), source.codec.end());
         args.insert(args.end(), tagWords.begin(), tagWords.end());
-        args.push_back(folder + source.name);
-        ASSERT_TRUE(MakeWithCoder(args)) << source.name;
+        ASSERT_TRUE(MakeWithCoder(folder + source.name, {}, args)) << source.name;
         records.emplace_back(folder + source.name, "00:00:02");
     }
     // The sources keep their tags where this test means them to be.
     EXPECT_EQ(TagsOf(folder + "ogg.ogg").at("artist"), tags.at("artist"));
     EXPECT_EQ(StreamsOf(folder + "mp3.mp3").pictures, 1);
     // A film: a real video stream, tagged, with audio.
-    ASSERT_TRUE(MakeWithCoder({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=2", "-i",
-                               tone, "-c:v", "mpeg4", "-c:a", "aac", "-metadata", "title=Film",
-                               folder + "film.mp4"}));
+    ASSERT_TRUE(
+        MakeWithCoder(folder + "film.mp4", {"testsrc=size=160x120:rate=10:duration=2"},
+                      {"-i", tone, "-c:v", "mpeg4", "-c:a", "aac", "-metadata", "title=Film"}));
     records.emplace_back(folder + "film.mp4", "00:00:02");
     // A cover survives a start that cuts the beginning off.
     fs::copy_file(folder + "mp3.mp3", folder + "trimmed.mp3");
@@ -347,11 +324,10 @@ TEST_F(OutputContentsTest, TagsAndCoversReachEveryOutput) {
 // an MP3 keeps it.
 TEST_F(OutputContentsTest, APictureTheFormatCannotTakeIsLeftOut) {
     const std::string folder = temp_.Path();
-    ASSERT_TRUE(MakeWithCoder(
-        {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=1", "-frames:v", "1", folder + "c.gif"}));
-    ASSERT_TRUE(MakeWithCoder({"-f", "lavfi", "-i", "sine=duration=1", "-i", folder + "c.gif",
-                               "-map", "0", "-map", "1", "-c:v", "copy", "-disposition:v",
-                               "attached_pic", "-metadata", "title=Gif", folder + "gif.mp3"}));
+    ASSERT_TRUE(MakeWithCoder(folder + "c.gif", {"testsrc=size=64x48:rate=1"}, {"-frames:v", "1"}));
+    ASSERT_TRUE(MakeWithCoder(folder + "gif.mp3", {"sine=duration=1"},
+                              {"-i", folder + "c.gif", "-map", "0", "-map", "1", "-c:v", "copy",
+                               "-disposition:v", "attached_pic", "-metadata", "title=Gif"}));
     const struct {
         const char* format;
         const char* keyword;
@@ -381,10 +357,10 @@ TEST_F(OutputContentsTest, OpusAndAppleLosslessProfilesConvert) {
         CMediaRecord task(tone, "00:00:02");
         ASSERT_TRUE(Convert({&task}, Shipped(c.format, c.keyword), temp_.Path() + c.codec));
         EXPECT_TRUE(task.outputPath.ends_with(std::string(".") + c.format)) << task.outputPath;
-        const Output probe = RunProgram(
-            Ffprobe(), {"-v", "error", "-select_streams", "a", "-show_entries",
-                        "stream=codec_name,sample_rate", "-of", "csv=p=0", task.outputPath});
-        EXPECT_EQ(probe.text, std::string(c.codec) + "," + c.rate + "\n");
+        const RunResult probe = RunProgram(
+            ProberPath(), {"-v", "error", "-select_streams", "a", "-show_entries",
+                           "stream=codec_name,sample_rate", "-of", "csv=p=0", task.outputPath});
+        EXPECT_EQ(probe.output, std::string(c.codec) + "," + c.rate + "\n");
     }
 }
 

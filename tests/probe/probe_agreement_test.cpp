@@ -12,29 +12,17 @@
 #include <fstream>
 #include <thread>
 
+#include "common/media_run.h"
 #include "common/temp_folder.h"
 #include "converter/engine/clock_text.h"
 #include "converter/engine/media_probe.h"
 #include "converter/engine/media_probe_av.h"
-#include "platform/child_process.h"
 #include "platform/program_folder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the encoder with `args` (no shell); true when it ended well.
-bool RunCoder(const std::vector<std::string>& args) {
-    platform::ChildProcess coder;
-    std::vector<std::string> all = {"-nostdin", "-y", "-loglevel", "error"};
-    all.insert(all.end(), args.begin(), args.end());
-    if (!coder.Start(QUILLON_BUILD_DIR "/codecs/coder", all)) return false;
-    char buffer[4096];
-    while (coder.Read(buffer, sizeof buffer) > 0) {
-    }
-    return coder.Wait() == 0;
-}
 
 // Runs `command` with /bin/sh; true when it ended well.
 bool RunShell(const std::string& command) {
@@ -117,18 +105,17 @@ protected:
         fs::create_symlink(QUILLON_BUILD_DIR "/codecs/coder", dir + "codecs/coder");
         for (const Sample& sample : Corpus()) {
             if (sample.args.empty()) continue;
-            std::vector<std::string> args = sample.args;
-            args.push_back("file:" + dir + sample.name);
-            ASSERT_TRUE(RunCoder(args)) << sample.name;
+            ASSERT_TRUE(mediatest::MakeMedia("file:" + dir + sample.name, {}, sample.args))
+                << sample.name;
         }
         ASSERT_TRUE(RunShell("'" QUILLON_BUILD_DIR
                              "/codecs/coder' -nostdin -loglevel error -f lavfi -i "
                              "sine=duration=3 -f matroska pipe:1 > '" +
                              dir + "stream.mka'"));
         std::ofstream(dir + "note.txt") << "liner notes\n";
-        ASSERT_TRUE(
-            RunCoder({"-f", "lavfi", "-i", Sine(2), "-attach", dir + "note.txt", "-metadata:s:t",
-                      "mimetype=text/plain", "file:" + dir + "attached.mka"}));
+        ASSERT_TRUE(mediatest::MakeMedia(
+            "file:" + dir + "attached.mka", {Sine(2)},
+            {"-attach", dir + "note.txt", "-metadata:s:t", "mimetype=text/plain"}));
         CopyStart(dir + "tone.mp3", dir + "cut.mp3", fs::file_size(dir + "tone.mp3") / 2);
         CopyStart(dir + "clip.mp4", dir + "cut.mp4", 2000);
         CopyStart(dir + "tone.flac", dir + "cut.flac", 100);
@@ -262,21 +249,18 @@ TEST_F(ProbeAgreementTest, TagsComeFromTheContainerFirstThenTheAudioStream) {
     // ID3 tags of MP3, atoms of M4A (in the container); Vorbis comments of
     // OGG and Opus (on the audio stream).
     for (const char* name : {"tags.mp3", "tags.m4a", "tags.ogg", "tags.opus", "tags.flac"}) {
-        std::vector<std::string> args = {"-f", "lavfi", "-i", Sine(1)};
-        args.insert(args.end(), tags.begin(), tags.end());
-        args.push_back("file:" + dir + name);
-        ASSERT_TRUE(RunCoder(args)) << name;
+        ASSERT_TRUE(mediatest::MakeMedia("file:" + dir + name, {Sine(1)}, tags)) << name;
         EXPECT_EQ(ProbeMediaFully(dir + name).tags, expected) << name;
     }
 
     // A cue sheet kept in a FLAC file's comments; a container title before the stream's.
-    ASSERT_TRUE(RunCoder({"-f", "lavfi", "-i", Sine(1), "-metadata",
-                          "CUESHEET=FILE \"a.flac\" WAVE", "file:" + dir + "cue.flac"}));
+    ASSERT_TRUE(mediatest::MakeMedia("file:" + dir + "cue.flac", {Sine(1)},
+                                     {"-metadata", "CUESHEET=FILE \"a.flac\" WAVE"}));
     EXPECT_EQ(ProbeMediaFully(dir + "cue.flac").tags,
               (MediaTags{{"cuesheet", "FILE \"a.flac\" WAVE"}}));
-    ASSERT_TRUE(
-        RunCoder({"-f", "lavfi", "-i", Sine(1), "-metadata", "title=Outer", "-metadata:s:a:0",
-                  "title=Inner", "-metadata:s:a:0", "artist=Singer", "file:" + dir + "both.mka"}));
+    ASSERT_TRUE(mediatest::MakeMedia("file:" + dir + "both.mka", {Sine(1)},
+                                     {"-metadata", "title=Outer", "-metadata:s:a:0", "title=Inner",
+                                      "-metadata:s:a:0", "artist=Singer"}));
     EXPECT_EQ(ProbeMediaFully(dir + "both.mka").tags,
               (MediaTags{{"title", "Outer"}, {"artist", "Singer"}}));
 }

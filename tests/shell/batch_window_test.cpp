@@ -23,6 +23,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/media_run.h"
 #include "common/temp_folder.h"
 #include "converter/shell/batch/batch_starter.h"
 #include "converter/shell/batch/converting_dlg.h"
@@ -39,27 +40,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<ProfileRecord> ShippedProfiles() {
-    auto block = std::make_unique<ProfileBlock>();
-    LoadProfile(QUILLON_BUILD_DIR "/Profiles/", block.get(), "1");
-    const int count = std::clamp(block->count, 0, kProfileBlockCapacity);
-    return std::vector<ProfileRecord>(block->records, block->records + count);
-}
-
 ProfileRecord Mp3Profile() {
-    for (const ProfileRecord& profile : ShippedProfiles()) {
+    for (const ProfileRecord& profile : mediatest::ShippedProfiles()) {
         if (std::string(profile.format) == "mp3") return profile;
     }
     return ProfileRecord{};
 }
 
 bool MakeLongTone(const std::string& path) {
-    QProcess coder;
-    coder.start(QStringLiteral(QUILLON_BUILD_DIR "/codecs/coder"),
-                {"-v", "error", "-y", "-f", "lavfi", "-i",
-                 "sine=frequency=440:duration=1200:sample_rate=8000", "-ac", "1",
-                 QString::fromStdString(path)});
-    return coder.waitForFinished(60000) && coder.exitCode() == 0;
+    return mediatest::MakeMedia(path, {"sine=frequency=440:duration=1200:sample_rate=8000"},
+                                {"-ac", "1"});
 }
 
 double ProbedSeconds(const std::string& path) {
@@ -255,7 +245,7 @@ TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
 }
 
 TEST_F(BatchWindowTest, ARingtoneLongerThanPhonesTakeIsNotedNotFailed) {
-    for (const ProfileRecord& profile : ShippedProfiles()) {
+    for (const ProfileRecord& profile : mediatest::ShippedProfiles()) {
         if (std::string(profile.format) == "m4r") profile_ = profile;
     }
     ASSERT_EQ(std::string(profile_.format), "m4r") << "no shipped ringtone profile";
@@ -312,7 +302,7 @@ TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
 
 TEST_F(BatchWindowTest, TheFirstProfileOfEveryGroupConvertsFromTheWindow) {
     std::vector<std::string> groups;
-    for (const ProfileRecord& profile : ShippedProfiles()) {
+    for (const ProfileRecord& profile : mediatest::ShippedProfiles()) {
         if (std::find(groups.begin(), groups.end(), profile.group) != groups.end()) continue;
         groups.push_back(profile.group);
         profile_ = profile;
@@ -516,11 +506,7 @@ TEST_F(BatchWindowTest, WorkersGoOnWhileTheWindowIsBusy) {
 
 TEST_F(BatchWindowTest, AVideoWithoutSoundIsNotedInTheWindowAndNamedAtTheEnd) {
     const std::string silent = tmp_ / "silent clip.mp4";
-    QProcess coder;
-    coder.start(QStringLiteral(QUILLON_BUILD_DIR "/codecs/coder"),
-                {"-v", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc=size=160x120:rate=10:duration=2", "-an", QString::fromStdString(silent)});
-    ASSERT_TRUE(coder.waitForFinished(60000) && coder.exitCode() == 0);
+    ASSERT_TRUE(mediatest::MakeMedia(silent, {"testsrc=size=160x120:rate=10:duration=2"}, {"-an"}));
     auto dialog = OpenBatch({silent, media_->tone1});
     ASSERT_TRUE(WaitForEnd(*dialog));  // nothing to click on the way
 

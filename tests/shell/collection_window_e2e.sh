@@ -13,27 +13,13 @@ build=$(cd "${1:?build folder}" && pwd)
 shots=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_window.sh"
+source "$here/../common/collection.sh"
 e2e_program "$build"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# Tagged albums, an untagged file, hostile tags, a hidden folder, a link loop.
 music=$work/music
-mkdir -p "$music/Nina/Blues" "$music/Misc/deep" "$music/.hidden"
-tone() {
-    local path=$1
-    shift
-    "$build/codecs/coder" -v error -nostdin -f lavfi -i sine=frequency=440:duration=1 "$@" "$path"
-}
-tone "$music/Nina/Blues/01.flac" -metadata artist=Nina -metadata album=Blues \
-    -metadata title=Trouble -metadata track=1
-tone "$music/Nina/Blues/02.flac" -metadata artist=Nina -metadata album=Blues \
-    -metadata title=Second -metadata track=2
-tone "$music/Misc/untagged.wav"
-tone "$music/Misc/deep/hostile.ogg" -metadata:s:a artist=../../x -metadata:s:a "title=a/b
-c"
-tone "$music/.hidden/secret.flac"
-ln -s .. "$music/Misc/deep/loop"
+make_collection "$build/codecs/coder" "$music"
 
 cat >"$work/drive.sh" <<'DRIVE'
 set -euo pipefail
@@ -77,21 +63,6 @@ run_window() {
 # Screenshots on the display set aside for them (QUILLON_SHOT_DISPLAY), tests on any free one.
 display=(-a)
 [[ -n $shots && -n ${QUILLON_SHOT_DISPLAY:-} ]] && display=(-n "$QUILLON_SHOT_DISPLAY")
-outputs() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort); }
-expect_outputs() {
-    local out=$1 file expected
-    shift
-    expected=$(printf '%s\n' "$@" | LC_ALL=C sort)
-    [[ $(outputs "$out") == "$expected" ]] || {
-        fail "outputs of $(basename "$out"):"
-        diff <(echo "$expected") <(outputs "$out") || true
-    }
-    while IFS= read -r file; do
-        duration=$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 "$out/$file") ||
-            { fail "unreadable: $file"; continue; }
-        awk -v d="$duration" 'BEGIN { exit !(d > 0.9 && d < 1.2) }' || fail "$file: $duration s"
-    done < <(outputs "$out")
-}
 skipped_in_log() { cat "$program"/Scribe/* 2>/dev/null | grep -c 'Skipped, the output exists' || true; }
 
 run_window "$work/flat" Default none "NamePattern="

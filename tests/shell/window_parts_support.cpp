@@ -2,9 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
+#include <sstream>
 
+#include "common/media_run.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
 
@@ -20,12 +21,9 @@ void UseBuildProgramFolder() {
 }
 
 bool MakeTone(const std::string& path, double seconds) {
-    QProcess coder;
-    coder.start(QStringLiteral(QUILLON_BUILD_DIR "/codecs/coder"),
-                {"-v", "error", "-y", "-f", "lavfi", "-i",
-                 QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-ac", "1",
-                 QString::fromStdString(path)});
-    return coder.waitForFinished(60000) && coder.exitCode() == 0;
+    std::ostringstream source;
+    source << "sine=frequency=440:duration=" << seconds;
+    return mediatest::MakeMedia(path, {source.str()}, {"-ac", "1"});
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {

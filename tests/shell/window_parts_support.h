@@ -18,7 +18,8 @@ namespace shelltest {
 // the English texts selected. Call once per test.
 void UseBuildProgramFolder();
 
-// A sine tone of `seconds` at `path`, made by the real encoder; true on success.
+// A mono sine tone of `seconds` at `path`, made by the real encoder (see
+// mediatest::MakeMedia for other media); true on success.
 bool MakeTone(const std::string& path, double seconds);
 
 // Processes events until `done` says yes or `timeoutMs` passes; returns `done()`.
