@@ -53,7 +53,7 @@ TEST(CliAlbumTest, TracksKeepTheSheetsTagsWhetherProbedFirstOrNot) {
         std::vector<std::string> args{"-q", "-p", "FLAC - Lossless (44.1 kHz)", "-o", out};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(temp / "album.cue");
-        const albumtest::ToolRun run = Convert(args);
+        const mediatest::RunResult run = Convert(args);
         ASSERT_EQ(run.exitCode, 0) << label << ": " << run.output;
         for (const auto& [name, number] : {std::pair<std::string, std::string>{"One", "1"},
                                            std::pair<std::string, std::string>{"Two", "2"}}) {
