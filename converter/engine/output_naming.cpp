@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "converter/engine/utf8_text.h"
+
 namespace engine {
 namespace {
 
@@ -124,15 +126,6 @@ std::vector<std::string_view> KeptFolders(const CMediaRecord& task) {
 }
 
 }  // namespace
-
-std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    // Back over continuation bytes (10xxxxxx) to the start of the character
-    // that would be split.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
 
 std::string SafeNameComponent(std::string_view text) {
     std::string safe;

@@ -59,7 +59,4 @@ std::string PatternFieldsText();
 // One path component made safe as described above ("" when nothing is left).
 std::string SafeNameComponent(std::string_view text);
 
-// `text` cut to at most `limit` bytes without splitting a UTF-8 character.
-std::string_view CutAtCharacter(std::string_view text, std::size_t limit);
-
 }  // namespace engine

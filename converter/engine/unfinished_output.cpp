@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "converter/engine/encoder_command.h"
-#include "converter/engine/output_naming.h"
+#include "converter/engine/utf8_text.h"
 #include "platform/file_lock.h"
 
 namespace engine {

@@ -29,4 +29,13 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
+std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    // Back over continuation bytes (10xxxxxx) to the start of the character
+    // that would be split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 }  // namespace engine

@@ -13,4 +13,7 @@ namespace engine {
 // U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text);
 
+// `text` cut to at most `limit` bytes without splitting a UTF-8 character.
+std::string_view CutAtCharacter(std::string_view text, std::size_t limit);
+
 }  // namespace engine
