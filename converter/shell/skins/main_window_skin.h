@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "converter/shell/skins/skin_definition.h"
+
 class CBitmapEx;
 class CMainControls;
 struct SkinExtras;
-
-// The main window's section of a skin definition file.
-inline constexpr const char* kMainSkinSection = "MainDlgSetting";
 
 // The skin step of the main window's start-up: applies the skin `skinName`
 // ("Default" when empty) to the controls and loads its background into

@@ -62,6 +62,9 @@ struct SkinDefinition {
 // At most this many entries of each list (and colours of the palette) are read.
 inline constexpr int kMaxSkinListEntries = 260;
 
+// The main window's section of a skin definition file.
+inline constexpr const char* kMainSkinSection = "MainDlgSetting";
+
 // The definition file of a skin folder (which ends with '/').
 std::string SkinDefinitionFile(const std::string& skinFolder);
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "converter/shell/skins/main_window_skin.h"
 #include "converter/shell/skins/skin_definition.h"
 #include "converter/skin/image_file.h"
 
