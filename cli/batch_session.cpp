@@ -3,9 +3,9 @@
 #include <map>
 
 #include "cli/terminal_text.h"
-#include "converter/engine/clock_text.h"
-#include "converter/engine/conversion_worker.h"
-#include "converter/engine/parallel_runner.h"
+#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/batch/parallel_runner.h"
+#include "converter/engine/text/clock_text.h"
 #include "lingo/lingo.h"
 
 namespace cli {

@@ -8,9 +8,9 @@
 
 #include "cli/json_lines.h"
 #include "cli/progress_view.h"
-#include "converter/engine/batch_road.h"
-#include "converter/engine/conversion_job.h"
-#include "converter/engine/media_record.h"
+#include "converter/engine/batch/batch_road.h"
+#include "converter/engine/batch/conversion_job.h"
+#include "converter/engine/task/media_record.h"
 
 namespace cli {
 

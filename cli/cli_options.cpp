@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 
-#include "converter/engine/loudness.h"
-#include "converter/engine/output_naming.h"
+#include "converter/engine/loudness/loudness.h"
+#include "converter/engine/output/output_naming.h"
 
 namespace cli {
 namespace {

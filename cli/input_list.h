@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/engine/folder_walk.h"
+#include "converter/engine/input/folder_walk.h"
 
 namespace cli {
 

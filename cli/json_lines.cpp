@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "converter/engine/utf8_text.h"
+#include "converter/engine/text/utf8_text.h"
 
 namespace cli {
 

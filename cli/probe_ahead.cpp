@@ -1,6 +1,6 @@
 #include "cli/probe_ahead.h"
 
-#include "converter/engine/media_probe.h"
+#include "converter/engine/probe/media_probe.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "converter/engine/media_probe.h"
+#include "converter/engine/probe/media_probe.h"
 
 namespace cli {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "converter/engine/cue_sheet.h"
-#include "converter/engine/cue_tracks.h"
-#include "converter/engine/encoder_output.h"
-#include "converter/engine/loudness.h"
+#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/input/cue_sheet.h"
+#include "converter/engine/input/cue_tracks.h"
+#include "converter/engine/loudness/loudness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

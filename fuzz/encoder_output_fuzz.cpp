@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "converter/engine/clock_text.h"
-#include "converter/engine/conversion_worker.h"
-#include "converter/engine/encoder_output.h"
+#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/text/clock_text.h"
 #include "fuzz/fuzz_scratch.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "converter/engine/clock_text.h"
-#include "converter/engine/encoder_output.h"
-#include "converter/engine/media_probe.h"
-#include "converter/engine/output_naming.h"
-#include "converter/engine/probe_tags.h"
+#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/output/output_naming.h"
+#include "converter/engine/probe/media_probe.h"
+#include "converter/engine/probe/probe_tags.h"
+#include "converter/engine/text/clock_text.h"
 #include "fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

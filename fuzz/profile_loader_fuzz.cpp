@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "converter/engine/encoder_command.h"
+#include "converter/engine/encoder/encoder_command.h"
 #include "fuzz/fuzz_scratch.h"
 #include "platform/program_folder.h"
 #include "presetlib/profile_record.h"

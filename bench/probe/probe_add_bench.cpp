@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "converter/engine/media_probe.h"
+#include "converter/engine/probe/media_probe.h"
 #include "converter/shell/tasks/task_list_pane.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "platform/program_folder.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "converter/engine/loudness.h"
+#include "converter/engine/loudness/loudness.h"
 #include "platform/user_folders.h"
 
 namespace {

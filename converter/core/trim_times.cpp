@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "converter/engine/clock_text.h"
+#include "converter/engine/text/clock_text.h"
 
 namespace core {
 namespace {

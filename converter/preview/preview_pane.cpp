@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QWidget>
 
-#include "converter/engine/media_record.h"
+#include "converter/engine/task/media_record.h"
 #include "converter/preview/idle_picture.h"
 #include "converter/skin/bitmap_slider.h"
 #include "converter/skin/color_static.h"

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "cli_test_support.h"
-#include "converter/engine/encoder_command.h"
+#include "converter/engine/encoder/encoder_command.h"
 #include "platform/child_process.h"
 
 // Test names and messages show a profile by its name, not its 7148 bytes.

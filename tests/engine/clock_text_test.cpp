@@ -1,10 +1,10 @@
 // Clock texts, the clip length of a task, the title of a path.
 
-#include "converter/engine/clock_text.h"
+#include "converter/engine/text/clock_text.h"
 
 #include <gtest/gtest.h>
 
-#include "converter/engine/media_record.h"
+#include "converter/engine/task/media_record.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 // The encoder's command: its readable text, its argument vector, the output names.
 
-#include "converter/engine/encoder_command.h"
+#include "converter/engine/encoder/encoder_command.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "converter/engine/output_clauses.h"
+#include "converter/engine/encoder/output_clauses.h"
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
 

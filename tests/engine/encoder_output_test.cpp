@@ -1,10 +1,10 @@
 // Lines of the encoder's output, its time= field and the probe's report.
 
-#include "converter/engine/encoder_output.h"
+#include "converter/engine/encoder/encoder_output.h"
 
 #include <gtest/gtest.h>
 
-#include "converter/engine/media_probe.h"
+#include "converter/engine/probe/media_probe.h"
 
 namespace engine {
 namespace {

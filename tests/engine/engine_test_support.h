@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
-#include "converter/engine/conversion_observer.h"
+#include "converter/engine/batch/conversion_observer.h"
 #include "presetlib/profile_record.h"
 
 namespace enginetest {

@@ -16,9 +16,9 @@
 #include <fstream>
 #include <thread>
 
-#include "converter/engine/batch_road.h"
-#include "converter/engine/conversion_worker.h"
-#include "converter/engine/media_probe.h"
+#include "converter/engine/batch/batch_road.h"
+#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/probe/media_probe.h"
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
 

@@ -1,7 +1,7 @@
 // Adding a folder: which files below it become tasks, in which order, and that
 // a link loop ends.
 
-#include "converter/engine/folder_walk.h"
+#include "converter/engine/input/folder_walk.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

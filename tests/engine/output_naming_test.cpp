@@ -1,7 +1,7 @@
 // Output names below the output folder: folder structure, tag patterns, and
 // names that must never lead outside the output folder.
 
-#include "converter/engine/output_naming.h"
+#include "converter/engine/output/output_naming.h"
 
 #include <gtest/gtest.h>
 

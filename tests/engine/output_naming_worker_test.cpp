@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "converter/engine/conversion_worker.h"
-#include "converter/engine/media_probe.h"
+#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/probe/media_probe.h"
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
 

@@ -1,12 +1,12 @@
 // Notes on outputs that are not failures, and the extensions the Add dialog offers.
 
-#include "converter/engine/output_notes.h"
+#include "converter/engine/output/output_notes.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "converter/engine/media_extensions.h"
+#include "converter/engine/input/media_extensions.h"
 #include "engine_test_support.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // The runner that converts several tasks of a batch at once: its batch
 // figures, and whole batches against a stand-in encoder script.
 
-#include "converter/engine/parallel_runner.h"
+#include "converter/engine/batch/parallel_runner.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

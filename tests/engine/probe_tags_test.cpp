@@ -1,6 +1,6 @@
 // Tags read from the encoder's report on a file.
 
-#include "converter/engine/probe_tags.h"
+#include "converter/engine/probe/probe_tags.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "converter/engine/batch_road.h"
-#include "converter/engine/conversion_worker.h"
+#include "converter/engine/batch/batch_road.h"
+#include "converter/engine/batch/conversion_worker.h"
 #include "engine_test_support.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "converter/engine/unfinished_output.h"
+#include "converter/engine/output/unfinished_output.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

@@ -1,7 +1,7 @@
 // The unfinished file of a task: made exclusively, moved to its name without
 // replacing anything, and cleared away only when no running task holds it.
 
-#include "converter/engine/unfinished_output.h"
+#include "converter/engine/output/unfinished_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
-#include "converter/engine/added_file.h"
-#include "converter/engine/conversion_worker.h"
-#include "converter/engine/cue_tracks.h"
-#include "converter/engine/media_probe.h"
+#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/input/added_file.h"
+#include "converter/engine/input/cue_tracks.h"
+#include "converter/engine/probe/media_probe.h"
 #include "engine/engine_test_support.h"
 #include "media_tools.h"
 #include "platform/program_folder.h"

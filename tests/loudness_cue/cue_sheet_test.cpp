@@ -2,7 +2,7 @@
 // gives (spans, tags, several files, refusals), the encoder's metadata dump of
 // an embedded sheet, and the words that cut a task out of its source.
 
-#include "converter/engine/cue_sheet.h"
+#include "converter/engine/input/cue_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "common/temp_folder.h"
-#include "converter/engine/cue_tracks.h"
-#include "converter/engine/folder_walk.h"
-#include "converter/engine/track_span.h"
+#include "converter/engine/encoder/track_span.h"
+#include "converter/engine/input/cue_tracks.h"
+#include "converter/engine/input/folder_walk.h"
 #include "engine/engine_test_support.h"
 
 namespace engine {

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "converter/engine/batch_road.h"
-#include "converter/engine/conversion_worker.h"
-#include "converter/engine/media_probe.h"
-#include "converter/engine/parallel_runner.h"
+#include "converter/engine/batch/batch_road.h"
+#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/batch/parallel_runner.h"
+#include "converter/engine/probe/media_probe.h"
 #include "engine/engine_test_support.h"
 #include "media_tools.h"
 #include "platform/program_folder.h"

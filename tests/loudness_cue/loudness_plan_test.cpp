@@ -7,10 +7,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "converter/engine/batch_road.h"
-#include "converter/engine/encoder_output.h"
-#include "converter/engine/loudness.h"
-#include "converter/engine/loudness_pass.h"
+#include "converter/engine/batch/batch_road.h"
+#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/loudness/loudness.h"
+#include "converter/engine/loudness/loudness_pass.h"
 #include "engine/engine_test_support.h"
 #include "platform/program_folder.h"
 

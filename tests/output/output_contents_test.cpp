@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/media_run.h"
-#include "converter/engine/batch_road.h"
-#include "converter/engine/encoder_command.h"
+#include "converter/engine/batch/batch_road.h"
+#include "converter/engine/encoder/encoder_command.h"
 #include "engine/engine_test_support.h"
 #include "platform/program_folder.h"
 #include "presetlib/profile_record.h"

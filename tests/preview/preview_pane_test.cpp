@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "common/temp_folder.h"
-#include "converter/engine/media_record.h"
+#include "converter/engine/task/media_record.h"
 #include "converter/skin/bitmap_slider.h"
 #include "converter/skin/color_static.h"
 #include "platform/program_folder.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "common/temp_folder.h"
-#include "converter/engine/media_record.h"
+#include "converter/engine/task/media_record.h"
 #include "converter/preview/preview_pane.h"
 #include "converter/shell/window/control_ids.h"
 #include "converter/shell/window/converter_dlg.h"

@@ -14,9 +14,9 @@
 
 #include "common/media_run.h"
 #include "common/temp_folder.h"
-#include "converter/engine/clock_text.h"
-#include "converter/engine/media_probe.h"
-#include "converter/engine/media_probe_av.h"
+#include "converter/engine/probe/media_probe.h"
+#include "converter/engine/probe/media_probe_av.h"
+#include "converter/engine/text/clock_text.h"
 #include "platform/program_folder.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "converter/core/settings.h"
-#include "converter/engine/parallel_runner.h"
+#include "converter/engine/batch/parallel_runner.h"
 #include "converter/shell/batch/batch_host.h"
 #include "converter/shell/batch/converting_dlg.h"
 #include "converter/shell/batch/desktop_notification.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "converter/core/settings.h"
-#include "converter/engine/media_record.h"
-#include "converter/engine/output_naming.h"
+#include "converter/engine/output/output_naming.h"
+#include "converter/engine/task/media_record.h"
 
 class CConvertingDlg;
 class IBatchHost;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "converter/engine/parallel_runner.h"
+#include "converter/engine/batch/parallel_runner.h"
 
 class QTimer;
 class QWidget;

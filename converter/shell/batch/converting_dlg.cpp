@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "converter/engine/media_probe.h"
-#include "converter/engine/output_notes.h"
+#include "converter/engine/output/output_notes.h"
+#include "converter/engine/probe/media_probe.h"
 #include "converter/shell/batch/failure_words.h"
 #include "converter/shell/batch/shutdown_countdown_dlg.h"
 #include "converter/shell/dialogs/open_or_say.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "converter/engine/batch_road.h"
-#include "converter/engine/conversion_job.h"
-#include "converter/engine/parallel_runner.h"
+#include "converter/engine/batch/batch_road.h"
+#include "converter/engine/batch/conversion_job.h"
+#include "converter/engine/batch/parallel_runner.h"
 #include "converter/shell/batch/converting_bridge.h"
 
 class QCheckBox;

@@ -3,9 +3,8 @@
 #include <QDialog>
 #include <string>
 
-#include "converter/engine/media_record.h"
-
-#include "converter/engine/loudness.h"
+#include "converter/engine/loudness/loudness.h"
+#include "converter/engine/task/media_record.h"
 
 class CLoudnessOptionsGroup;
 class QRadioButton;

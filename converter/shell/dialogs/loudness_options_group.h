@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 
-#include "converter/engine/loudness.h"
+#include "converter/engine/loudness/loudness.h"
 
 class QCheckBox;
 class QComboBox;

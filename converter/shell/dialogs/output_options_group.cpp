@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "converter/engine/output_naming.h"
+#include "converter/engine/output/output_naming.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "converter/core/settings.h"
-#include "converter/engine/media_record.h"
+#include "converter/engine/task/media_record.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "converter/engine/media_record.h"
+#include "converter/engine/task/media_record.h"
 
 class QLineEdit;
 class QLabel;

@@ -1,7 +1,7 @@
 #include "converter/shell/tasks/album_tracks.h"
 
-#include "converter/engine/added_file.h"
-#include "converter/engine/cue_tracks.h"
+#include "converter/engine/input/added_file.h"
+#include "converter/engine/input/cue_tracks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "converter/engine/media_extensions.h"
+#include "converter/engine/input/media_extensions.h"
 
 namespace {
 

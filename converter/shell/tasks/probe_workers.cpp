@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "converter/engine/media_probe.h"
+#include "converter/engine/probe/media_probe.h"
 
 struct ProbeWorkers::State {
     ProbeFn probe;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/engine/media_probe.h"
-#include "converter/engine/media_record.h"
+#include "converter/engine/probe/media_probe.h"
+#include "converter/engine/task/media_record.h"
 
 // What one probe found: the result text (a length, an error text or empty),
 // whether that length is only the stand-in for an unknown one, the tags, and

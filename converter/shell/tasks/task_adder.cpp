@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "converter/engine/media_probe.h"
+#include "converter/engine/probe/media_probe.h"
 #include "converter/shell/tasks/album_tracks.h"
 
 CTaskAdder::CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,

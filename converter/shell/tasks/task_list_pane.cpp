@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "converter/engine/folder_walk.h"
-#include "converter/engine/media_probe.h"
+#include "converter/engine/input/folder_walk.h"
+#include "converter/engine/probe/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/dialogs/trim_setting_dlg.h"
 #include "converter/shell/tasks/album_tracks.h"

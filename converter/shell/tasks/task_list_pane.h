@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "converter/engine/media_record.h"
+#include "converter/engine/task/media_record.h"
 #include "converter/shell/tasks/media_file_dialog.h"
 #include "converter/shell/tasks/probe_workers.h"
 #include "converter/shell/tasks/task_adder.h"

@@ -2,7 +2,7 @@
 
 #include <QTreeWidget>
 
-#include "converter/engine/media_record.h"
+#include "converter/engine/task/media_record.h"
 #include "converter/skin/column_tree_ctrl.h"
 
 PreviewTask SelectedPreviewTask(const CColumnTreeCtrl* list) {

@@ -1,0 +1,260 @@
+#include "converter/engine/encoder/encoder_command.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "converter/engine/encoder/output_clauses.h"
+#include "converter/engine/encoder/track_span.h"
+#include "converter/engine/output/output_names.h"
+#include "converter/engine/text/clock_text.h"
+#include "platform/directory.h"
+#include "platform/program_folder.h"
+
+namespace engine {
+namespace {
+
+// A fixed-size text field of the profile record, read up to its NUL or its end.
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// One optional piece of the command: its text for the readable command and its
+// words for the argument vector.
+struct Clause {
+    std::string text;
+    std::vector<std::string> words;
+
+    void Add(const std::string& word) {
+        text += ' ';
+        text += word;
+        words.push_back(word);
+    }
+};
+
+Clause AudioClause(const ProfileRecord& profile) {
+    const std::string keyword = CodecKeyword(profile);
+    // 64 bits: a record's bitrate, whatever its value, gives its exact bit/s.
+    const int64_t bitsPerSecond = int64_t{profile.audioBitrate} * 1000;
+    Clause clause;
+    auto rateChannels = [&](const std::string& channels) {
+        clause.Add("-ar");
+        clause.Add(std::to_string(profile.sampleRate));
+        clause.Add("-ac");
+        clause.Add(channels);
+    };
+    auto rateChannelsBitrate = [&] {
+        rateChannels(std::to_string(profile.channels));
+        clause.Add("-ab");
+        clause.Add(std::to_string(bitsPerSecond));
+    };
+    if (keyword == "mp3lame") {
+        rateChannelsBitrate();
+        clause.text.erase(0, 1);  // this clause has no leading blank
+    } else if (keyword == "vorbis") {
+        // libvorbis with the profile's bitrate as its average target: on 20 s
+        // of tones and noise that differ per channel, 64/128/192 kbit/s give
+        // about 65/110/162 kbit/s. (The encoder's own experimental Vorbis
+        // encoder ignored the bitrate and wrote 2 to 5 times the named one.)
+        // Two channels, whatever the profile says (OutputChannels).
+        // At a low sample rate a high bitrate is lowered to what libvorbis
+        // takes there, so the file is still written.
+        const int limit = VorbisBitrateLimit(profile.sampleRate);
+        const int64_t target =
+            limit > 0 ? std::min<int64_t>(bitsPerSecond, int64_t{limit} * 1000) : bitsPerSecond;
+        clause.Add("-acodec");
+        clause.Add("libvorbis");
+        rateChannels(std::to_string(OutputChannels(profile)));
+        clause.Add("-b:a");
+        clause.Add(std::to_string(target));
+    } else if (keyword == "opus") {
+        // libopus takes 48 kHz (the profiles offer only that). Constrained VBR
+        // keeps the size to the bitrate named: unconstrained VBR wrote 77
+        // kbit/s for 64 on noisy music; constrained gives 65.
+        clause.Add("-acodec");
+        clause.Add("libopus");
+        rateChannels(std::to_string(profile.channels));
+        clause.Add("-b:a");
+        clause.Add(std::to_string(bitsPerSecond));
+        clause.Add("-vbr");
+        clause.Add("constrained");
+    } else if (keyword == "alac") {
+        // Apple Lossless: no bitrate to ask for.
+        clause.Add("-acodec");
+        clause.Add("alac");
+        rateChannels(std::to_string(profile.channels));
+    } else if (keyword == "wav" || keyword == "aac" || keyword == "ac3" || keyword == "flac" ||
+               keyword == "m4a" || keyword == "mp2" || keyword == "au") {
+        rateChannelsBitrate();
+    } else if (keyword == "wmav1" || keyword == "wmav2") {
+        clause.Add("-acodec");
+        clause.Add(keyword);
+        rateChannelsBitrate();
+        const std::string extension = Lower(EncoderOutputExtension(profile));
+        const int packetSize =
+            WmaPacketSize(profile.sampleRate, profile.audioBitrate, keyword == "wmav1");
+        if ((extension == "wma" || extension == "asf") && packetSize > 0) {
+            clause.Add("-packet_size");
+            clause.Add(std::to_string(packetSize));
+        }
+    }
+    return clause;
+}
+
+}  // namespace
+
+// A path that does not start with '/' could read as an option ("-x.wav") or a
+// protocol ("http:x"); the file: prefix makes it a plain file name.
+std::string EncoderPathArgument(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    return "file:" + path;
+}
+
+std::string CodecKeyword(const ProfileRecord& profile) {
+    const std::string wanted = FieldText(profile.audioCodec);
+    const int count = std::min<int>(profile.audioCodecCount, kMaxCodecEntries);
+    int chosen = 0;
+    for (int i = 0; i < count; ++i) {
+        if (FieldText(profile.audioCodecs[i].name) == wanted) {
+            chosen = i;
+            break;
+        }
+    }
+    return Lower(FieldText(profile.audioCodecs[chosen].oac));
+}
+
+std::string MakeUniquePath(const std::string& path) {
+    return FirstFreeNumberedName(path, platform::PathExists);
+}
+
+int OutputChannels(const ProfileRecord& profile) {
+    // Vorbis outputs have two channels, as the Ogg profiles always asked for.
+    return CodecKeyword(profile) == "vorbis" ? 2 : profile.channels;
+}
+
+std::string OutputFolderPath(const ConversionJob& job) {
+    std::string folder = job.outputFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string OutputTarget(const ConversionJob& job, const CMediaRecord& task) {
+    return OutputFolderPath(job) + OutputRelativeName(job.naming, task) + "." +
+           FieldText(job.profile.format);
+}
+
+std::string EncoderOutputExtension(const ProfileRecord& profile) {
+    const std::string format = FieldText(profile.format);
+    return format == "m4r" ? "m4a" : format;
+}
+
+bool IsAudioProfile(const ProfileRecord& profile) {
+    return Lower(FieldText(profile.mediaType)) == "audio";
+}
+
+namespace {
+
+// `ownOutput`: the encoder writes a file made for it and may overwrite it;
+// otherwise "-n" keeps it from overwriting anything.
+// `allowCover`: the job's choice about cover pictures holds; false leaves them out.
+EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
+                       const std::string& encoderOutputPath, bool ownOutput, bool allowCover) {
+    const ProfileRecord& profile = job.profile;
+    const Clause audio = AudioClause(profile);
+
+    // The user's trim, or a cue-sheet track's span with the trim inside it.
+    const CutWords cut = TaskCutWords(task);
+    Clause start;  // optional clauses, built below
+    for (const std::string& word : cut.start) start.Add(word);
+    Clause length;
+    for (const std::string& word : cut.length) length.Add(word);
+    Clause volume;
+    if (profile.volume != 100) {
+        volume.Add("-vol");
+        volume.Add(std::to_string(int64_t{profile.volume} + 156));
+    }
+
+    EncoderCommand command;
+    command.encoderOutputPath = encoderOutputPath;
+    task.outputPath = MakeUniquePath(OutputTarget(job, task));
+    if (!IsAudioProfile(profile)) return command;
+
+    // The source's cover picture goes along when the output's format holds one.
+    // It has one time stamp, at the start: a start given after the input
+    // would drop it, so the start is then given before the input (the encoder
+    // seeks there exactly, and the output still starts at 0).
+    // A cue-sheet track keeps its cut after the input, exact to the sample;
+    // the album file's picture would then be cut away, so a track has none.
+    const bool track = task.trackNumber > 0;
+    const std::string extension = Lower(EncoderOutputExtension(profile));
+    const bool cover = allowCover && job.keepCover && !track && FormatHoldsCover(extension);
+    command.carriesCover = cover;
+    Clause streams;
+    if (cover) {
+        for (const std::string& word : CoverStreamWords()) streams.Add(word);
+    } else {
+        streams.Add("-vn");
+    }
+    Clause inputStart;
+    if (cover) std::swap(inputStart, start);
+    std::vector<std::string> tagWords = TagWords(extension);
+    if (track) {
+        // The track's own tags in place of the album file's (and its sheet):
+        // the two mappings of the source's tags give way to the track's words.
+        tagWords.erase(tagWords.begin(), tagWords.begin() + 4);
+        const std::vector<std::string> own = TrackTagWords(task);
+        tagWords.insert(tagWords.end(), own.begin(), own.end());
+    }
+    Clause tags;
+    for (const std::string& word : tagWords) tags.Add(word);
+
+    const std::string programFolder = platform::ProgramFolder();
+    command.program = programFolder + "codecs/coder";
+    command.text = "\"" + programFolder + "codecs/coder\"" + inputStart.text + " -i \"" +
+                   task.sourcePath + "\"" + streams.text + " " + audio.text + "  " + start.text +
+                   "  " + length.text + "  " + volume.text + tags.text + " \"" +
+                   command.encoderOutputPath + "\"";
+
+    command.args = {ownOutput ? "-y" : "-n"};
+    command.args.insert(command.args.end(), inputStart.words.begin(), inputStart.words.end());
+    command.args.push_back("-i");
+    command.args.push_back(EncoderPathArgument(task.sourcePath));
+    for (const Clause* clause :
+         std::initializer_list<const Clause*>{&streams, &audio, &start, &length, &volume, &tags}) {
+        command.args.insert(command.args.end(), clause->words.begin(), clause->words.end());
+    }
+    command.args.push_back(EncoderPathArgument(command.encoderOutputPath));
+    return command;
+}
+
+}  // namespace
+
+EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task) {
+    const std::string folder = OutputFolderPath(job);
+    return Compose(job, task,
+                   MakeUniquePath(folder + OutputRelativeName(job.naming, task) + "." +
+                                  EncoderOutputExtension(job.profile)),
+                   false, true);
+}
+
+EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
+                                   const std::string& encoderOutputPath) {
+    return Compose(job, task, encoderOutputPath, true, true);
+}
+
+EncoderCommand BuildEncoderCommandWithoutCover(const ConversionJob& job, CMediaRecord& task,
+                                               const std::string& encoderOutputPath) {
+    return Compose(job, task, encoderOutputPath, true, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+// What becomes of a file the user adds: one task, one task per track of a cue
+// sheet (a ".cue" file, or a sheet inside the audio file), or a refusal.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "converter/engine/input/cue_tracks.h"
+#include "converter/engine/probe/media_probe.h"
+#include "converter/engine/task/media_record.h"
+
+namespace engine {
+
+struct AddedFile {
+    // Why the file is refused: the probe's error text, or what is wrong with
+    // a cue sheet. Empty when it is taken.
+    std::string error;
+    ProbeOutcome probe;  // the file's probe (for a ".cue" file: not run)
+    // The tracks when the file is (or holds) a cue sheet; empty for a plain
+    // file, which becomes one task from `probe`.
+    std::vector<CMediaRecord> tracks;
+};
+
+// Whether `path` may hold a cue sheet of its own, from what its probe found:
+// a CUESHEET tag, a FLAC file with chapters (its CUESHEET block), or, when the
+// probe could not tell tags and chapters apart (the encoder's report), a FLAC,
+// Monkey's Audio, WavPack or TTA file. Only these are looked into, which costs
+// one more encoder run each.
+bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed);
+
+// Probes `path` (at most `timeoutMs` for each encoder run; `stopped` asked
+// every 100 ms). A ".cue" path gives the sheet's tracks or its refusal; an
+// audio file is probed, and a FLAC file or one whose tags carry a cue sheet
+// (also a Monkey's Audio, WavPack or TTA file, which keep their sheets in
+// tags) is looked into for a sheet of two tracks or more. `probe`, when given,
+// probes the file (or each file a sheet names) in place of ProbeMediaFully;
+// `timeoutMs` then does not apply, and a probe that gave up should say so in
+// its outcome's `stopped`.
+AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped = {},
+                           int timeoutMs = kProbeTimeoutMs, const CueProbe& probe = {});
+
+}  // namespace engine

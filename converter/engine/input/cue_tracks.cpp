@@ -1,0 +1,322 @@
+#include "converter/engine/input/cue_tracks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "converter/engine/encoder/encoder_command.h"
+#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/encoder/track_span.h"
+#include "converter/engine/text/clock_text.h"
+#include "platform/child_process.h"
+#include "platform/directory.h"
+#include "platform/program_folder.h"
+
+namespace engine {
+namespace {
+
+// A cue sheet is a few kilobytes; anything this large is something else.
+constexpr std::size_t kMaxCueBytes = 1 << 20;
+constexpr int kReadTimeoutMs = 30000;
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A FILE entry as a path: relative to the sheet's folder; a sheet written on
+// Windows may use backslashes, and an absolute path of another machine is
+// looked for by its name beside the sheet.
+std::string ResolveSheetFile(const std::string& entry, const std::string& folder) {
+    std::string name = entry;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (!name.empty() && name.front() == '/' && platform::PathExists(name)) return name;
+    const bool foreignAbsolute =
+        (!name.empty() && name.front() == '/') || (name.size() > 2 && name[1] == ':');
+    if (foreignAbsolute)
+        name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+    return folder + name;
+}
+
+std::string TwoDigits(int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", number);
+    return text;
+}
+
+// One track task. `lengthUs` -1: to the end of the file (`fileUs` long, -1
+// when unknown).
+CMediaRecord TrackTask(const std::string& source, int number, int64_t startUs, int64_t lengthUs,
+                       int64_t fileUs, MediaTags tags, const std::string& sheetPath) {
+    const int64_t shownUs = lengthUs >= 0 ? lengthUs : (fileUs >= 0 ? fileUs - startUs : 0);
+    CMediaRecord task(source, ClockTextOfUs(shownUs));
+    task.trackNumber = number;
+    task.trackStartUs = startUs;
+    task.trackLengthUs = lengthUs;
+    task.lengthUnknown = lengthUs < 0 && fileUs < 0;
+    task.cueSheet = sheetPath;
+    if (tags["title"].empty()) tags["title"] = "Track " + TwoDigits(number);
+    tags["track"] = std::to_string(number);
+    task.title = tags["title"];
+    // A title is a name, not a path: no folder separators in the output name.
+    std::replace(task.title.begin(), task.title.end(), '/', '-');
+    std::erase_if(tags, [](const auto& entry) { return entry.second.empty(); });
+    task.tags = std::move(tags);
+    return task;
+}
+
+int64_t FileLengthUs(const ProbeOutcome& probed) {
+    if (probed.lengthUnknown || probed.result.size() < 8) return -1;
+    return ParseClockText(probed.result) * 1000000;
+}
+
+}  // namespace
+
+bool IsCueSheetPath(const std::string& path) {
+    return path.size() > 4 && Lower(path.substr(path.size() - 4)) == ".cue";
+}
+
+CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const CueProbe& probe,
+                        const std::string& sheetPath) {
+    CueTracks out;
+    std::map<std::string, ProbeOutcome> probes;  // by FILE entry
+    for (const std::string& entry : sheet.files) {
+        if (probes.count(entry)) continue;
+        const std::string path = ResolveSheetFile(entry, folder);
+        if (!platform::PathExists(path)) {
+            out.error = "the file \"" + entry + "\" that the cue sheet names is missing";
+            return out;
+        }
+        ProbeOutcome probed = probe(path);
+        if (probed.result.empty() || IsProbeError(probed.result)) {
+            out.error = "the file \"" + entry + "\" that the cue sheet names cannot be read (" +
+                        (probed.result.empty() ? std::string("no answer") : probed.result) + ")";
+            return out;
+        }
+        probes.emplace(entry, std::move(probed));
+    }
+    for (std::size_t i = 0; i < sheet.tracks.size(); ++i) {
+        const CueTrack& track = sheet.tracks[i];
+        const ProbeOutcome& probed = probes.at(track.file);
+        const int64_t fileUs = FileLengthUs(probed);
+        int64_t lengthUs = -1;
+        if (i + 1 < sheet.tracks.size() && sheet.tracks[i + 1].file == track.file) {
+            lengthUs = sheet.tracks[i + 1].startUs - track.startUs;
+        }
+        // The probe's length is cut to whole seconds: a start within its last
+        // second may still be inside the file.
+        if (fileUs >= 0 && track.startUs >= fileUs + 1000000) {
+            out.error = "track " + std::to_string(track.number) + " starts after the end of \"" +
+                        track.file + "\"";
+            out.tasks.clear();
+            return out;
+        }
+        MediaTags tags = probed.tags;
+        tags.erase("cuesheet");
+        tags["title"] = track.title;
+        tags["artist"] = track.performer.empty() ? tags["artist"] : track.performer;
+        if (!sheet.title.empty()) tags["album"] = sheet.title;
+        if (!sheet.performer.empty()) tags["album_artist"] = sheet.performer;
+        if (!sheet.date.empty()) tags["date"] = sheet.date;
+        if (!sheet.genre.empty()) tags["genre"] = sheet.genre;
+        out.tasks.push_back(TrackTask(ResolveSheetFile(track.file, folder), track.number,
+                                      track.startUs, lengthUs, fileUs, std::move(tags), sheetPath));
+    }
+    return out;
+}
+
+namespace {
+
+// The sheet at `cuePath`, read and parsed; `error` says why when it cannot be.
+CueSheet ReadCueFile(const std::string& cuePath, std::string& error) {
+    std::ifstream in(cuePath, std::ios::binary);
+    if (!in) {
+        error = "the cue sheet cannot be read";
+        return {};
+    }
+    std::string bytes(kMaxCueBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxCueBytes) {
+        error = "the file is too large for a cue sheet";
+        return {};
+    }
+    return ParseCueSheet(CueTextAsUtf8(bytes), &error);
+}
+
+}  // namespace
+
+CueTracks TracksOfCueFile(const std::string& cuePath, const CueProbe& probe) {
+    CueTracks out;
+    const CueSheet sheet = ReadCueFile(cuePath, out.error);
+    if (!out.error.empty()) return out;
+    return TracksOfSheet(sheet, FolderOf(cuePath), probe, cuePath);
+}
+
+std::vector<std::string> FilesOfCueFile(const std::string& cuePath) {
+    std::string error;
+    const CueSheet sheet = ReadCueFile(cuePath, error);
+    std::vector<std::string> files;
+    if (!error.empty()) return files;
+    for (const std::string& entry : sheet.files) {
+        files.push_back(ResolveSheetFile(entry, FolderOf(cuePath)));
+    }
+    return files;
+}
+
+EmbeddedSheet ParseFfmetadata(std::string_view text, bool isFlac) {
+    EmbeddedSheet sheet;
+    std::string section;
+    std::string key;
+    std::string value;
+    int64_t timebaseNum = 1;
+    int64_t timebaseDen = 1000000000;
+    auto finishEntry = [&] {
+        if (key.empty()) return;
+        const std::string lowered = Lower(key);
+        if (section.empty() && lowered == "cuesheet") sheet.cueText = value;
+        if (section == "CHAPTER" && isFlac) {
+            if (lowered == "timebase") {
+                long long num = 0;
+                long long den = 0;
+                if (std::sscanf(value.c_str(), "%lld/%lld", &num, &den) == 2 && num > 0 &&
+                    den > 0) {
+                    timebaseNum = num;
+                    timebaseDen = den;
+                }
+            } else if (lowered == "start" && timebaseDen > 0) {
+                const long long start = std::strtoll(value.c_str(), nullptr, 10);  // clamps
+                const long double us =
+                    static_cast<long double>(start) * timebaseNum * 1000000 / timebaseDen + 0.5L;
+                // A start before the file or past a year of sound is no track's:
+                // it makes the chapters unusable (the file stays one task).
+                sheet.chapterStartsUs.push_back(us >= 0 && us < 3.2e13L ? static_cast<int64_t>(us)
+                                                                        : -1);
+            }
+        }
+        key.clear();
+        value.clear();
+    };
+    // key=value lines; a backslash escapes the next character, a line break too.
+    bool inKey = true;
+    bool escaped = false;
+    bool lineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (lineStart && !escaped && (c == ';' || c == '#')) {
+            while (i < text.size() && text[i] != '\n') ++i;
+            continue;
+        }
+        if (lineStart && !escaped && c == '[') {
+            const std::size_t close = text.find(']', i);
+            if (close != std::string_view::npos) {
+                section = std::string(text.substr(i + 1, close - i - 1));
+                if (section == "CHAPTER") timebaseNum = 1, timebaseDen = 1000000000;
+                i = text.find('\n', close);
+                if (i == std::string_view::npos) break;
+                continue;
+            }
+        }
+        lineStart = false;
+        if (escaped) {
+            (inKey ? key : value) += c;
+            escaped = false;
+            continue;
+        }
+        if (c == '\\') {
+            escaped = true;
+        } else if (c == '\n') {
+            finishEntry();
+            inKey = true;
+            lineStart = true;
+        } else if (c == '=' && inKey) {
+            inKey = false;
+        } else {
+            (inKey ? key : value) += c;
+        }
+    }
+    finishEntry();
+    return sheet;
+}
+
+bool StartsWithFlacMark(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
+}
+
+EmbeddedSheet ReadEmbeddedSheet(const std::string& path, const std::function<bool()>& stopped) {
+    EmbeddedSheet none;
+    if (IsNonRegularFile(path)) return none;
+    const bool isFlac = StartsWithFlacMark(path);
+    platform::ChildProcess coder;
+    if (!coder.Start(platform::ProgramFolder() + "codecs/coder",
+                     {"-nostdin", "-v", "error", "-i", EncoderPathArgument(path), "-f",
+                      "ffmetadata", "-"})) {
+        return none;
+    }
+    coder.CloseInput();
+    std::string text;
+    const uint32_t startMs = NowMs();
+    char buffer[4096];
+    for (;;) {
+        if (stopped && stopped()) break;
+        const long count = coder.Read(buffer, sizeof buffer, 100);
+        if (count == platform::ChildProcess::kTimeout) {
+            if (NowMs() - startMs >= static_cast<uint32_t>(kReadTimeoutMs)) break;
+            continue;
+        }
+        if (count <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (text.size() > 4 * kMaxCueBytes) break;  // no sheet is that long
+    }
+    coder.Terminate();
+    if (coder.Wait() != 0) return none;
+    return ParseFfmetadata(text, isFlac);
+}
+
+CueTracks TracksOfEmbeddedSheet(const std::string& path, const ProbeOutcome& probed,
+                                const EmbeddedSheet& embedded) {
+    CueTracks out;
+    const std::string cueText = !embedded.cueText.empty()       ? embedded.cueText
+                                : probed.tags.count("cuesheet") ? probed.tags.at("cuesheet")
+                                                                : std::string();
+    if (!cueText.empty()) {
+        std::string error;
+        CueSheet sheet = ParseCueSheet(CueTextAsUtf8(cueText), &error);
+        // A sheet of several files cannot be inside one of them.
+        if (error.empty() && sheet.tracks.size() >= 2 && sheet.files.size() == 1) {
+            for (CueTrack& track : sheet.tracks) track.file = path;
+            sheet.files = {path};
+            return TracksOfSheet(
+                sheet, "", [&](const std::string&) { return probed; }, path);
+        }
+    }
+    if (embedded.chapterStartsUs.size() < 2) return out;
+    const int64_t fileUs = FileLengthUs(probed);
+    const std::vector<int64_t>& starts = embedded.chapterStartsUs;
+    if (std::any_of(starts.begin(), starts.end(), [](int64_t start) { return start < 0; })) {
+        return out;
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const int64_t lengthUs = i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1;
+        if (lengthUs == 0 || (lengthUs < 0 && i + 1 < starts.size())) return CueTracks{};
+        MediaTags tags = probed.tags;
+        tags.erase("cuesheet");
+        tags.erase("title");
+        out.tasks.push_back(TrackTask(path, static_cast<int>(i) + 1, starts[i], lengthUs, fileUs,
+                                      std::move(tags), path));
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include "converter/engine/probe/media_probe_av.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+#include <string_view>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
+}
+
+namespace engine {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The library's messages would land on the terminal of whoever started us; the
+// probe's verdict comes from return codes, not from them.
+void NoLog(void*, int, const char*, va_list) {}
+
+void SilenceLibraryOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_log_set_callback(NoLog);
+    });
+}
+
+// Asked by the library between its reads: non-zero ends what it is doing.
+struct Interruption {
+    const std::function<bool()>* stopped;
+    Clock::time_point deadline;
+    bool byStop = false;
+    bool byDeadline = false;
+};
+
+int Interrupt(void* opaque) {
+    auto* state = static_cast<Interruption*>(opaque);
+    if (*state->stopped && (*state->stopped)()) state->byStop = true;
+    if (Clock::now() >= state->deadline) state->byDeadline = true;
+    return state->byStop || state->byDeadline;
+}
+
+// Closes the input however the probe ends.
+struct InputCloser {
+    AVFormatContext*& context;
+    ~InputCloser() { avformat_close_input(&context); }
+};
+
+// The verdict for a file the library would not open, as the encoder words it:
+// a missing file; a format it does not know ("Invalid data found ...") or a
+// damaged file its name made it guess (": Invalid argument"). Anything else
+// (no permission, an input/output error) the encoder reports in words the probe
+// does not take as a verdict.
+std::string OpenFailureResult(int error) {
+    if (error == AVERROR(ENOENT)) return std::string(kProbeNoSuchFile);
+    if (error == AVERROR_INVALIDDATA || error == AVERROR(EINVAL)) {
+        return std::string(kProbeUnknownFormat);
+    }
+    return {};
+}
+
+bool StartsLikeWav(const std::string& path) {
+    char head[12] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    const std::string_view text(head, got);
+    return got == sizeof head && (text.starts_with("RIFF") || text.starts_with("RF64")) &&
+           text.substr(8) == "WAVE";
+}
+
+// Keys the name patterns use, each with the other names formats give it (the
+// library's own lookup ignores case, so TITLE and Title are title).
+struct TagKey {
+    const char* key;
+    const char* otherNames[3];
+};
+constexpr TagKey kTagKeys[] = {
+    {"title", {}},
+    {"artist", {}},
+    {"album", {}},
+    {"album_artist", {"albumartist", "album artist"}},
+    {"track", {"tracknumber"}},
+    {"disc", {"discnumber"}},
+    {"date", {"year"}},
+    {"genre", {}},
+    {"comment", {"description"}},
+    {"cuesheet", {}},
+};
+
+const char* Lookup(const AVDictionary* tags, const TagKey& key) {
+    if (const AVDictionaryEntry* entry = av_dict_get(tags, key.key, nullptr, 0)) {
+        return entry->value;
+    }
+    for (const char* name : key.otherNames) {
+        if (name == nullptr) break;
+        if (const AVDictionaryEntry* entry = av_dict_get(tags, name, nullptr, 0)) {
+            return entry->value;
+        }
+    }
+    return nullptr;
+}
+
+// Container tags first; the audio stream's own (Vorbis comments of OGG and
+// Opus) fill the gaps. Empty values count as absent.
+MediaTags ReadTags(const AVFormatContext* input) {
+    const int audio = av_find_best_stream(const_cast<AVFormatContext*>(input), AVMEDIA_TYPE_AUDIO,
+                                          -1, -1, nullptr, 0);
+    const AVDictionary* streamTags = audio >= 0 ? input->streams[audio]->metadata : nullptr;
+    MediaTags tags;
+    for (const TagKey& key : kTagKeys) {
+        for (const AVDictionary* source :
+             {static_cast<const AVDictionary*>(input->metadata), streamTags}) {
+            const char* value = source ? Lookup(source, key) : nullptr;
+            if (value != nullptr && *value != '\0') {
+                tags[key.key] = value;
+                break;
+            }
+        }
+    }
+    return tags;
+}
+
+}  // namespace
+
+std::string LengthText(long long microseconds) {
+    // The encoder adds half a hundredth, prints hundredths, and the report
+    // scanner keeps the whole seconds.
+    const int64_t rounded = microseconds + (microseconds <= INT64_MAX - 5000 ? 5000 : 0);
+    int64_t seconds = rounded / AV_TIME_BASE;
+    int64_t minutes = seconds / 60;
+    seconds %= 60;
+    const int64_t hours = minutes / 60;
+    minutes %= 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64, hours, minutes,
+                  seconds);
+    // The scanner reads nine characters after "Duration:", the blank included.
+    return std::string(text).substr(0, 8);
+}
+
+ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::function<bool()>& stopped,
+                                 int timeoutMs) {
+    SilenceLibraryOnce();
+    ProbeOutcome outcome;
+    Interruption interruption{&stopped, Clock::now() + std::chrono::milliseconds(timeoutMs)};
+    const auto interrupted = [&] {
+        if (interruption.byStop) {
+            outcome.stopped = true;
+        } else {
+            outcome.result = kProbeTimedOut;
+        }
+        return outcome;
+    };
+
+    AVFormatContext* input = avformat_alloc_context();
+    if (input == nullptr) return outcome;
+    input->interrupt_callback = {Interrupt, &interruption};
+    AVDictionary* options = nullptr;
+    av_dict_set_int(&options, "probesize", kProbeReadLimitBytes, 0);
+    av_dict_set_int(&options, "analyzeduration", kProbeAnalyzeLimitUs, 0);
+    // As the encoder does for MPEG-TS, so both see the same programs.
+    av_dict_set(&options, "scan_all_pmts", "1", 0);
+    // A playlist or a concat list inside a local file must not reach the network.
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // In a WAV file the library guesses the codec of PCM data again from up to
+    // a megabyte of packets (it might be a digital stream in disguise): twenty
+    // times the cost of the rest of the probe. The length comes from the header
+    // either way, so the first packet is enough.
+    if (StartsLikeWav(path)) av_dict_set_int(&options, "max_probe_packets", 1, 0);
+    // "file:" keeps a name with a colon (http:x.wav) a plain file name.
+    const int opened = avformat_open_input(&input, ("file:" + path).c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {  // the library has freed the context
+        if (interruption.byStop || interruption.byDeadline) return interrupted();
+        outcome.result = OpenFailureResult(opened);
+        return outcome;
+    }
+    InputCloser closer{input};
+    const int found = avformat_find_stream_info(input, nullptr);
+    if (interruption.byStop || interruption.byDeadline) return interrupted();
+    // Only a failure of the whole reading rejects the file, as the encoder's
+    // own "could not find codec parameters" does. A stream it merely could
+    // not make out beside usable ones (a text note attached to a Matroska
+    // file) leaves the file usable.
+    if (found < 0) {
+        outcome.result = kProbeNoCodecParameters;
+        return outcome;
+    }
+    if (input->duration == AV_NOPTS_VALUE) {
+        outcome.result = kProbeNotAvailableDuration;
+        outcome.lengthUnknown = true;
+    } else {
+        outcome.result = LengthText(input->duration);
+    }
+    outcome.tags = ReadTags(input);
+    outcome.chapters = static_cast<int>(input->nb_chapters);
+    return outcome;
+}
+
+}  // namespace engine
+
+extern "C" void QuillonProbeMediaInProcess(const std::string& path,
+                                           const std::function<bool()>& stopped, int timeoutMs,
+                                           engine::ProbeOutcome* outcome) {
+    *outcome = engine::ProbeMediaInProcess(path, stopped, timeoutMs);
+}

@@ -1,0 +1,98 @@
+#include "converter/engine/probe/probe_tags.h"
+
+#include <string>
+
+namespace engine {
+namespace {
+
+int Indentation(std::string_view line) {
+    int count = 0;
+    while (count < static_cast<int>(line.size()) && line[count] == ' ') ++count;
+    return count;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+}  // namespace
+
+bool ProbeTagScanner::FeedLine(std::string_view line) {
+    if (done_) return true;
+    const int indent = Indentation(line);
+    const std::string_view text = TrimBlanks(line);
+    if (section_ == Section::kBefore) {
+        if (line.starts_with("Input #")) section_ = Section::kContainer;
+        return false;
+    }
+    if (indent == 0 && !text.empty()) {
+        // The encoder's next message: the report on the input is over.
+        done_ = true;
+        return true;
+    }
+    if (metadataIndent_ >= 0) {
+        if (indent > metadataIndent_) {
+            Entry(text);
+            return false;
+        }
+        metadataIndent_ = -1;
+        current_ = nullptr;
+    }
+    if (text == "Metadata:") {
+        if (section_ == Section::kContainer) current_ = &container_;
+        if (section_ == Section::kAudioStream) current_ = &stream_;
+        if (current_ != nullptr) {
+            metadataIndent_ = indent;
+            lastKey_.clear();
+        }
+        return false;
+    }
+    if (indent <= 2 && !text.empty()) {
+        // "Duration:", "Chapters:", "Stream #0:n..." and the like end the
+        // container's part; only the first audio stream's tags are read.
+        section_ = Section::kOther;
+        if (text.starts_with("Stream #") && text.find(": Audio:") != std::string_view::npos &&
+            !audioSeen_) {
+            audioSeen_ = true;
+            section_ = Section::kAudioStream;
+        }
+    }
+    return false;
+}
+
+void ProbeTagScanner::Entry(std::string_view text) {
+    // "key             : value"; a value's further lines read ": more".
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return;
+    const std::string key = Lower(TrimBlanks(text.substr(0, colon)));
+    std::string_view value = text.substr(colon + 1);
+    if (value.starts_with(' ')) value.remove_prefix(1);
+    if (key.empty()) {
+        if (!lastKey_.empty()) {
+            std::string& previous = (*current_)[lastKey_];
+            previous += '\n';
+            previous += value;
+        }
+        return;
+    }
+    lastKey_ = key;
+    (*current_)[key] = std::string(value);
+}
+
+MediaTags ProbeTagScanner::Tags() const {
+    MediaTags tags = container_;
+    tags.insert(stream_.begin(), stream_.end());  // never replaces a container tag
+    return tags;
+}
+
+}  // namespace engine
