@@ -3,7 +3,6 @@
 #include <map>
 
 #include "cli/terminal_text.h"
-#include "converter/engine/batch/conversion_worker.h"
 #include "converter/engine/batch/parallel_runner.h"
 #include "converter/engine/text/clock_text.h"
 #include "lingo/lingo.h"
@@ -65,9 +64,9 @@ std::string Counter(const char* name, int number, int count) {
 // thread); the view locks for itself.
 class SessionObserver : public engine::ParallelRunObserver {
 public:
-    SessionObserver(const engine::ConversionJob& job, const SessionSettings& settings,
+    SessionObserver(const engine::ConversionPlan& plan, const SessionSettings& settings,
                     ProgressView& view, std::FILE* lines)
-        : job_(job), settings_(settings), view_(view), lines_(lines) {}
+        : plan_(plan), settings_(settings), view_(view), lines_(lines) {}
 
     void TaskStarted(const engine::RunningTask& task) override {
         startMs_[task.number] = engine::NowMs();
@@ -147,12 +146,10 @@ private:
         WriteJsonLine(*settings_.json, task, seconds);
     }
 
-    // The job holds the command line's CliTask objects only.
-    CliTask& TaskAt(int number) const {
-        return *static_cast<CliTask*>(job_.tasks[static_cast<std::size_t>(number - 1)]);
-    }
+    // The plan holds the command line's CliTask objects only.
+    CliTask& TaskAt(int number) const { return *static_cast<CliTask*>(plan_.Task(number)); }
 
-    const engine::ConversionJob& job_;
+    const engine::ConversionPlan& plan_;
     const SessionSettings& settings_;
     ProgressView& view_;
     std::FILE* const lines_;
@@ -185,19 +182,21 @@ void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds) {
     }
 }
 
-engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::ConversionJob& job,
+engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks,
                                   const std::string& outputFolder, const ProfileRecord& profile,
                                   const SessionSettings& settings, ProgressView& view,
                                   std::FILE* lines) {
-    engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
-    job.naming = settings.naming;
-    job.keepCover = settings.keepCover;
+    engine::ConversionPlan plan =
+        engine::MakeConversionPlan({tasks.begin(), tasks.end()}, outputFolder, profile);
+    plan.naming = settings.naming;
+    plan.keepCover = settings.keepCover;
+    plan.loudness = settings.loudness;
     if (settings.interrupted()) return engine::BatchStep::kStopped;
 
     auto admit = [&](int number) {
         if (settings.interrupted()) return engine::TaskAdmission::kStop;
         if (!settings.admit) return engine::TaskAdmission::kConvert;
-        switch (settings.admit(*static_cast<CliTask*>(job.tasks[number - 1]))) {
+        switch (settings.admit(*static_cast<CliTask*>(plan.Task(number)))) {
             case Admission::kAdmitted:
                 return settings.interrupted() ? engine::TaskAdmission::kStop
                                               : engine::TaskAdmission::kConvert;
@@ -209,11 +208,9 @@ engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::Co
         return engine::TaskAdmission::kStop;
     };
 
-    SessionObserver observer(job, settings, view, lines);
-    engine::ParallelRunner runner(job, observer);
-    if (!runner.Start(settings.jobs, admit)) return engine::BatchStep::kCompleted;
-    // A stop that came while the batch began (Start clears the flag).
-    if (settings.interrupted()) runner.RequestStop();
+    SessionObserver observer(plan, settings, view, lines);
+    engine::ParallelRunner runner(plan, observer);
+    if (!runner.Start(settings.jobs, admit, settings.stop)) return engine::BatchStep::kCompleted;
     const engine::BatchStep step = runner.Wait();
     view.Clear();
     return step;

@@ -8,8 +8,8 @@
 
 #include "cli/json_lines.h"
 #include "cli/progress_view.h"
-#include "converter/engine/batch/batch_road.h"
-#include "converter/engine/batch/conversion_job.h"
+#include "converter/engine/batch/parallel_runner.h"
+#include "converter/engine/loudness/loudness.h"
 #include "converter/engine/task/media_record.h"
 
 namespace cli {
@@ -40,25 +40,27 @@ enum class Admission { kAdmitted, kRejected, kUnknown };
 // kUnknown when the probe did not happen because of a stop); rejected tasks
 // leave the batch. A task whose encoder could not read its input (the
 // conversion's own report said so) is rejected too, with the reason
-// `inputRejected` gives for that report text. The job is filled with the tasks,
-// `outputFolder`, `profile` and the naming. The view shows the progress; in
-// plain mode one line per finished task goes to `lines`; with a JSON writer
-// each ended task is written there too (a skipped one as "skipped"). `interrupted` tells whether a
-// stop has been asked for; the caller sets job.stopRequested on a stop.
+// `inputRejected` gives for that report text. The batch's plan holds the tasks,
+// `outputFolder`, `profile`, the naming, the cover choice and the loudness. The view shows the
+// progress; in plain mode one line per finished task goes to `lines`; with a JSON writer each ended
+// task is written there too (a skipped one as "skipped"). `interrupted` tells whether a stop has
+// been asked for; a stop of `stop` (a signal) stops the batch.
 struct SessionSettings {
     int jobs = 1;
     bool keepCover = true;  // carry the sources' cover pictures into outputs that hold one
     std::function<Admission(CliTask&)> admit;
     std::function<std::string(CliTask&, const std::string& reportText)> inputRejected;
     std::function<bool()> interrupted;
-    engine::OutputNaming naming;     // where below the output folder outputs go
-    JsonLineWriter* json = nullptr;  // one line per ended task, when given
+    std::stop_token stop;
+    engine::OutputNaming naming;       // where below the output folder outputs go
+    engine::LoudnessOptions loudness;  // even loudness: off unless a target is set
+    JsonLineWriter* json = nullptr;    // one line per ended task, when given
 };
 
 // Writes the task's JSON line for its state now.
 void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds);
 
-engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::ConversionJob& job,
+engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks,
                                   const std::string& outputFolder, const ProfileRecord& profile,
                                   const SessionSettings& settings, ProgressView& view,
                                   std::FILE* lines);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 
 #include "cli/batch_session.h"
@@ -25,7 +26,6 @@
 #include "converter/core/profile_catalogue.h"
 #include "converter/core/settings.h"
 #include "converter/core/trim_times.h"
-#include "converter/engine/batch/conversion_job.h"
 #include "converter/engine/batch/parallel_runner.h"
 #include "converter/engine/input/added_file.h"
 #include "converter/engine/input/cue_tracks.h"
@@ -309,8 +309,8 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
 // Converts the files with `profile` into `outputFolder`; returns the exit code.
 int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs,
                  const ProfileRecord& profile, const std::string& outputFolder) {
-    engine::ConversionJob job;
-    StopSignal stopSignal([&job] { job.stopRequested = true; });
+    std::stop_source stop;
+    StopSignal stopSignal([&stop] { stop.request_stop(); });
     auto interrupted = [&stopSignal] { return stopSignal.Interrupted(); };
     WriteLogLine((std::string("--------------------- Start ") + kProgram + " " + QUILLON_VERSION +
                   " --------------------")
@@ -357,8 +357,9 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
             taskPointers.push_back(task);
         }
     }
+    engine::LoudnessOptions loudness;
     if (options.loudness != 0) {
-        job.loudness = {options.loudness, options.loudnessAlbum, options.replayGainOnly};
+        loudness = {options.loudness, options.loudnessAlbum, options.replayGainOnly};
         // Files given one by one make an album with the others of their folder.
         for (CliTask* task : taskPointers) {
             if (options.loudnessAlbum && task->addedFolder.empty() && task->cueSheet.empty()) {
@@ -389,6 +390,8 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
     session.keepCover = !options.noCover;
     session.interrupted = interrupted;
+    session.stop = stop.get_token();
+    session.loudness = loudness;
     // The encoder's report at the start of each conversion gives a file's
     // length and tells a file it cannot read, so a file is probed first only
     // when something needs its length before it converts.
@@ -427,7 +430,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
                 return Admission::kRejected;
             };
         }
-        step = RunBatchSession(taskPointers, job, outputFolder, profile, session, view, textOut);
+        step = RunBatchSession(taskPointers, outputFolder, profile, session, view, textOut);
     }
     // Every file has its line: those a stop kept from starting too.
     if (json) {

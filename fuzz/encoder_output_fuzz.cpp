@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/batch/task_progress.h"
 #include "converter/engine/encoder/encoder_output.h"
 #include "converter/engine/text/clock_text.h"
 #include "fuzz/fuzz_scratch.h"

@@ -10,7 +10,7 @@
 namespace engine {
 
 // Threads: every call comes from the worker thread (the thread that runs
-// ConvertTask). No call waits for a user: an implementation on another thread
+// ConvertTaskAt). No call waits for a user: an implementation on another thread
 // may hand the values over without blocking (Qt: a queued call), as long as it
 // keeps their order; the worker never reads anything back.
 class ConversionObserver {
@@ -37,8 +37,7 @@ public:
     // on at once, and the task's result says it again (noAudioStream).
     virtual void ShowNoStreamNotice(const std::string& text, const std::string& caption) = 0;
 
-    // The last call of a task. Asynchronous: a window posts it to its own thread
-    // and returns at once; there it decides with AdvanceBatch what comes next.
+    // The last call of a task.
     virtual void TaskFinished(TaskStatus status) = 0;
 };
 

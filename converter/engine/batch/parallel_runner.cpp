@@ -8,23 +8,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "converter/engine/encoder/encoder_command.h"
+#include "converter/engine/batch/convert_task.h"
 #include "converter/engine/output/output_folders.h"
+#include "converter/engine/output/unfinished_output.h"
 #include "converter/engine/text/clock_text.h"
+#include "scribe/scribe.h"
 
 namespace engine {
 namespace {
-
-bool TakesPart(const TaskShare& task) {
-    return task.state != TaskShare::State::kSkipped;
-}
-
-// What share of its own work a task has done, 0..1.
-double DoneFraction(const TaskShare& task) {
-    if (task.state == TaskShare::State::kEnded) return 1;
-    if (task.state != TaskShare::State::kRunning) return 0;
-    return std::clamp(task.filePercent, 0, 100) / 100.0;
-}
 
 // A task's clip length while it is known; 0 until then.
 int32_t KnownLength(const CMediaRecord& task) {
@@ -32,59 +23,6 @@ int32_t KnownLength(const CMediaRecord& task) {
 }
 
 }  // namespace
-
-BatchFigures ComputeBatchFigures(const std::vector<TaskShare>& tasks, uint32_t elapsedMs) {
-    BatchFigures figures;
-    int64_t percentSum = 0;
-    double knownSeconds = 0, knownSecondsWithBytes = 0, knownBytes = 0, sizedBytes = 0;
-    int knownCount = 0, sizedCount = 0;
-    for (const TaskShare& task : tasks) {
-        if (!TakesPart(task)) continue;
-        ++figures.count;
-        if (task.state == TaskShare::State::kEnded) ++figures.finished;
-        percentSum += static_cast<int64_t>(std::lround(DoneFraction(task) * 100));
-        if (task.clipSeconds > 0) {
-            knownSeconds += task.clipSeconds;
-            ++knownCount;
-            if (task.bytes > 0) {
-                knownSecondsWithBytes += task.clipSeconds;
-                knownBytes += static_cast<double>(task.bytes);
-            }
-        }
-        if (task.bytes > 0) {
-            sizedBytes += static_cast<double>(task.bytes);
-            ++sizedCount;
-        }
-    }
-    if (figures.count > 0) figures.batchPercent = static_cast<int>(percentSum / figures.count);
-
-    // Each task's weight in one unit: seconds once any length is known, bytes before.
-    const double secondsPerByte = knownBytes > 0 ? knownSecondsWithBytes / knownBytes : 0;
-    const double meanSeconds = knownCount > 0 ? knownSeconds / knownCount : 0;
-    const double meanBytes = sizedCount > 0 ? sizedBytes / sizedCount : 1;
-    auto weight = [&](const TaskShare& task) {
-        if (knownCount == 0) return task.bytes > 0 ? static_cast<double>(task.bytes) : meanBytes;
-        if (task.clipSeconds > 0) return static_cast<double>(task.clipSeconds);
-        if (task.bytes > 0 && secondsPerByte > 0) return task.bytes * secondsPerByte;
-        return meanSeconds;
-    };
-    double total = 0, done = 0;
-    for (const TaskShare& task : tasks) {
-        if (!TakesPart(task)) continue;
-        total += weight(task);
-        done += weight(task) * DoneFraction(task);
-    }
-    std::string remainingText = "--:--:--";
-    if (done > 0 && elapsedMs > 0) {
-        const double remaining =
-            std::clamp(std::trunc(elapsedMs * (total - done) / done), 0.0, 4294967295.0);
-        figures.remainingMs = static_cast<int64_t>(remaining);
-        remainingText = FormatClock(static_cast<uint32_t>(figures.remainingMs));
-    }
-    figures.timeText =
-        "Elapsed time: " + FormatClock(elapsedMs) + " / Remaining time: " + remainingText;
-    return figures;
-}
 
 int DefaultJobCount() {
     cpu_set_t set;
@@ -112,30 +50,47 @@ private:
     const int number_;
 };
 
-ParallelRunner::ParallelRunner(ConversionJob& job, ParallelRunObserver& observer)
-    : job_(job), observer_(observer) {}
+ParallelRunner::ParallelRunner(const ConversionPlan& plan, ParallelRunObserver& observer)
+    : plan_(plan), observer_(observer) {}
 
 ParallelRunner::~ParallelRunner() {
+    outsideStop_.reset();
     if (dispatcher_.joinable()) {
         RequestStop();
         dispatcher_.join();
     }
 }
 
-bool ParallelRunner::Start(int jobs, std::function<TaskAdmission(int)> admit) {
-    if (dispatcher_.joinable() || !BeginBatch(job_)) return false;
+bool ParallelRunner::Start(int jobs, std::function<TaskAdmission(int)> admit,
+                           std::stop_token outside) {
+    if (dispatcher_.joinable() || startMs_ != 0 || plan_.tasks.empty()) return false;
+    // Unfinished files of runs that died (killed, power cut) go; those of
+    // batches still running stay.
+    for (const std::string& path : RemoveAbandonedUnfinished(OutputFolderPath(plan_))) {
+        WriteLogLine(("Removed the unfinished file of an ended run: [" + path + "]").c_str());
+    }
     jobs_ = std::max(jobs, 1);
     admit_ = std::move(admit);
-    startMs_ = NowMs();
-    shares_.assign(job_.tasks.size(), TaskShare{});
-    dispatcher_ = std::thread([this] { Dispatch(); });
+    startMs_ = NowMs() | 1;  // never 0: a runner runs one batch
+    shares_.assign(plan_.tasks.size(), TaskShare{});
+    outsideStop_.emplace(outside, [this] { RequestStop(); });
+    dispatcher_ = std::jthread([this] { Dispatch(); });
     return true;
 }
 
 void ParallelRunner::RequestStop() {
-    job_.stopRequested = true;
+    state_.stop.request_stop();
     std::lock_guard lock(mutex_);
     changed_.notify_all();
+}
+
+bool ParallelRunner::StopRequested() const {
+    return state_.stop.stop_requested();
+}
+
+std::vector<int> ParallelRunner::FailedTasks() const {
+    std::lock_guard lock(mutex_);
+    return failedTasks_;
 }
 
 BatchStep ParallelRunner::Wait() {
@@ -147,10 +102,10 @@ BatchStep ParallelRunner::Wait() {
 void ParallelRunner::Dispatch() {
     // What is known before the tasks start: the lengths of probed tasks, and
     // the sizes that stand in for the others' lengths.
-    for (std::size_t i = 0; i < job_.tasks.size(); ++i) {
+    for (std::size_t i = 0; i < plan_.tasks.size(); ++i) {
         std::error_code ec;
-        const auto bytes = std::filesystem::file_size(job_.tasks[i]->sourcePath, ec);
-        const int32_t clip = KnownLength(*job_.tasks[i]);
+        const auto bytes = std::filesystem::file_size(plan_.tasks[i]->sourcePath, ec);
+        const int32_t clip = KnownLength(*plan_.tasks[i]);
         std::lock_guard lock(mutex_);
         shares_[i].bytes = ec ? 0 : bytes;
         shares_[i].clipSeconds = clip;
@@ -160,7 +115,7 @@ void ParallelRunner::Dispatch() {
         while (!endedThreads_.empty()) {
             const int number = endedThreads_.back();
             endedThreads_.pop_back();
-            std::thread worker = std::move(workers_[number]);
+            std::jthread worker = std::move(workers_[number]);
             workers_.erase(number);
             lock.unlock();
             worker.join();
@@ -168,7 +123,7 @@ void ParallelRunner::Dispatch() {
         }
     };
 
-    const int count = static_cast<int>(job_.tasks.size());
+    const int count = static_cast<int>(plan_.tasks.size());
     int next = 1;
     bool stopped = false;
     for (; next <= count; ++next) {
@@ -176,15 +131,15 @@ void ParallelRunner::Dispatch() {
             std::unique_lock lock(mutex_);
             // A stop flag set from outside without RequestStop is seen within 100 ms.
             while (static_cast<int>(workers_.size() - endedThreads_.size()) >= jobs_ &&
-                   !failedToStart_ && !job_.stopRequested) {
+                   !failedToStart_ && !StopRequested()) {
                 changed_.wait_for(lock, std::chrono::milliseconds(100));
                 joinEnded(lock);
             }
             joinEnded(lock);
-            if (failedToStart_ || job_.stopRequested) break;
+            if (failedToStart_ || StopRequested()) break;
         }
         const TaskAdmission admission = admit_ ? admit_(next) : TaskAdmission::kConvert;
-        if (admission == TaskAdmission::kStop || job_.stopRequested) {
+        if (admission == TaskAdmission::kStop || StopRequested()) {
             stopped = true;
             break;
         }
@@ -198,15 +153,14 @@ void ParallelRunner::Dispatch() {
         }
         // Claimed here, in list order, not by the worker: a later task never
         // takes the name of an earlier one, whichever starts converting first.
-        ClaimOutputName(job_, next,
-                        OutputTarget(job_, *job_.tasks[static_cast<std::size_t>(next - 1)]));
+        ClaimOutputName(plan_.naming, state_.outputNames, next,
+                        OutputTarget(plan_, *plan_.Task(next)));
         std::lock_guard lock(mutex_);
         shares_[static_cast<std::size_t>(next - 1)].state = TaskShare::State::kRunning;
         RunningTask& task = running_[next];
         task.number = next;
         task.startOrder = ++startedCount_;
-        job_.current = next;
-        workers_[next] = std::thread([this, next] { RunTask(next); });
+        workers_[next] = std::jthread([this, next] { RunTask(next); });
     }
 
     std::unique_lock lock(mutex_);
@@ -215,7 +169,7 @@ void ParallelRunner::Dispatch() {
                           [this] { return !endedThreads_.empty(); });
         joinEnded(lock);
     }
-    std::sort(job_.failedTasks.begin(), job_.failedTasks.end());
+    std::sort(failedTasks_.begin(), failedTasks_.end());
     if (failedToStart_) {
         step_ = BatchStep::kFailedToStart;
     } else if (anyStopped_ || stopped || next <= count) {
@@ -232,7 +186,7 @@ void ParallelRunner::Dispatch() {
 
 void ParallelRunner::RunTask(int number) {
     TaskObserver observer(*this, number);
-    const TaskResult result = ConvertTaskAt(job_, number, observer);
+    const TaskResult result = ConvertTaskAt(plan_, state_, number, observer);
     OnEnded(number, result);
 }
 
@@ -273,7 +227,7 @@ void ParallelRunner::OnStarted(int number, const std::string& label) {
 void ParallelRunner::OnProgress(int number, const std::string& timeText, int filePercent) {
     // The worker sets a task's length from the encoder's report before its
     // first figures; the record is this worker's to read.
-    const int32_t clip = KnownLength(*job_.tasks[static_cast<std::size_t>(number - 1)]);
+    const int32_t clip = KnownLength(*plan_.Task(number));
     {
         std::lock_guard lock(mutex_);
         TaskShare& share = shares_[static_cast<std::size_t>(number - 1)];
@@ -300,7 +254,7 @@ void ParallelRunner::OnEnded(int number, const TaskResult& result) {
         TaskShare& share = shares_[static_cast<std::size_t>(number - 1)];
         share.state = TaskShare::State::kEnded;
         if (share.clipSeconds <= 0) {
-            share.clipSeconds = KnownLength(*job_.tasks[static_cast<std::size_t>(number - 1)]);
+            share.clipSeconds = KnownLength(*plan_.Task(number));
         }
         task = running_[number];
         running_.erase(number);
@@ -312,7 +266,7 @@ void ParallelRunner::OnEnded(int number, const TaskResult& result) {
                 anyStopped_ = true;
                 break;
             case TaskStatus::kEncoderFailed:
-                job_.failedTasks.push_back(number);
+                failedTasks_.push_back(number);
                 break;
             case TaskStatus::kDone:
                 break;

@@ -2,62 +2,33 @@
 
 // Runs a batch with up to N tasks converting at once, each through
 // ConvertTaskAt on a worker thread of its own, and keeps the batch's figures
-// over all running tasks. With one job it goes the same road as RunBatch:
-// task after task in list order.
+// over all running tasks. With one job the tasks convert one after the other
+// in list order.
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "converter/engine/batch/batch_road.h"
-#include "converter/engine/batch/conversion_job.h"
-#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/batch/batch_figures.h"
+#include "converter/engine/batch/batch_state.h"
+#include "converter/engine/batch/conversion_plan.h"
+#include "converter/engine/task/task_result.h"
 
 namespace engine {
 
-// One running task as the batch shows it.
-struct RunningTask {
-    int number = 0;        // 1-based place in job.tasks
-    int startOrder = 0;    // 1 for the first task started in the batch, 2 for the next, ...
-    std::string label;     // "<CreatingFile text> <output file name>"
-    std::string timeText;  // the task's own "Elapsed time: ... / Remaining time: ..."; "" at first
-    int filePercent = 0;   // 0..100, never moves back; -1 while its length is unknown
+// How a batch ended.
+enum class BatchStep {
+    kCompleted,      // every task ran; FailedTasks() names those that failed
+    kFailedToStart,  // a task ended kFailedToStart: the encoder cannot run; the batch ends
+    kStopped,        // the user stopped the batch; the stopped tasks' outputs are already deleted
 };
-
-// The batch as a whole.
-struct BatchFigures {
-    int batchPercent = 0;              // finished tasks whole, running ones by their share
-    int64_t remainingMs = -1;          // -1 while unknown
-    std::string timeText;              // "Elapsed time: HH:MM:SS / Remaining time: HH:MM:SS"
-    int finished = 0;                  // tasks that ended (any status)
-    int count = 0;                     // tasks that take part (skipped ones do not)
-    std::vector<RunningTask> running;  // in start order: running.front() started first
-};
-
-// What one task adds to the batch figures (for ComputeBatchFigures).
-struct TaskShare {
-    enum class State { kWaiting, kRunning, kEnded, kSkipped };
-    State state = State::kWaiting;
-    int32_t clipSeconds = 0;  // its length to convert; 0 or less while unknown
-    uint64_t bytes = 0;       // the source file's size; 0 when unknown
-    int filePercent = 0;      // while running; -1 while unknown
-};
-
-// The batch percentage is the progress window's: every task that takes part
-// counts the same, an ended one whole and a running one by its file
-// percentage (capped at 100), so that with one task at a time it is
-// (file % / 100 + current - 1) * 100 / count. The remaining time weighs the
-// tasks by what is known of them: their lengths; a task whose length is not
-// known yet by its file size, at the seconds per byte of the tasks whose
-// length is known (by its size alone while no length is known at all). It
-// assumes the rest converts at the average speed so far, all workers together.
-BatchFigures ComputeBatchFigures(const std::vector<TaskShare>& tasks, uint32_t elapsedMs);
 
 // What becomes of a task before it starts.
 enum class TaskAdmission {
@@ -97,30 +68,37 @@ public:
     virtual void BatchFinished(BatchStep step) = 0;
 };
 
-// Threads: Start, Wait and the destructor on the thread that owns the runner;
-// RequestStop from any thread (a signal watcher, the window's thread). A
-// window whose observer hands calls to its own thread and waits for them must
-// not block in Wait(): it waits for BatchFinished instead. The
-// runner owns a dispatching thread that admits tasks and starts the workers.
-// While it runs, the job belongs to the runner: job.current is the number of
-// the task started last, job.failedTasks lists the tasks that ended
-// kEncoderFailed (in list order once the batch has finished), and
-// job.stopRequested ends every running encoder within about 100 ms.
+// Runs one batch. Threads: Start, Wait and the destructor on the thread that
+// owns the runner; RequestStop from any thread (a signal watcher, the window's
+// thread). A window whose observer hands calls to its own thread and waits for
+// them must not block in Wait(): it waits for BatchFinished instead. The
+// runner owns a dispatching thread that admits tasks and starts the workers,
+// and the batch's running state, which its workers share. The plan must stay
+// as it is until the batch has finished.
 class ParallelRunner {
 public:
-    ParallelRunner(ConversionJob& job, ParallelRunObserver& observer);
+    ParallelRunner(const ConversionPlan& plan, ParallelRunObserver& observer);
     ~ParallelRunner();  // stops a running batch and waits for it
     ParallelRunner(const ParallelRunner&) = delete;
     ParallelRunner& operator=(const ParallelRunner&) = delete;
 
     // Starts the batch with up to `jobs` (at least 1) tasks at once and returns
-    // at once. `admit`, when given, is asked on the dispatching thread for each
-    // task in list order before it starts; it may take its time (a probe).
-    // False, with nothing started, for an empty batch or while a batch runs.
-    bool Start(int jobs, std::function<TaskAdmission(int number)> admit = {});
+    // at once; first the unfinished files that ended runs left in the output
+    // folder are removed. `admit`, when given, is asked on the dispatching
+    // thread for each task in list order before it starts; it may take its time
+    // (a probe). A stop of `outside` (a signal) stops the batch as RequestStop
+    // does. False, with nothing started, for an empty batch or when the runner
+    // has run a batch already.
+    bool Start(int jobs, std::function<TaskAdmission(int number)> admit = {},
+               std::stop_token outside = {});
 
-    // Every running encoder ends and nothing more starts.
+    // Every running encoder ends within about 100 ms and nothing more starts.
     void RequestStop();
+    bool StopRequested() const;
+
+    // The 1-based numbers of the tasks that ended kEncoderFailed, in list order
+    // once the batch has finished.
+    std::vector<int> FailedTasks() const;
 
     // Waits until the batch has finished and returns how it ended (kCompleted
     // also for a batch that never started).
@@ -140,18 +118,21 @@ private:
     void OnProgress(int number, const std::string& timeText, int filePercent);
     void OnEnded(int number, const TaskResult& result);
 
-    ConversionJob& job_;
+    const ConversionPlan& plan_;
     ParallelRunObserver& observer_;
+    BatchState state_;
+    std::optional<std::stop_callback<std::function<void()>>> outsideStop_;
     int jobs_ = 1;
     std::function<TaskAdmission(int)> admit_;
     uint32_t startMs_ = 0;
 
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable changed_;
-    std::vector<TaskShare> shares_;       // one per job.tasks entry
-    std::map<int, RunningTask> running_;  // by number
-    std::vector<int> endedThreads_;       // workers to join
-    std::map<int, std::thread> workers_;  // by number
+    std::vector<TaskShare> shares_;        // one per task of the plan
+    std::map<int, RunningTask> running_;   // by number
+    std::vector<int> endedThreads_;        // workers to join
+    std::map<int, std::jthread> workers_;  // by number
+    std::vector<int> failedTasks_;
     bool failedToStart_ = false;
     bool anyStopped_ = false;
     bool allDispatched_ = false;
@@ -159,7 +140,7 @@ private:
     BatchStep step_ = BatchStep::kCompleted;
 
     std::mutex publishMutex_;  // one observer call at a time, in order
-    std::thread dispatcher_;
+    std::jthread dispatcher_;
 };
 
 // The number of tasks to run at once by default: the processors this process

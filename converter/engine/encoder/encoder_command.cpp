@@ -9,7 +9,6 @@
 
 #include "converter/engine/encoder/output_clauses.h"
 #include "converter/engine/encoder/track_span.h"
-#include "converter/engine/output/output_names.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
@@ -133,24 +132,9 @@ std::string CodecKeyword(const ProfileRecord& profile) {
     return Lower(FieldText(profile.audioCodecs[chosen].oac));
 }
 
-std::string MakeUniquePath(const std::string& path) {
-    return FirstFreeNumberedName(path, platform::PathExists);
-}
-
 int OutputChannels(const ProfileRecord& profile) {
     // Vorbis outputs have two channels, as the Ogg profiles always asked for.
     return CodecKeyword(profile) == "vorbis" ? 2 : profile.channels;
-}
-
-std::string OutputFolderPath(const ConversionJob& job) {
-    std::string folder = job.outputFolder;
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
-std::string OutputTarget(const ConversionJob& job, const CMediaRecord& task) {
-    return OutputFolderPath(job) + OutputRelativeName(job.naming, task) + "." +
-           FieldText(job.profile.format);
 }
 
 std::string EncoderOutputExtension(const ProfileRecord& profile) {
@@ -162,14 +146,9 @@ bool IsAudioProfile(const ProfileRecord& profile) {
     return Lower(FieldText(profile.mediaType)) == "audio";
 }
 
-namespace {
-
-// `ownOutput`: the encoder writes a file made for it and may overwrite it;
-// otherwise "-n" keeps it from overwriting anything.
-// `allowCover`: the job's choice about cover pictures holds; false leaves them out.
-EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
-                       const std::string& encoderOutputPath, bool ownOutput, bool allowCover) {
-    const ProfileRecord& profile = job.profile;
+EncoderCommand ComposeEncoderCommand(const EncoderRequest& request) {
+    const ProfileRecord& profile = request.profile;
+    const CMediaRecord& task = request.task;
     const Clause audio = AudioClause(profile);
 
     // The user's trim, or a cue-sheet track's span with the trim inside it.
@@ -185,8 +164,7 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     }
 
     EncoderCommand command;
-    command.encoderOutputPath = encoderOutputPath;
-    task.outputPath = MakeUniquePath(OutputTarget(job, task));
+    command.encoderOutputPath = request.encoderOutputPath;
     if (!IsAudioProfile(profile)) return command;
 
     // The source's cover picture goes along when the output's format holds one.
@@ -197,7 +175,7 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     // the album file's picture would then be cut away, so a track has none.
     const bool track = task.trackNumber > 0;
     const std::string extension = Lower(EncoderOutputExtension(profile));
-    const bool cover = allowCover && job.keepCover && !track && FormatHoldsCover(extension);
+    const bool cover = request.withCover && !track && FormatHoldsCover(extension);
     command.carriesCover = cover;
     Clause streams;
     if (cover) {
@@ -225,7 +203,7 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
                    "  " + length.text + "  " + volume.text + tags.text + " \"" +
                    command.encoderOutputPath + "\"";
 
-    command.args = {ownOutput ? "-y" : "-n"};
+    command.args = {request.ownOutput ? "-y" : "-n"};
     command.args.insert(command.args.end(), inputStart.words.begin(), inputStart.words.end());
     command.args.push_back("-i");
     command.args.push_back(EncoderPathArgument(task.sourcePath));
@@ -235,26 +213,6 @@ EncoderCommand Compose(const ConversionJob& job, CMediaRecord& task,
     }
     command.args.push_back(EncoderPathArgument(command.encoderOutputPath));
     return command;
-}
-
-}  // namespace
-
-EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task) {
-    const std::string folder = OutputFolderPath(job);
-    return Compose(job, task,
-                   MakeUniquePath(folder + OutputRelativeName(job.naming, task) + "." +
-                                  EncoderOutputExtension(job.profile)),
-                   false, true);
-}
-
-EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
-                                   const std::string& encoderOutputPath) {
-    return Compose(job, task, encoderOutputPath, true, true);
-}
-
-EncoderCommand BuildEncoderCommandWithoutCover(const ConversionJob& job, CMediaRecord& task,
-                                               const std::string& encoderOutputPath) {
-    return Compose(job, task, encoderOutputPath, true, false);
 }
 
 }  // namespace engine

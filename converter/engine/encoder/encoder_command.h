@@ -1,13 +1,14 @@
 #pragma once
 
-// The encoder's command for one task, built from the job's profile, the task and
-// the output folder. The encoder is started directly (no shell) with `args`.
+// The encoder's command for one task, built from the profile, the task and the
+// file the encoder is to write. The encoder is started directly (no shell)
+// with `args`.
 
 #include <string>
 #include <vector>
 
-#include "converter/engine/batch/conversion_job.h"
 #include "converter/engine/task/media_record.h"
+#include "presetlib/profile_record.h"
 
 namespace engine {
 
@@ -40,38 +41,28 @@ struct EncoderCommand {
 // starts with '/', otherwise "file:" + path (keeps every byte of the name).
 std::string EncoderPathArgument(const std::string& path);
 
-// Composes the command for `task` and sets task.outputPath (both paths made
-// unique with MakeUniquePath). Never fails.
-EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task);
+// What a command is made of.
+struct EncoderRequest {
+    const ProfileRecord& profile;
+    const CMediaRecord& task;
+    std::string encoderOutputPath;  // the file the encoder writes
+    // The encoder writes a file made for it and may overwrite it ("-y");
+    // otherwise "-n" keeps it from overwriting anything.
+    bool ownOutput = true;
+    // The source's cover picture goes along where the output's format holds
+    // one (never for a cue-sheet track); false leaves it out.
+    bool withCover = true;
+};
 
-// The same command writing into `encoderOutputPath`, a file the worker created
-// for it (so the encoder may overwrite it); task.outputPath is the name the
-// finished file is meant to get.
-EncoderCommand BuildEncoderCommand(const ConversionJob& job, CMediaRecord& task,
-                                   const std::string& encoderOutputPath);
-
-// The same command without the cover picture, for a source whose picture the
-// output's format cannot take.
-EncoderCommand BuildEncoderCommandWithoutCover(const ConversionJob& job, CMediaRecord& task,
-                                               const std::string& encoderOutputPath);
-
-// The output name before it is made unique: folder, the name below it
-// (OutputRelativeName: the title unless the job's naming says otherwise), "."
-// and the profile's format.
-std::string OutputTarget(const ConversionJob& job, const CMediaRecord& task);
-
-// The job's output folder with its trailing '/' (empty stays empty).
-std::string OutputFolderPath(const ConversionJob& job);
+// Composes the command. Never fails; the text is empty when the profile is
+// not an audio profile.
+EncoderCommand ComposeEncoderCommand(const EncoderRequest& request);
 
 // The extension the encoder writes: the profile's format, "m4a" for "m4r".
 std::string EncoderOutputExtension(const ProfileRecord& profile);
 
 // Only a profile whose media type is "audio" (any case) gives a command.
 bool IsAudioProfile(const ProfileRecord& profile);
-
-// `path` itself when nothing of that name exists; otherwise the first of
-// base(1).ext, base(2).ext, ... that names nothing (FirstFreeNumberedName).
-std::string MakeUniquePath(const std::string& path);
 
 // The channels the output has: the profile's, but always 2 for Vorbis.
 int OutputChannels(const ProfileRecord& profile);

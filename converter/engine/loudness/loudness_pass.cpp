@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "converter/engine/batch/conversion_worker.h"
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/encoder/encoder_output.h"
 #include "converter/engine/encoder/track_span.h"
 #include "converter/engine/text/clock_text.h"
-#include "lingo/lingo.h"
 #include "platform/child_process.h"
 #include "platform/program_folder.h"
 #include "scribe/scribe.h"
@@ -32,24 +30,17 @@ std::string Upper(std::string text) {
     return text;
 }
 
-CMediaRecord& TaskOf(const ConversionJob& job, int number) {
-    return *job.tasks[static_cast<std::size_t>(number - 1)];
-}
-
-// The name shown while a task is measured: its source file, or the track's
-// title for a track of a cue sheet.
-std::string MeasuredName(const CMediaRecord& task) {
-    if (task.trackNumber > 0) return task.title;
-    return platform::FileNameOf(task.sourcePath);
+const CMediaRecord& TaskOf(const MeasuringContext& context, int number) {
+    return *context.tasks[static_cast<std::size_t>(number - 1)];
 }
 
 // The tasks measured for `number`: itself, or every task of its album.
-std::vector<int> MeasuredTasks(const ConversionJob& job, int number) {
-    const std::string album = job.loudness.perAlbum ? AlbumKeyOf(TaskOf(job, number)) : "";
+std::vector<int> MeasuredTasks(const MeasuringContext& context, int number) {
+    const std::string album = context.options.perAlbum ? AlbumKeyOf(TaskOf(context, number)) : "";
     if (album.empty()) return {number};
     std::vector<int> members;
-    for (std::size_t i = 0; i < job.tasks.size(); ++i) {
-        if (AlbumKeyOf(*job.tasks[i]) == album) members.push_back(static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < context.tasks.size(); ++i) {
+        if (AlbumKeyOf(*context.tasks[i]) == album) members.push_back(static_cast<int>(i) + 1);
     }
     return members;
 }
@@ -59,22 +50,17 @@ struct MeasureRun {
     std::optional<LoudnessMeasure> measure;
 };
 
-// One measuring run of the scanner over task `which`, reporting progress as
-// part of task `number` from `offset` seconds on.
-// `gainFilter` (may be empty) is applied before the scanner; `report` false
-// keeps the label and the file bar as they are.
-MeasureRun Measure(ConversionJob& job, int number, int which, double offset, double measuredTotal,
-                   ConversionObserver& observer, uint32_t startMs,
+// One measuring run of the scanner over task `which`, reporting progress
+// from `offset` seconds on. `gainFilter` (may be empty) is applied before the
+// scanner; `report` false keeps the label and the file bar as they are.
+MeasureRun Measure(const MeasuringContext& context, int which, double offset, double measuredTotal,
                    const std::string& gainFilter = {}, bool report = true) {
     MeasureRun run;
-    const CMediaRecord& task = TaskOf(job, which);
-    if (report) {
-        observer.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "MeasuringFile")) +
-                               " " + MeasuredName(task));
-    }
+    const CMediaRecord& task = TaskOf(context, which);
+    if (report && context.measuring) context.measuring(task);
     platform::ChildProcess scanner;
     std::string error;
-    const std::vector<std::string> args = MeasureArgs(job, task, gainFilter);
+    const std::vector<std::string> args = MeasureArgs(context.profile, task, gainFilter);
     if (!scanner.Start(platform::ProgramFolder() + "codecs/coder", args, &error)) {
         WriteLogLine(
             ("Cannot measure the loudness of [" + task.sourcePath + "]: " + error).c_str());
@@ -97,7 +83,7 @@ MeasureRun Measure(ConversionJob& job, int number, int which, double offset, dou
     };
     char buffer[1024];
     for (;;) {
-        if (job.stopRequested) {
+        if (context.stop.stop_requested()) {
             run.stopped = true;
             break;
         }
@@ -108,11 +94,10 @@ MeasureRun Measure(ConversionJob& job, int number, int which, double offset, dou
              splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
             line(text);
         }
-        if (report && NowMs() - lastReport >= kProgressIntervalMs) {
+        if (report && context.progress && NowMs() - lastReport >= kProgressIntervalMs) {
             lastReport = NowMs();
             // Measuring comes first in the task's length: position offset + position.
-            ReportPassProgress(job, number, measuredTotal, offset + position - measuredTotal,
-                               lastReport - startMs, observer);
+            context.progress(measuredTotal, offset + position);
         }
     }
     if (auto rest = splitter.Finish()) line(*rest);
@@ -143,7 +128,7 @@ std::string AlbumKeyOf(const CMediaRecord& task) {
     return {};
 }
 
-std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecord& task,
+std::vector<std::string> MeasureArgs(const ProfileRecord& profile, const CMediaRecord& task,
                                      const std::string& gainFilter) {
     std::vector<std::string> args = {"-nostdin", "-i", EncoderPathArgument(task.sourcePath), "-vn"};
     const CutWords cut = TaskCutWords(task);
@@ -151,7 +136,7 @@ std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecor
     args.insert(args.end(), cut.length.begin(), cut.length.end());
     // The output's channel count changes the loudness (a downmix sums the
     // channels), so the scanner hears what the listener will.
-    const int channels = OutputChannels(job.profile);
+    const int channels = OutputChannels(profile);
     std::string filter = gainFilter.empty() ? "" : gainFilter + ",";
     if (channels == 1) filter += "aformat=channel_layouts=mono,";
     if (channels == 2) filter += "aformat=channel_layouts=stereo,";
@@ -162,82 +147,66 @@ std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecor
     return args;
 }
 
-void ReportPassProgress(const ConversionJob& job, int number, double measuredSeconds,
-                        double position, uint32_t elapsedMs, ConversionObserver& observer) {
-    if (measuredSeconds <= 0) {
-        ReportProgressAt(job, number, position, elapsedMs, observer);
-        return;
-    }
-    if (number < 1 || number > static_cast<int>(job.tasks.size())) return;
-    const int32_t clip = KnownClipSeconds(TaskOf(job, number));
-    // Both passes make one length: the measuring seconds first, then the
-    // conversion's; a task of unknown length stays unknown.
-    const int32_t total = clip > 0 ? clip + static_cast<int32_t>(std::ceil(measuredSeconds)) : 0;
-    const ProgressFigures figures = ComputeProgress(total, measuredSeconds + position, elapsedMs,
-                                                    number, static_cast<int>(job.tasks.size()));
-    observer.ShowProgress(figures.timeText, figures.filePercent, figures.batchPercent);
-}
-
-LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver& observer,
-                             uint32_t startMs) {
+LoudnessStep PrepareLoudness(const MeasuringContext& context, int number) {
     LoudnessStep step;
-    if (!job.loudness.Enabled() || number < 1 || number > static_cast<int>(job.tasks.size())) {
+    if (!context.options.Enabled() || number < 1 ||
+        number > static_cast<int>(context.tasks.size())) {
         return step;
     }
-    const std::vector<int> members = MeasuredTasks(job, number);
+    LoudnessBook& book = context.book;
+    const std::vector<int> members = MeasuredTasks(context, number);
     // Claimed all at once, so the file bar knows from the start how much this
     // worker measures; another worker waits for what it claimed.
     std::vector<int> mine;
     for (int member : members) {
-        if (job.loudnessBook.Claim(member)) mine.push_back(member);
+        if (book.Claim(member)) mine.push_back(member);
     }
     for (int member : mine) {
-        step.measuredSeconds += std::max(KnownClipSeconds(TaskOf(job, member)), 0);
+        step.measuredSeconds += std::max(KnownClipSeconds(TaskOf(context, member)), 0);
     }
     double offset = 0;
     for (std::size_t i = 0; i < mine.size(); ++i) {
-        const MeasureRun run =
-            Measure(job, number, mine[i], offset, step.measuredSeconds, observer, startMs);
+        const MeasureRun run = Measure(context, mine[i], offset, step.measuredSeconds);
         if (run.stopped) {
             // Nobody will measure the rest: the batch is ending.
-            for (std::size_t j = i; j < mine.size(); ++j) job.loudnessBook.Store(mine[j], {});
+            for (std::size_t j = i; j < mine.size(); ++j) book.Store(mine[j], {});
             step.stopped = true;
             return step;
         }
         if (run.measure) {
-            WriteLogLine(MeasureLog(TaskOf(job, mine[i]), *run.measure).c_str());
+            WriteLogLine(MeasureLog(TaskOf(context, mine[i]), *run.measure).c_str());
         } else {
-            WriteLogLine(("The loudness of [" + TaskOf(job, mine[i]).sourcePath +
+            WriteLogLine(("The loudness of [" + TaskOf(context, mine[i]).sourcePath +
                           "] could not be measured; it is converted as it is")
                              .c_str());
         }
-        job.loudnessBook.Store(mine[i], run.measure);
-        offset += std::max(KnownClipSeconds(TaskOf(job, mine[i])), 0);
+        book.Store(mine[i], run.measure);
+        offset += std::max(KnownClipSeconds(TaskOf(context, mine[i])), 0);
     }
 
     std::vector<LoudnessMeasure> measures;
     for (int member : members) {
         std::optional<LoudnessMeasure> found;
-        while (!(found = job.loudnessBook.Find(member))) {
-            if (job.stopRequested) {
+        while (!(found = book.Find(member))) {
+            if (context.stop.stop_requested()) {
                 step.stopped = true;
                 return step;
             }
-            job.loudnessBook.WaitForChange(kStopPollMs);
+            book.WaitForChange(kStopPollMs);
         }
         measures.push_back(*found);
     }
-    const LoudnessMeasure own =
-        *job.loudnessBook.Find(number);  // stored above or by another worker
-    const bool album = job.loudness.perAlbum && !AlbumKeyOf(TaskOf(job, number)).empty();
+    const LoudnessMeasure own = *book.Find(number);  // stored above or by another worker
+    const LoudnessOptions& options = context.options;
+    const bool album = options.perAlbum && !AlbumKeyOf(TaskOf(context, number)).empty();
     const LoudnessMeasure albumMeasure = AlbumMeasure(measures);
     const LoudnessMeasure& applied = album ? albumMeasure : own;
 
-    const std::string format(job.profile.format,
-                             strnlen(job.profile.format, sizeof job.profile.format));
-    if (job.loudness.replayGainOnly && HoldsReplayGainLosslessly(format)) {
+    const ProfileRecord& profile = context.profile;
+    const std::string format(profile.format, strnlen(profile.format, sizeof profile.format));
+    if (options.replayGainOnly && HoldsReplayGainLosslessly(format)) {
         const MediaTags tags =
-            ReplayGainTags(own, album ? &albumMeasure : nullptr, job.loudness.targetLufs);
+            ReplayGainTags(own, album ? &albumMeasure : nullptr, options.targetLufs);
         for (const auto& [key, value] : tags) {
             step.outputWords.push_back("-metadata");
             step.outputWords.push_back(Upper(key) + "=" + value);
@@ -245,13 +214,13 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
         step.logLine = "ReplayGain tags written, the samples are kept";
         return step;
     }
-    GainPlan plan = PlanGain(applied, job.loudness.targetLufs, ProfileVolumeDb(job.profile.volume));
+    GainPlan plan = PlanGain(applied, options.targetLufs, ProfileVolumeDb(profile.volume));
     if (plan.limiter && !album) {
         // What the limiter takes off the peaks is loudness too (a track whose
         // loudness sits in its clicks): one more measure of the limited track
         // tells how much, and the gain makes up for it.
-        const MeasureRun check = Measure(job, number, number, 0, step.measuredSeconds, observer,
-                                         startMs, GainFilter(plan, own.sampleRate), false);
+        const MeasureRun check = Measure(context, number, 0, step.measuredSeconds,
+                                         GainFilter(plan, own.sampleRate), false);
         if (check.stopped) {
             step.stopped = true;
             return step;
@@ -260,7 +229,7 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
             WriteLogLine(("Limited at " + Decimal(plan.gainDb) +
                           " dB: " + Decimal(check.measure->integrated) + " LUFS")
                              .c_str());
-            const double shortfall = job.loudness.targetLufs - check.measure->integrated;
+            const double shortfall = options.targetLufs - check.measure->integrated;
             plan.gainDb += std::clamp(shortfall, 0.0, 6.0);
         }
     }
@@ -268,7 +237,7 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
     if (!filter.empty()) step.outputWords = {"-af", filter};
     step.logLine = "Gain " + Decimal(plan.gainDb) + " dB" +
                    (plan.limiter ? ", peaks limited below the ceiling" : "") +
-                   (job.loudness.replayGainOnly ? " (this format holds no ReplayGain tags)" : "");
+                   (options.replayGainOnly ? " (this format holds no ReplayGain tags)" : "");
     return step;
 }
 

@@ -4,13 +4,15 @@
 // each task (and, per album, over every task of its album) before the task is
 // converted with the gain that reaches the target.
 
-#include <cstdint>
-#include <optional>
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
-#include "converter/engine/batch/conversion_job.h"
-#include "converter/engine/batch/conversion_observer.h"
+#include "converter/engine/loudness/loudness.h"
+#include "converter/engine/loudness/loudness_book.h"
+#include "converter/engine/task/media_record.h"
+#include "presetlib/profile_record.h"
 
 namespace engine {
 
@@ -31,25 +33,31 @@ struct LoudnessStep {
 // own album.
 std::string AlbumKeyOf(const CMediaRecord& task);
 
-// Measures task `number` (1-based) when job.loudness asks for even loudness
-// (per album: every task of its album not measured yet, each once in the
-// batch, the measures kept in job.loudnessBook). The file label reads
-// "<MeasuringFile text> <name>" meanwhile and progress counts through the
-// measuring and the conversion to come. Stops within 100 ms of
-// job.stopRequested. Nothing to do (an empty step) when loudness is off.
-LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver& observer,
-                             uint32_t startMs);
+// What a measuring pass needs of its batch.
+struct MeasuringContext {
+    const std::vector<CMediaRecord*>& tasks;  // the batch's tasks, in list order
+    const ProfileRecord& profile;             // the output's channels, volume and format
+    const LoudnessOptions& options;
+    LoudnessBook& book;    // what the batch's passes measured (each task once)
+    std::stop_token stop;  // ends the pass within 100 ms
+    // Task `measured` is being measured now (the file label says so).
+    std::function<void(const CMediaRecord& measured)> measuring;
+    // `position` seconds of the `measuredTotal` seconds this pass measures are
+    // done; the conversion's own seconds come after them.
+    std::function<void(double measuredTotal, double position)> progress;
+};
 
-// The encoder's words that measure `task` with the job's profile (same cut,
-// same channel count as the output): "-i <source> -vn <cut> -af ...ebur128...
+// Measures task `number` (1-based) when the options ask for even loudness
+// (per album: every task of its album not measured yet, each once in the
+// batch, the measures kept in the book), telling `measuring` and `progress`
+// as it goes. Nothing to do (an empty step) when loudness is off.
+LoudnessStep PrepareLoudness(const MeasuringContext& context, int number);
+
+// The encoder's words that measure `task` with `profile` (same cut, same
+// channel count as the output): "-i <source> -vn <cut> -af ...ebur128...
 // -f null -". `gainFilter`, when given, is applied before the scanner (the
 // check of a limited track).
-std::vector<std::string> MeasureArgs(const ConversionJob& job, const CMediaRecord& task,
+std::vector<std::string> MeasureArgs(const ProfileRecord& profile, const CMediaRecord& task,
                                      const std::string& gainFilter = {});
-
-// Progress of a task converted after `measuredSeconds` of measuring: the
-// conversion's `position` counts after them, out of both together.
-void ReportPassProgress(const ConversionJob& job, int number, double measuredSeconds,
-                        double position, uint32_t elapsedMs, ConversionObserver& observer);
 
 }  // namespace engine

@@ -5,15 +5,18 @@
 #include <cerrno>
 #include <cstring>
 
-#include "converter/engine/encoder/encoder_command.h"
-#include "converter/engine/output/unfinished_output.h"
 #include "platform/directory.h"
 #include "scribe/scribe.h"
 
 namespace engine {
 
-std::string PrepareOutputFolder(ConversionJob& job, const std::string& target, std::string* error) {
-    const std::string top = OutputFolderPath(job);
+std::string FolderWithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string PrepareOutputFolder(const std::string& top, const std::string& target,
+                                CleanedFolders& cleaned, std::string* error) {
     const std::size_t lastSlash = target.rfind('/');
     if (lastSlash == std::string::npos) return top;
     const std::string folder = target.substr(0, lastSlash + 1);
@@ -34,7 +37,7 @@ std::string PrepareOutputFolder(ConversionJob& job, const std::string& target, s
         return {};
     }
     // Looked through once a batch; a folder made just now holds nothing to remove.
-    if (job.cleanedFolders.FirstVisit(folder) && !made) {
+    if (cleaned.FirstVisit(folder) && !made) {
         for (const std::string& path : RemoveAbandonedUnfinished(folder)) {
             WriteLogLine(("Removed the unfinished file of an ended run: [" + path + "]").c_str());
         }
@@ -42,13 +45,34 @@ std::string PrepareOutputFolder(ConversionJob& job, const std::string& target, s
     return folder;
 }
 
-bool SkipsExistingOutput(const ConversionJob& job, const std::string& target) {
-    return job.naming.whenExists == ExistingOutput::kSkip && platform::PathExists(target);
+bool SkipsExistingOutput(const OutputNaming& naming, const std::string& target) {
+    return naming.whenExists == ExistingOutput::kSkip && platform::PathExists(target);
 }
 
-std::string ClaimOutputName(ConversionJob& job, int number, const std::string& target) {
-    if (job.naming.whenExists == ExistingOutput::kSkip) return target;
-    return job.outputNames.Claim(number, target);
+std::string ClaimOutputName(const OutputNaming& naming, OutputNameClaims& claims, int number,
+                            const std::string& target) {
+    if (naming.whenExists == ExistingOutput::kSkip) return target;
+    return claims.Claim(number, target);
+}
+
+PublishedOutput PublishFinishedOutput(const std::string& unfinished, const std::string& target,
+                                      const OutputNaming& naming, OutputNameClaims& claims,
+                                      int number) {
+    PublishedOutput published;
+    if (naming.whenExists == ExistingOutput::kSkip) {
+        const int error = PublishOutputAt(unfinished, target);
+        if (error == 0) {
+            published.path = target;
+        } else if (error == EEXIST) {
+            published.skipped = true;
+        } else {
+            published.error = std::strerror(error);
+        }
+        return published;
+    }
+    published.path =
+        PublishOutput(unfinished, claims.NameToPublish(number, target), &published.error);
+    return published;
 }
 
 }  // namespace engine

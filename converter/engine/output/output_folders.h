@@ -1,29 +1,53 @@
 #pragma once
 
-// The folders below the output folder that a batch's naming asks for, and the
-// check that leaves out a task whose output exists already.
+// Where a task's output goes: the folders below the output folder that a
+// batch's naming asks for, the check that leaves out a task whose output
+// exists already, the output's name, and moving the finished file there.
 
 #include <string>
 
-#include "converter/engine/batch/conversion_job.h"
+#include "converter/engine/output/output_names.h"
+#include "converter/engine/output/output_naming.h"
+#include "converter/engine/output/unfinished_output.h"
 
 namespace engine {
 
-// The folder (ending in '/') that holds `target`, an output path below the
-// job's output folder; its missing folders below the output folder are
-// created (never the output folder itself). Unfinished files that ended runs
-// left there are removed as at the start of a batch, the first time the batch
-// uses the folder. Empty, with the reason in `error`, when a folder cannot be
-// created (a file stands in the way, no permission).
-std::string PrepareOutputFolder(ConversionJob& job, const std::string& target, std::string* error);
+// `folder` with its trailing '/' (empty stays empty).
+std::string FolderWithSlash(std::string folder);
 
-// The task is to be skipped: the job skips existing outputs and something
+// The folder (ending in '/') that holds `target`, an output path below the
+// output folder `top` (ending in '/'); its missing folders below `top` are
+// created (never `top` itself). Unfinished files that ended runs left there
+// are removed as at the start of a batch, the first time the batch uses the
+// folder (`cleaned` remembers). Empty, with the reason in `error`, when a
+// folder cannot be created (a file stands in the way, no permission).
+std::string PrepareOutputFolder(const std::string& top, const std::string& target,
+                                CleanedFolders& cleaned, std::string* error);
+
+// The task is to be skipped: the naming skips existing outputs and something
 // exists under the output name `target` (before any "(n)").
-bool SkipsExistingOutput(const ConversionJob& job, const std::string& target);
+bool SkipsExistingOutput(const OutputNaming& naming, const std::string& target);
 
 // The output name of task `number` (1-based), whose output name before any
-// "(n)" is `target`: `target` itself when the job skips existing outputs (no
-// name is numbered then), otherwise the task's claim in job.outputNames.
-std::string ClaimOutputName(ConversionJob& job, int number, const std::string& target);
+// "(n)" is `target`: `target` itself when the naming skips existing outputs
+// (no name is numbered then), otherwise the task's claim in `claims`.
+std::string ClaimOutputName(const OutputNaming& naming, OutputNameClaims& claims, int number,
+                            const std::string& target);
+
+// Where a finished file went.
+struct PublishedOutput {
+    std::string path;      // the name the file got; empty when it did not move
+    bool skipped = false;  // the naming skips existing outputs and `target` appeared meanwhile
+    std::string error;     // why it could not be moved
+};
+
+// Moves the finished file `unfinished` of task `number` to its name: exactly
+// `target` when the naming skips existing outputs (another run may have
+// published it meanwhile: its file stays, and the task counts as skipped),
+// otherwise its claimed name, or the next free "(n)" one if that was taken
+// meanwhile. Never replaces anything.
+PublishedOutput PublishFinishedOutput(const std::string& unfinished, const std::string& target,
+                                      const OutputNaming& naming, OutputNameClaims& claims,
+                                      int number);
 
 }  // namespace engine

@@ -4,6 +4,10 @@
 
 namespace engine {
 
+std::string MakeUniquePath(const std::string& path) {
+    return FirstFreeNumberedName(path, platform::PathExists);
+}
+
 std::string FirstFreeNumberedName(const std::string& wanted,
                                   const std::function<bool(const std::string&)>& taken) {
     const std::size_t dot = wanted.rfind('.');

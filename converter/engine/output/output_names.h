@@ -21,6 +21,10 @@ namespace engine {
 std::string FirstFreeNumberedName(const std::string& wanted,
                                   const std::function<bool(const std::string&)>& taken);
 
+// `path` itself when nothing of that name exists; otherwise the first of
+// base(1).ext, base(2).ext, ... that names nothing (FirstFreeNumberedName).
+std::string MakeUniquePath(const std::string& path);
+
 class OutputNameClaims {
 public:
     // The name task `number` (1-based) is to get: its claim when it has one,

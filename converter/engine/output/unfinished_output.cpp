@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "converter/engine/encoder/encoder_command.h"
+#include "converter/engine/output/output_names.h"
 #include "converter/engine/text/utf8_text.h"
 #include "platform/file_lock.h"
 

@@ -107,12 +107,13 @@ void CBatchStarter::StartNow() {
     // "MultiThread" converts as many tasks at once as there are cores; without
     // it the tasks go one after the other.
     progress.SetParallelTasks(host_.BatchSettings().multiThread ? engine::DefaultJobCount() : 1);
-    engine::FillConversionJob(progress.Job(), std::move(tasks), folder, *host_.CurrentProfile(),
-                              host_.BatchSettings().openDestDir);
     const Settings& settings = host_.BatchSettings();
-    progress.Job().loudness = {settings.loudness, settings.loudnessAlbum, settings.replayGainOnly};
-    progress.Job().naming = NamingOf(host_.BatchSettings().output);
-    progress.Job().keepCover = host_.BatchSettings().output.keepCover;
+    engine::ConversionPlan& plan = progress.Plan();
+    plan = engine::MakeConversionPlan(std::move(tasks), folder, *host_.CurrentProfile());
+    plan.loudness = {settings.loudness, settings.loudnessAlbum, settings.replayGainOnly};
+    plan.naming = NamingOf(settings.output);
+    plan.keepCover = settings.output.keepCover;
+    progress.SetOpenOutputFolder(settings.openDestDir);
     RunBatch(progress);
 }
 
@@ -131,7 +132,7 @@ void CBatchStarter::RunBatch(CConvertingDlg& progress) {
     window_.setWindowTitle(restingTitle_);
     // The check box's last state is the open-folder choice from now on (and in
     // Config.ini at close). The task list stays as it was.
-    host_.BatchSettings().openDestDir = progress.Job().openOutputFolder;
+    host_.BatchSettings().openDestDir = progress.OpenOutputFolder();
 }
 
 void CBatchStarter::ShowBatchPercent(int percent) {

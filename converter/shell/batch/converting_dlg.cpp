@@ -228,24 +228,24 @@ void CConvertingDlg::showEvent(QShowEvent* event) {
     if (started_) return;
     started_ = true;
     // A line for every task that may run at once, in place before the batch starts.
-    const int atOnce = std::min<int>(parallelTasks_, static_cast<int>(job_.tasks.size()));
+    const int atOnce = std::min<int>(parallelTasks_, static_cast<int>(plan_.tasks.size()));
     if (atOnce > TaskLineCount()) AddTaskLines(atOnce - TaskLineCount());
-    // The controls take the job's values when the window opens.
-    openFolder_->setChecked(job_.openOutputFolder);
+    // The controls take the batch's values when the window opens.
+    openFolder_->setChecked(openOutputFolder_);
     file_->clear();
     time_->clear();
     QTimer::singleShot(kStartDelayMs, this, &CConvertingDlg::StartBatch);
 }
 
 void CConvertingDlg::StartBatch() {
-    if (job_.tasks.empty()) {
+    if (plan_.tasks.empty()) {
         // Nothing to convert: nothing would ever end the window otherwise.
         ended_ = true;
         Finish();
         return;
     }
     bridge_ = std::make_unique<CConvertingBridge>(this, static_cast<IBatchProgress*>(this));
-    runner_ = std::make_unique<engine::ParallelRunner>(job_, *bridge_);
+    runner_ = std::make_unique<engine::ParallelRunner>(plan_, *bridge_);
     if (!runner_->Start(parallelTasks_)) {
         runner_.reset();
         ended_ = true;
@@ -258,7 +258,7 @@ void CConvertingDlg::ShowFileLabel(const QString& label, int number) {
     counter_->setText(QStringLiteral("%1 [%2/%3]")
                           .arg(UiText("DlgConverting", "File"))
                           .arg(number)
-                          .arg(job_.tasks.size()));
+                          .arg(plan_.tasks.size()));
 }
 
 void CConvertingDlg::ShowProgress(const QString& timeText, int filePercent, int batchPercent) {
@@ -335,8 +335,8 @@ void CConvertingDlg::OnBatchChanged(const engine::BatchFigures& figures) {
 
 void CConvertingDlg::OnNoStreamNotice(int number, const std::string& text,
                                       const std::string& /*caption*/) {
-    if (number < 1 || number > static_cast<int>(job_.tasks.size())) return;
-    const QString path = FromUtf8(job_.tasks[static_cast<std::size_t>(number - 1)]->sourcePath);
+    if (number < 1 || number > static_cast<int>(plan_.tasks.size())) return;
+    const QString path = FromUtf8(plan_.tasks[static_cast<std::size_t>(number - 1)]->sourcePath);
     // Told in the window, never in a box that would hold the batch until
     // someone clicks; the completion message names the file again.
     silentFiles_ << ShortName(FileNameOf(path)) + QStringLiteral(": ") + FromUtf8(text);
@@ -346,7 +346,7 @@ void CConvertingDlg::OnNoStreamNotice(int number, const std::string& text,
 
 void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
                                  const engine::TaskResult& result) {
-    const engine::CMediaRecord* record = job_.tasks[static_cast<std::size_t>(task.number - 1)];
+    const engine::CMediaRecord* record = plan_.tasks[static_cast<std::size_t>(task.number - 1)];
     if (result.status == engine::TaskStatus::kDone && result.skipped) {
         // Its output existed: nothing was converted, and the message names it.
         skippedByNumber_.push_back({task.number, FromUtf8(record->sourcePath)});
@@ -365,7 +365,7 @@ void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
             SetLineLabel(*line, UiText("DlgConverting", "CreatingFile") + QLatin1Char(' ') +
                                     FileNameOf(FromUtf8(record->outputPath)));
         }
-        if (const int32_t seconds = engine::OverlongRingtoneSeconds(job_.profile, *record)) {
+        if (const int32_t seconds = engine::OverlongRingtoneSeconds(plan_.profile, *record)) {
             notesByNumber_.push_back(
                 {task.number, UiText("MsgBox", "RingtoneTooLong")
                                   .arg(FileNameOf(FromUtf8(record->outputPath)))
@@ -419,7 +419,6 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
             Finish();
             break;
         case engine::BatchStep::kCompleted:
-        case engine::BatchStep::kConvertNext:
             CompleteBatch();
             break;
     }
@@ -428,7 +427,7 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
 void CConvertingDlg::CompleteBatch() {
     batchBar_->setValue(100);
     emit batchPercentChanged(100);
-    const int count = static_cast<int>(job_.tasks.size());
+    const int count = static_cast<int>(plan_.tasks.size());
     QString text = failures_.empty() ? UiText("MsgBox", "ConvertFinished")
                                      : CompletionText(converted_, count, failures_);
     QString details = failures_.empty() ? QString() : FailedPaths(failures_);
@@ -446,7 +445,7 @@ void CConvertingDlg::CompleteBatch() {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
     }
     ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text, details});
-    if (openFolder_->isChecked()) OpenOrSay(this, job_.outputFolder);
+    if (openFolder_->isChecked()) OpenOrSay(this, plan_.outputFolder);
     Finish();
 }
 
@@ -484,7 +483,7 @@ QString CConvertingDlg::FailureCause(const engine::TaskResult& result) {
 }
 
 void CConvertingDlg::RequestStop() {
-    if (ended_ || confirming_ || job_.stopRequested) return;
+    if (ended_ || confirming_ || (runner_ != nullptr && runner_->StopRequested())) return;
     QMessageBox box(QMessageBox::NoIcon, InfoCaption(), UiText("MsgBox", "StopConvert"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
@@ -503,7 +502,7 @@ void CConvertingDlg::RequestStop() {
 void CConvertingDlg::Finish() {
     if (finishing_) return;
     finishing_ = true;
-    job_.openOutputFolder = openFolder_->isChecked();
+    openOutputFolder_ = openFolder_->isChecked();
     accept();
 }
 

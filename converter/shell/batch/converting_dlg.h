@@ -6,8 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "converter/engine/batch/batch_road.h"
-#include "converter/engine/batch/conversion_job.h"
+#include "converter/engine/batch/conversion_plan.h"
 #include "converter/engine/batch/parallel_runner.h"
 #include "converter/shell/batch/converting_bridge.h"
 
@@ -54,7 +53,11 @@ public:
     ~CConvertingDlg() override;
 
     // The batch; fill it before the window runs.
-    engine::ConversionJob& Job() { return job_; }
+    engine::ConversionPlan& Plan() { return plan_; }
+    // Open the output folder when the batch completes: the window's check box
+    // starts from it, and it holds the box's last state once the window closed.
+    bool OpenOutputFolder() const { return openOutputFolder_; }
+    void SetOpenOutputFolder(bool open) { openOutputFolder_ = open; }
     // How many tasks convert at once (1: one after another, in list order).
     void SetParallelTasks(int count) { parallelTasks_ = count < 1 ? 1 : count; }
     // The seconds the user has to cancel turning the computer off (60).
@@ -144,11 +147,12 @@ private:
     void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override;
     void OnBatchFinished(engine::BatchStep step) override;
     void CompleteBatch();
-    // Reads the open-folder box back into the job and ends the window.
+    // Reads the open-folder box back and ends the window.
     void Finish();
 
     QWidget* mainWindow_;
-    engine::ConversionJob job_;
+    engine::ConversionPlan plan_;
+    bool openOutputFolder_ = false;
     int parallelTasks_ = 1;
     int countdownSeconds_ = 60;
     std::unique_ptr<CConvertingBridge> bridge_;

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "converter/engine/batch/conversion_worker.h"
 #include "converter/engine/probe/media_probe.h"
+#include "converter/engine/task/task_result.h"
 #include "converter/shell/dialogs/shell_message.h"
 
 namespace {

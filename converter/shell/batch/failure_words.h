@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/task/task_result.h"
 
 // The cause in the selected language ("it has no audio", "the file no longer
 // exists", ...).

@@ -1,0 +1,383 @@
+#include "converter/engine/batch/task_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "converter/engine/batch/task_command.h"
+#include "converter/engine/batch/task_progress.h"
+#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/encoder/track_span.h"
+#include "converter/engine/output/output_folders.h"
+#include "converter/engine/probe/media_probe.h"
+#include "converter/engine/text/clock_text.h"
+#include "lingo/lingo.h"
+#include "platform/child_process.h"
+#include "platform/directory.h"
+#include "platform/program_folder.h"
+#include "scribe/scribe.h"
+
+namespace engine {
+namespace {
+
+// How long a read waits before the worker looks at the stop flag again.
+constexpr int kStopPollMs = 100;
+
+void Log(const std::string& text) {
+    WriteLogLine(text.c_str());
+}
+
+// The encoder's words for the user: without the "file:" form in which it was
+// handed the source, and naming the output by the name it is meant to get, not
+// by the unfinished file.
+std::string UserWords(std::string line, const std::string& sourcePath,
+                      const std::string& encoderOutputPath, const std::string& outputPath) {
+    auto replaceAll = [&line](const std::string& from, const std::string& to) {
+        if (from.empty() || from == to) return;
+        for (std::size_t at = line.find(from); at != std::string::npos;
+             at = line.find(from, at + to.size())) {
+            line.replace(at, from.size(), to);
+        }
+    };
+    replaceAll(EncoderPathArgument(sourcePath), sourcePath);
+    replaceAll(EncoderPathArgument(encoderOutputPath), outputPath);
+    replaceAll(encoderOutputPath, outputPath);
+    return line;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool HasContent(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+// What the command asked of the input: where it starts and, when limited, how long.
+struct TrimOfTask {
+    double start = 0;
+    std::optional<double> length;
+};
+
+TrimOfTask TrimOf(const CMediaRecord& task) {
+    TrimOfTask trim;
+    if (task.trackNumber > 0) {
+        // A cue-sheet track: the command cuts its span (with the trim inside it).
+        const TrackCut cut = TrackCutOf(task);
+        trim.start = static_cast<double>(cut.startUs) / 1e6;
+        if (cut.lengthUs >= 0) trim.length = static_cast<double>(cut.lengthUs) / 1e6;
+        return trim;
+    }
+    // The same test the command makes for its -ss and -t clauses.
+    if (task.trimStart != "00:00:00") trim.start = ParseClockText(task.trimStart);
+    if (task.trimEnd != task.duration) trim.length = ClipSeconds(task);
+    return trim;
+}
+
+// The name shown while a task is measured: its source file, or the track's
+// title for a track of a cue sheet.
+std::string MeasuredName(const CMediaRecord& task) {
+    if (task.trackNumber > 0) return task.title;
+    return platform::FileNameOf(task.sourcePath);
+}
+
+}  // namespace
+
+TaskRun::TaskRun(const ConversionPlan& plan, BatchState& state, int number,
+                 ConversionObserver& observer)
+    : plan_(plan),
+      state_(state),
+      number_(number),
+      observer_(observer),
+      task_(*plan.Task(number)),
+      startMs_(NowMs()) {
+    Log("Start converting file: [" + task_.sourcePath + "]");
+}
+
+TaskRun::~TaskRun() {
+    // The task's output name is held for it until it ends (claimed in list
+    // order when the runner started it; here when it ran by itself).
+    state_.outputNames.Release(number_);
+}
+
+bool TaskRun::Fail(TaskStatus status, const std::string& cause) {
+    result_.status = status;
+    result_.cause = cause;
+    Log(cause);
+    ended_ = true;
+    return false;
+}
+
+void TaskRun::Label() const {
+    observer_.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
+                            platform::FileNameOf(task_.outputPath));
+}
+
+// The output's name: the target, or its "(n)" name when outputs are numbered.
+void TaskRun::ClaimName() {
+    task_.outputPath = ClaimOutputName(plan_.naming, state_.outputNames, number_, target_);
+}
+
+// Removes the unfinished file: the only path a task ever deletes.
+void TaskRun::RemoveUnfinished() const {
+    const std::string& path = unfinished_.Path();
+    if (path.empty()) return;
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        Log("Cannot delete the unfinished output [" + path + "]: " + std::strerror(errno));
+    }
+}
+
+bool TaskRun::PlanOutput() {
+    target_ = OutputTarget(plan_, task_);
+    // Existing outputs are left alone and nothing is converted for them.
+    if (SkipsExistingOutput(plan_.naming, target_)) {
+        task_.outputPath = target_;
+        Label();
+        result_.status = TaskStatus::kDone;
+        result_.skipped = true;
+        Log("Skipped, the output exists: [" + target_ + "]");
+        ended_ = true;
+        return false;
+    }
+    // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
+    if (IsNonRegularFile(task_.sourcePath)) {
+        ClaimName();  // names the output for the label
+        Label();
+        result_.inputError = kProbeNotRegularFile;
+        return Fail(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
+    }
+    return true;
+}
+
+bool TaskRun::MeasureLoudness() {
+    // Stop ends the measuring as it ends a conversion.
+    const MeasuringContext context{
+        plan_.tasks,
+        plan_.profile,
+        plan_.loudness,
+        state_.loudnessBook,
+        state_.stop.get_token(),
+        [this](const CMediaRecord& measured) {
+            observer_.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "MeasuringFile")) +
+                                    " " + MeasuredName(measured));
+        },
+        [this](double measuredTotal, double position) {
+            ReportTaskProgress(plan_, number_, measuredTotal, position - measuredTotal,
+                               NowMs() - startMs_, observer_);
+        }};
+    loudness_ = PrepareLoudness(context, number_);
+    if (!loudness_.stopped) return true;
+    result_.status = TaskStatus::kStopped;
+    ended_ = true;
+    return false;
+}
+
+bool TaskRun::PrepareCommand() {
+    std::string createError;
+    if (IsAudioProfile(plan_.profile)) {
+        // Beside the output's name, in a folder below the output folder when
+        // the naming asks for one.
+        const std::string folder = PrepareOutputFolder(OutputFolderPath(plan_), target_,
+                                                       state_.cleanedFolders, &createError);
+        if (!folder.empty()) {
+            unfinished_ = CreateUnfinishedFile(folder, task_.title,
+                                               EncoderOutputExtension(plan_.profile), &createError);
+        }
+    }
+    const std::string& unfinished = unfinished_.Path();
+    command_ = unfinished.empty() ? BuildEncoderCommand(plan_, task_)
+                                  : BuildEncoderCommand(plan_, task_, unfinished);
+    InsertOutputWords(command_, loudness_.outputWords);
+    if (!loudness_.logLine.empty()) Log(loudness_.logLine);
+    ClaimName();
+    Log("\n\nRun FFmpeg\n");
+    Log(command_.text);
+    Label();
+    if (command_.text.empty()) {
+        // Only audio profiles give a command: there is nothing to run and no output.
+        return Fail(TaskStatus::kEncoderFailed, std::string(kCauseNotAudioProfile));
+    }
+    if (unfinished.empty()) {
+        return Fail(TaskStatus::kEncoderFailed,
+                    "cannot create a file in the output folder: " + createError);
+    }
+    return true;
+}
+
+void TaskRun::RunEncoder() {
+    sourceWasThere_ = platform::PathExists(task_.sourcePath);
+    // What the command asks of the input, before the encoder's report may give
+    // an unprobed task its length.
+    const TrimOfTask trim = TrimOf(task_);
+    trimStart_ = trim.start;
+    trimLength_ = trim.length;
+    const std::stop_token stop = state_.stop.get_token();
+    for (;;) {
+        platform::ChildProcess encoder;
+        std::string startError;
+        if (!encoder.Start(command_.program, command_.args, &startError)) {
+            Log(command_.text);
+            Fail(TaskStatus::kFailedToStart,
+                 "the encoder cannot be started (" + command_.program + ": " + startError + ")");
+            return;
+        }
+        encoder.CloseInput();  // never written; a prompt on it would read its end at once
+
+        watch_.emplace(plan_, number_, observer_, startMs_, loudness_.measuredSeconds);
+        EncoderLineSplitter splitter;
+        char buffer[1024];
+        for (;;) {
+            if (stop.stop_requested()) {
+                stopped_ = true;
+                break;
+            }
+            const long count = encoder.Read(buffer, sizeof buffer, kStopPollMs);
+            if (count == platform::ChildProcess::kTimeout) continue;
+            if (count <= 0) break;  // the output ended (or cannot be read any more)
+            for (const std::string& line :
+                 splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
+                watch_->Line(line);
+            }
+            watch_->Tick();
+        }
+        if (!stopped_) {
+            if (auto rest = splitter.Finish()) watch_->Line(*rest);
+            // The output has ended; the encoder exits right after. Wait for its exit
+            // code, still honouring a stop should it linger.
+            while (!encoder.TryWait()) {
+                if (stop.stop_requested()) {
+                    stopped_ = true;
+                    break;
+                }
+                // The exit follows the end of the output within a millisecond or
+                // so: short naps keep that wait from adding up over a batch.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        // A stop ends the encoder and everything it started; after a normal exit
+        // the child process has already ended what it left in its group.
+        encoder.Terminate();
+        exitCode_ = encoder.Wait();
+        termSignal_ = encoder.TermSignal();
+        if (stopped_ || (exitCode_ == 0 && HasContent(unfinished_.Path())) ||
+            !command_.carriesCover || !watch_->OutputRefused()) {
+            return;
+        }
+        // A cover picture the output's format cannot hold (a GIF for an M4A or
+        // FLAC) makes the encoder refuse the whole file: the sound matters more
+        // than the picture, so the file is converted again without it.
+        Log("Encoder failed with the cover picture (" + watch_->LastMessage() +
+            "); converting again without it");
+        command_ = BuildEncoderCommandWithoutCover(plan_, task_, unfinished_.Path());
+        InsertOutputWords(command_, loudness_.outputWords);
+        Log(command_.text);
+    }
+}
+
+// Why an encoder run that failed ended, when it was not the encoder's own
+// doing; empty when the encoder's own words are all there is.
+// `sourceWasThere`: the source existed when the encoder started (a file that
+// never existed is the encoder's own "no such file" rejection).
+std::string TaskRun::OutsideCause(int signal, bool sourceWasThere) const {
+    if (signal != 0) return std::string(kCauseSignal) + std::to_string(signal);
+    if (!IsFolder(OutputFolderPath(plan_))) return std::string(kCauseOutputFolderGone);
+    if (sourceWasThere && !platform::PathExists(task_.sourcePath)) {
+        return std::string(kCauseSourceGone);
+    }
+    return {};
+}
+
+void TaskRun::CheckResult() {
+    if (ended_) return;
+    if (stopped_) {
+        result_.status = TaskStatus::kStopped;
+        return;
+    }
+    const std::string& unfinished = unfinished_.Path();
+    result_.exitCode = exitCode_;
+    result_.lastEncoderLine =
+        UserWords(watch_->LastMessage(), task_.sourcePath, unfinished, task_.outputPath);
+    for (const std::string& line : watch_->Tail()) {
+        result_.lastEncoderLines.push_back(
+            UserWords(line, task_.sourcePath, unfinished, task_.outputPath));
+    }
+    result_.inputError = watch_->InputError();
+    result_.noAudioStream = watch_->NoAudioStream();
+    if (exitCode_ == 0 && HasContent(unfinished)) {
+        result_.status = TaskStatus::kDone;
+        return;
+    }
+    result_.status = TaskStatus::kEncoderFailed;
+    // What happened around the encoder says more than its last statistics.
+    result_.cause = OutsideCause(termSignal_, sourceWasThere_);
+    if (!result_.cause.empty()) {
+        result_.inputError.clear();
+        Log(result_.cause);
+    }
+    Log("Encoder failed: exit code = " + std::to_string(exitCode_) + ", " +
+        result_.lastEncoderLine);
+    for (const std::string& line : result_.lastEncoderLines) Log("Encoder: " + line);
+}
+
+void TaskRun::Publish() {
+    if (ended_ || result_.status != TaskStatus::kDone) return;
+    const PublishedOutput published = PublishFinishedOutput(
+        unfinished_.Path(), target_, plan_.naming, state_.outputNames, number_);
+    if (published.skipped) {
+        // Another run published this output meanwhile: its file stays.
+        result_.skipped = true;
+        task_.outputPath = target_;
+        Log("Skipped, the output appeared meanwhile: [" + target_ + "]");
+        return;
+    }
+    if (published.path.empty()) {
+        result_.status = TaskStatus::kEncoderFailed;
+        // The encoder had what it needed: a source gone since then is no
+        // reason why the file could not get its name.
+        result_.cause = OutsideCause(0, false);
+        if (result_.cause.empty()) {
+            result_.cause = "cannot give the converted file its name " + task_.outputPath + ": " +
+                            published.error;
+        }
+        Log(result_.cause);
+        return;
+    }
+    task_.outputPath = published.path;
+    Log("Output file: [" + published.path + "]");
+    watch_->FlushProgress();
+    observer_.FileDone();
+    NoteEndedEarly();
+}
+
+// A done task whose output is clearly shorter than the input the encoder
+// announced: the figures for the user, and a log line.
+void TaskRun::NoteEndedEarly() {
+    const std::optional<double> reported = watch_->Reported();
+    const std::optional<double> written = watch_->Written();
+    if (!reported || !written) return;
+    double expected = std::max(0.0, *reported - trimStart_);
+    if (trimLength_) expected = std::min(expected, std::max(0.0, *trimLength_));
+    if (!FallsShort(*written, expected)) return;
+    result_.writtenSeconds = *written;
+    result_.expectedSeconds = expected;
+    Log("The output " + EndedEarlyText(result_) +
+        ": the input ended before the length it announced");
+}
+
+TaskResult TaskRun::Finish() {
+    if (result_.status != TaskStatus::kDone || result_.skipped) RemoveUnfinished();
+    Log("Complete converting file: [" + task_.sourcePath +
+        "], Status = " + std::to_string(ToInt(result_.status)) +
+        ", Conversion Time = " + FormatClockMs(NowMs() - startMs_));
+    observer_.TaskFinished(result_.status);
+    return result_;
+}
+
+}  // namespace engine
