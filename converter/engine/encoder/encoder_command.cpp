@@ -215,4 +215,17 @@ EncoderCommand ComposeEncoderCommand(const EncoderRequest& request) {
     return command;
 }
 
+void InsertOutputWords(EncoderCommand& command, const std::vector<std::string>& words) {
+    if (command.args.empty() || words.empty()) return;
+    command.args.insert(command.args.end() - 1, words.begin(), words.end());
+    std::string text;
+    for (const std::string& word : words) {
+        // Logged readably: a word with blanks in double quotes.
+        text += word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
+        text += ' ';
+    }
+    const std::size_t outputAt = command.text.rfind(" \"");
+    if (outputAt != std::string::npos) command.text.insert(outputAt + 1, text);
+}
+
 }  // namespace engine

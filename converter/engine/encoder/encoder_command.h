@@ -58,6 +58,10 @@ struct EncoderRequest {
 // not an audio profile.
 EncoderCommand ComposeEncoderCommand(const EncoderRequest& request);
 
+// Adds output options just before the output path, in the arguments and in
+// the logged text. Nothing happens to a command that is empty.
+void InsertOutputWords(EncoderCommand& command, const std::vector<std::string>& words);
+
 // The extension the encoder writes: the profile's format, "m4a" for "m4r".
 std::string EncoderOutputExtension(const ProfileRecord& profile);
 

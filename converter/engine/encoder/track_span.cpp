@@ -50,19 +50,6 @@ CutWords TaskCutWords(const CMediaRecord& task) {
     return words;
 }
 
-void InsertOutputWords(EncoderCommand& command, const std::vector<std::string>& words) {
-    if (command.args.empty() || words.empty()) return;
-    command.args.insert(command.args.end() - 1, words.begin(), words.end());
-    std::string text;
-    for (const std::string& word : words) {
-        // Logged readably: a word with blanks in double quotes.
-        text += word.find(' ') == std::string::npos ? word : "\"" + word + "\"";
-        text += ' ';
-    }
-    const std::size_t outputAt = command.text.rfind(" \"");
-    if (outputAt != std::string::npos) command.text.insert(outputAt + 1, text);
-}
-
 std::vector<std::string> TrackTagWords(const CMediaRecord& task) {
     if (task.trackNumber <= 0) return {};
     std::vector<std::string> words = {"-map_metadata", "-1", "-map_chapters", "-1"};

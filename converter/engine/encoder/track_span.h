@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/task/media_record.h"
 
 namespace engine {
@@ -35,10 +34,6 @@ CutWords TaskCutWords(const CMediaRecord& task);
 // Output words of a track: the album file's own tags and chapters left out,
 // the track's tags in their place. Empty for a whole file.
 std::vector<std::string> TrackTagWords(const CMediaRecord& task);
-
-// Adds output options just before the output path, in the arguments and in
-// the logged text. Nothing happens to a command that is empty.
-void InsertOutputWords(EncoderCommand& command, const std::vector<std::string>& words);
 
 // "S.uuuuuu" of a microsecond count.
 std::string SecondsText(int64_t microseconds);
