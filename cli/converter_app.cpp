@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <system_error>
 
 #include "cli/batch_session.h"
@@ -309,8 +308,7 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
 // Converts the files with `profile` into `outputFolder`; returns the exit code.
 int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs,
                  const ProfileRecord& profile, const std::string& outputFolder) {
-    std::stop_source stop;
-    StopSignal stopSignal([&stop] { stop.request_stop(); });
+    StopSignal stopSignal;
     auto interrupted = [&stopSignal] { return stopSignal.Interrupted(); };
     WriteLogLine((std::string("--------------------- Start ") + kProgram + " " + QUILLON_VERSION +
                   " --------------------")
@@ -390,7 +388,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
     session.keepCover = !options.noCover;
     session.interrupted = interrupted;
-    session.stop = stop.get_token();
+    session.stop = stopSignal.Token();
     session.loudness = loudness;
     // The encoder's report at the start of each conversion gives a file's
     // length and tells a file it cannot read, so a file is probed first only

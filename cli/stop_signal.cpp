@@ -31,7 +31,7 @@ void OnSignal(int number) {
 
 }  // namespace
 
-StopSignal::StopSignal(std::function<void()> onStop) : onStop_(std::move(onStop)) {
+StopSignal::StopSignal() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;  // without the pipe signals keep their default
     gReadFd = fds[0];
@@ -68,9 +68,9 @@ void StopSignal::Watch() {
         const ssize_t got = read(gReadFd, &byte, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0 || byte == kQuitByte) return;
-        if (!interrupted_.exchange(true)) {
+        if (signalNumber_ == 0) {
             signalNumber_ = static_cast<unsigned char>(byte);
-            if (onStop_) onStop_();
+            stop_.request_stop();
         }
     }
 }

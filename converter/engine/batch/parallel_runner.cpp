@@ -63,7 +63,8 @@ ParallelRunner::~ParallelRunner() {
 
 bool ParallelRunner::Start(int jobs, std::function<TaskAdmission(int)> admit,
                            std::stop_token outside) {
-    if (dispatcher_.joinable() || startMs_ != 0 || plan_.tasks.empty()) return false;
+    if (started_ || plan_.tasks.empty()) return false;
+    started_ = true;
     // Unfinished files of runs that died (killed, power cut) go; those of
     // batches still running stay.
     for (const std::string& path : RemoveAbandonedUnfinished(OutputFolderPath(plan_))) {
@@ -71,7 +72,7 @@ bool ParallelRunner::Start(int jobs, std::function<TaskAdmission(int)> admit,
     }
     jobs_ = std::max(jobs, 1);
     admit_ = std::move(admit);
-    startMs_ = NowMs() | 1;  // never 0: a runner runs one batch
+    startMs_ = NowMs();
     shares_.assign(plan_.tasks.size(), TaskShare{});
     outsideStop_.emplace(outside, [this] { RequestStop(); });
     dispatcher_ = std::jthread([this] { Dispatch(); });

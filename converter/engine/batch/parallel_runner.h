@@ -122,6 +122,7 @@ private:
     ParallelRunObserver& observer_;
     BatchState state_;
     std::optional<std::stop_callback<std::function<void()>>> outsideStop_;
+    bool started_ = false;  // a runner runs one batch
     int jobs_ = 1;
     std::function<TaskAdmission(int)> admit_;
     uint32_t startMs_ = 0;
@@ -135,7 +136,6 @@ private:
     std::vector<int> failedTasks_;
     bool failedToStart_ = false;
     bool anyStopped_ = false;
-    bool allDispatched_ = false;
     int startedCount_ = 0;
     BatchStep step_ = BatchStep::kCompleted;
 
