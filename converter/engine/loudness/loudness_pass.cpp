@@ -147,16 +147,14 @@ std::vector<std::string> MeasureArgs(const ProfileRecord& profile, const CMediaR
     return args;
 }
 
-LoudnessStep PrepareLoudness(const MeasuringContext& context, int number) {
-    LoudnessStep step;
-    if (!context.options.Enabled() || number < 1 ||
-        number > static_cast<int>(context.tasks.size())) {
-        return step;
-    }
+namespace {
+
+// Measures the tasks of `members` that no other worker measures: claimed all
+// at once, so the file bar knows from the start how much this worker
+// measures. Sets step.measuredSeconds; false when a stop ended the measuring.
+bool MeasureOwnShare(const MeasuringContext& context, const std::vector<int>& members,
+                     LoudnessStep& step) {
     LoudnessBook& book = context.book;
-    const std::vector<int> members = MeasuredTasks(context, number);
-    // Claimed all at once, so the file bar knows from the start how much this
-    // worker measures; another worker waits for what it claimed.
     std::vector<int> mine;
     for (int member : members) {
         if (book.Claim(member)) mine.push_back(member);
@@ -166,65 +164,66 @@ LoudnessStep PrepareLoudness(const MeasuringContext& context, int number) {
     }
     double offset = 0;
     for (std::size_t i = 0; i < mine.size(); ++i) {
+        const CMediaRecord& task = TaskOf(context, mine[i]);
         const MeasureRun run = Measure(context, mine[i], offset, step.measuredSeconds);
         if (run.stopped) {
             // Nobody will measure the rest: the batch is ending.
             for (std::size_t j = i; j < mine.size(); ++j) book.Store(mine[j], {});
-            step.stopped = true;
-            return step;
+            return false;
         }
         if (run.measure) {
-            WriteLogLine(MeasureLog(TaskOf(context, mine[i]), *run.measure).c_str());
+            WriteLogLine(MeasureLog(task, *run.measure).c_str());
         } else {
-            WriteLogLine(("The loudness of [" + TaskOf(context, mine[i]).sourcePath +
+            WriteLogLine(("The loudness of [" + task.sourcePath +
                           "] could not be measured; it is converted as it is")
                              .c_str());
         }
         book.Store(mine[i], run.measure);
-        offset += std::max(KnownClipSeconds(TaskOf(context, mine[i])), 0);
+        offset += std::max(KnownClipSeconds(task), 0);
     }
+    return true;
+}
 
+// The measures of `members`, some stored by other workers: waits for them.
+// Nothing when a stop came first.
+std::optional<std::vector<LoudnessMeasure>> MeasuresOf(const MeasuringContext& context,
+                                                       const std::vector<int>& members) {
     std::vector<LoudnessMeasure> measures;
     for (int member : members) {
         std::optional<LoudnessMeasure> found;
-        while (!(found = book.Find(member))) {
-            if (context.stop.stop_requested()) {
-                step.stopped = true;
-                return step;
-            }
-            book.WaitForChange(kStopPollMs);
+        while (!(found = context.book.Find(member))) {
+            if (context.stop.stop_requested()) return std::nullopt;
+            context.book.WaitForChange(kStopPollMs);
         }
         measures.push_back(*found);
     }
-    const LoudnessMeasure own = *book.Find(number);  // stored above or by another worker
-    const LoudnessOptions& options = context.options;
-    const bool album = options.perAlbum && !AlbumKeyOf(TaskOf(context, number)).empty();
-    const LoudnessMeasure albumMeasure = AlbumMeasure(measures);
-    const LoudnessMeasure& applied = album ? albumMeasure : own;
+    return measures;
+}
 
-    const ProfileRecord& profile = context.profile;
-    const std::string format(profile.format, strnlen(profile.format, sizeof profile.format));
-    if (options.replayGainOnly && HoldsReplayGainLosslessly(format)) {
-        const MediaTags tags =
-            ReplayGainTags(own, album ? &albumMeasure : nullptr, options.targetLufs);
-        for (const auto& [key, value] : tags) {
-            step.outputWords.push_back("-metadata");
-            step.outputWords.push_back(Upper(key) + "=" + value);
-        }
-        step.logLine = "ReplayGain tags written, the samples are kept";
-        return step;
+// The tags that carry the gain in place of changed samples.
+void WriteReplayGain(const MeasuringContext& context, const LoudnessMeasure& own,
+                     const LoudnessMeasure* album, LoudnessStep& step) {
+    const MediaTags tags = ReplayGainTags(own, album, context.options.targetLufs);
+    for (const auto& [key, value] : tags) {
+        step.outputWords.push_back("-metadata");
+        step.outputWords.push_back(Upper(key) + "=" + value);
     }
-    GainPlan plan = PlanGain(applied, options.targetLufs, ProfileVolumeDb(profile.volume));
+    step.logLine = "ReplayGain tags written, the samples are kept";
+}
+
+// The gain (and limiter) that brings task `number` to the target; false when
+// a stop ended the check of a limited track.
+bool ApplyGain(const MeasuringContext& context, int number, const LoudnessMeasure& own,
+               const LoudnessMeasure& applied, bool album, LoudnessStep& step) {
+    const LoudnessOptions& options = context.options;
+    GainPlan plan = PlanGain(applied, options.targetLufs, ProfileVolumeDb(context.profile.volume));
     if (plan.limiter && !album) {
         // What the limiter takes off the peaks is loudness too (a track whose
         // loudness sits in its clicks): one more measure of the limited track
         // tells how much, and the gain makes up for it.
         const MeasureRun check = Measure(context, number, 0, step.measuredSeconds,
                                          GainFilter(plan, own.sampleRate), false);
-        if (check.stopped) {
-            step.stopped = true;
-            return step;
-        }
+        if (check.stopped) return false;
         if (check.measure && check.measure->audible) {
             WriteLogLine(("Limited at " + Decimal(plan.gainDb) +
                           " dB: " + Decimal(check.measure->integrated) + " LUFS")
@@ -238,6 +237,37 @@ LoudnessStep PrepareLoudness(const MeasuringContext& context, int number) {
     step.logLine = "Gain " + Decimal(plan.gainDb) + " dB" +
                    (plan.limiter ? ", peaks limited below the ceiling" : "") +
                    (options.replayGainOnly ? " (this format holds no ReplayGain tags)" : "");
+    return true;
+}
+
+}  // namespace
+
+LoudnessStep PrepareLoudness(const MeasuringContext& context, int number) {
+    LoudnessStep step;
+    if (!context.options.Enabled() || number < 1 ||
+        number > static_cast<int>(context.tasks.size())) {
+        return step;
+    }
+    const std::vector<int> members = MeasuredTasks(context, number);
+    const std::optional<std::vector<LoudnessMeasure>> measures =
+        MeasureOwnShare(context, members, step) ? MeasuresOf(context, members) : std::nullopt;
+    if (!measures) {
+        step.stopped = true;
+        return step;
+    }
+    const LoudnessMeasure own = *context.book.Find(number);  // stored above or by another worker
+    const bool album = context.options.perAlbum && !AlbumKeyOf(TaskOf(context, number)).empty();
+    const LoudnessMeasure albumMeasure = AlbumMeasure(*measures);
+
+    const ProfileRecord& profile = context.profile;
+    const std::string format(profile.format, strnlen(profile.format, sizeof profile.format));
+    if (context.options.replayGainOnly && HoldsReplayGainLosslessly(format)) {
+        WriteReplayGain(context, own, album ? &albumMeasure : nullptr, step);
+        return step;
+    }
+    if (!ApplyGain(context, number, own, album ? albumMeasure : own, album, step)) {
+        step.stopped = true;
+    }
     return step;
 }
 
