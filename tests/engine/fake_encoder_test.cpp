@@ -27,6 +27,7 @@ namespace {
 
 using enginetest::FileExists;
 using enginetest::InstallFakeCoder;
+using enginetest::ProcessGone;
 using enginetest::ReadLog;
 using enginetest::RecordingObserver;
 
@@ -36,21 +37,6 @@ std::string Script(const std::string& folder, const std::string& body) {
     return "for a; do out=$a; done\n"
            "for a; do printf '%s\\n' \"$a\"; done > '" +
            folder + "args.txt'\n" + body;
-}
-
-// True when no process of that id runs any more (a zombie waiting for its
-// reaper counts as ended). Gives the system up to 10 s to clear it away.
-bool ProcessGone(pid_t pid) {
-    for (int i = 0; i < 1000; ++i) {
-        if (kill(pid, 0) != 0) return true;
-        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-        const std::size_t close = stat.rfind(')');
-        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 class FakeEncoderTest : public ::testing::Test {
