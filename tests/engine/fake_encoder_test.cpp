@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stop_token>
 #include <thread>
 
 #include "converter/engine/batch/batch_road.h"
@@ -401,14 +402,14 @@ TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
     // An encoder that never answers, as on a file that never delivers data.
     Coder("echo $$ > '" + pidFile + ".tmp'; mv '" + pidFile + ".tmp' '" + pidFile +
           "'\nexec sleep 60\n");
-    std::atomic<bool> stop{false};
+    std::stop_source stop;
     std::thread stopper([&] {
         for (int i = 0; i < 2000 && !FileExists(pidFile); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        stop = true;
+        stop.request_stop();
     });
-    const ProbeOutcome stopped = ProbeMediaExternally("/x.wav", [&] { return stop.load(); });
+    const ProbeOutcome stopped = ProbeMediaExternally("/x.wav", stop.get_token());
     stopper.join();
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.result, "");
