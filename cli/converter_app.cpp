@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <system_error>
 
 #include "cli/batch_session.h"
@@ -128,7 +129,7 @@ struct AlbumTracks {
 
 // The tracks of a cue sheet, or of an album file that holds one (only files
 // that may hold one are looked into; others are not probed here).
-AlbumTracks TracksOf(const std::string& path, const std::function<bool()>& interrupted) {
+AlbumTracks TracksOf(const std::string& path, std::stop_token stop) {
     AlbumTracks album;
     const bool cue = engine::IsCueSheetPath(path);
     std::string extension = std::filesystem::path(path).extension().string();
@@ -137,7 +138,7 @@ AlbumTracks TracksOf(const std::string& path, const std::function<bool()>& inter
         extension != ".tta") {
         return album;
     }
-    engine::AddedFile added = engine::ExamineAddedFile(path, interrupted);
+    engine::AddedFile added = engine::ExamineAddedFile(path, std::move(stop));
     album.tracks = std::move(added.tracks);
     if (!cue && !added.probe.stopped) album.probe = std::move(added.probe);
     if (cue && album.tracks.empty() && !added.probe.stopped) {
@@ -308,6 +309,7 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
 // Converts the files with `profile` into `outputFolder`; returns the exit code.
 int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs,
                  const ProfileRecord& profile, const std::string& outputFolder) {
+    // A signal stops the batch and every probe of the files.
     StopSignal stopSignal;
     auto interrupted = [&stopSignal] { return stopSignal.Interrupted(); };
     WriteLogLine((std::string("--------------------- Start ") + kProgram + " " + QUILLON_VERSION +
@@ -335,7 +337,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
             continue;
         }
         // A cue sheet, or an album file with its sheet inside: a task per track.
-        AlbumTracks album = TracksOf(input.path, interrupted);
+        AlbumTracks album = TracksOf(input.path, stopSignal.Token());
         if (album.tracks.empty()) {
             CliTask* task = addTask();
             if (album.error.empty()) {
@@ -406,7 +408,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         // The probes run ahead on a thread of their own while earlier files convert.
         std::optional<ProbeAhead> prober;
         if (probeFirst) {
-            prober.emplace(std::move(probeInputs), interrupted);
+            prober.emplace(std::move(probeInputs), stopSignal.Token());
             session.admit = [&](CliTask& task) {
                 if (task.trackNumber > 0) {
                     // A track's length and tags come from its sheet: only the

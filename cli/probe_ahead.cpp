@@ -4,14 +4,14 @@
 
 namespace cli {
 
-ProbeAhead::ProbeAhead(std::vector<Input> inputs, std::function<bool()> stopped)
-    : inputs_(std::move(inputs)), stopped_(std::move(stopped)) {
-    thread_ = std::thread([this] { Run(); });
+ProbeAhead::ProbeAhead(std::vector<Input> inputs, std::stop_token stop)
+    : inputs_(std::move(inputs)) {
+    thread_ = std::jthread([this](std::stop_token own) { Run(own); });
+    forwardStop_.emplace(std::move(stop), [this] { thread_.request_stop(); });
 }
 
-ProbeAhead::~ProbeAhead() {
-    thread_.join();
-}
+// The stop is forwarded no more; the thread is stopped and joined (std::jthread).
+ProbeAhead::~ProbeAhead() = default;
 
 std::optional<engine::ProbeOutcome> ProbeAhead::Result(std::size_t index) {
     std::unique_lock lock(mutex_);
@@ -20,14 +20,14 @@ std::optional<engine::ProbeOutcome> ProbeAhead::Result(std::size_t index) {
     return std::nullopt;
 }
 
-void ProbeAhead::Run() {
+void ProbeAhead::Run(std::stop_token stop) {
     for (Input& input : inputs_) {
-        if (stopped_()) break;
+        if (stop.stop_requested()) break;
         engine::ProbeOutcome result;  // an unneeded file's stays empty
         if (input.known) {
             result = std::move(*input.known);
         } else if (input.needed) {
-            result = engine::ProbeMediaFully(input.path, stopped_);
+            result = engine::ProbeMediaFully(input.path, stop);
             if (result.stopped) break;
         }
         std::lock_guard lock(mutex_);

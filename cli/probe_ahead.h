@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +26,9 @@ public:
         bool needed = true;  // false: nobody asks for it, so it is not probed
     };
 
-    // `stopped` is asked before and during each probe; once it says yes, the
-    // running probe ends at once and no other starts.
-    ProbeAhead(std::vector<Input> inputs, std::function<bool()> stopped);
+    // A stop (`stop`, or this object going) ends the running probe at once,
+    // and no other starts.
+    ProbeAhead(std::vector<Input> inputs, std::stop_token stop);
     ~ProbeAhead();
     ProbeAhead(const ProbeAhead&) = delete;
     ProbeAhead& operator=(const ProbeAhead&) = delete;
@@ -37,15 +38,16 @@ public:
     std::optional<engine::ProbeOutcome> Result(std::size_t index);
 
 private:
-    void Run();
+    void Run(std::stop_token stop);
 
     std::vector<Input> inputs_;  // read and changed by the probing thread only
-    const std::function<bool()> stopped_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<engine::ProbeOutcome> results_;  // results_[i] for i < results_.size()
     bool finished_ = false;
-    std::thread thread_;
+    std::jthread thread_;  // stopped and joined first when this object goes
+    // Hands the caller's stop on to the probing thread.
+    std::optional<std::stop_callback<std::function<void()>>> forwardStop_;
 };
 
 }  // namespace cli

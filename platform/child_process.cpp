@@ -119,14 +119,14 @@ std::string ResolveProgram(const std::string& program) {
 // The child's side of Start(), between fork and exec: only async-signal-safe
 // calls. Never returns.
 [[noreturn]] void RunChild(pid_t parent, const char* path, char* const* argv, int input, int output,
-                           int execReport) {
+                           int errors, int execReport) {
     // The encoder must not outlive us, not even when we are killed outright.
     // The signal follows the end of the thread that started the child. Should
     // the parent already be gone, the child was adopted before it could ask.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
     setpgid(0, 0);  // a group of its own, led by the child
     if (dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
-        dup2(output, STDERR_FILENO) < 0) {
+        dup2(errors, STDERR_FILENO) < 0) {
         const int error = errno;
         [[maybe_unused]] ssize_t written = write(execReport, &error, sizeof error);
         _exit(127);
@@ -163,7 +163,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
-                         std::string* error) {
+                         std::string* error, ErrorOutput errors) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -181,6 +181,18 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     if (!MakePipe(input) || !MakePipe(output) || !MakePipe(execReport)) {
         return fail("cannot create pipes: " + ErrorText(errno));
     }
+    // Standard error: the output pipe, or /dev/null (closed here when done).
+    struct NullDevice {
+        int fd = -1;
+        ~NullDevice() { CloseFd(fd); }
+    } nullDevice;
+    if (errors == ErrorOutput::kDiscarded) {
+        nullDevice.fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nullDevice.fd < 0 || !MoveAboveStandardFds(nullDevice.fd)) {
+            return fail("cannot open /dev/null: " + ErrorText(errno));
+        }
+    }
+    const int errorFd = nullDevice.fd >= 0 ? nullDevice.fd : output.write;
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -191,7 +203,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     const pid_t pid = fork();
     if (pid < 0) return fail("cannot run " + program + ": " + ErrorText(errno));
     if (pid == 0) {
-        RunChild(parent, path.c_str(), argv.data(), input.read, output.write, execReport.write);
+        RunChild(parent, path.c_str(), argv.data(), input.read, output.write, errorFd,
+                 execReport.write);
     }
     setpgid(pid, pid);  // also done by the child; whichever comes first makes the group
     CloseFd(execReport.write);

@@ -13,7 +13,8 @@
 namespace platform {
 
 // One child program with its standard input from a pipe and its standard output
-// and standard error merged into one pipe. The child runs in a process group of
+// and standard error merged into one pipe (or standard error discarded, for a
+// child whose standard output carries data rather than messages). The child runs in a process group of
 // its own, so Terminate() ends it and everything it started; when the child
 // exits by itself, what it left running in its group is ended before the child
 // is reaped. No shell is involved: arguments reach the program exactly as
@@ -31,6 +32,9 @@ class QUILLON_PLATFORM_API ChildProcess {
 public:
     static constexpr long kTimeout = -2;
 
+    // Where the child's standard error goes.
+    enum class ErrorOutput { kMerged, kDiscarded };
+
     ChildProcess() = default;
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -38,8 +42,10 @@ public:
 
     // Starts `program` with `args` (argv[1..]). False, with a reason in `error`
     // when given, when the pipes cannot be made or the program cannot be run.
+    // `errors` kDiscarded sends the child's standard error to /dev/null, so the
+    // output holds its standard output alone.
     bool Start(const std::string& program, const std::vector<std::string>& args,
-               std::string* error = nullptr);
+               std::string* error = nullptr, ErrorOutput errors = ErrorOutput::kMerged);
 
     // Reads up to `size` bytes of the merged output. Blocks until some output
     // arrives, the output ends or `timeoutMs` passes (negative: no limit).

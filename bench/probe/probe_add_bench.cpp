@@ -80,9 +80,7 @@ Figures RunParallel(const QStringList& paths, bool external) {
     CColumnTreeCtrl list;
     CTaskListPane pane(
         &list, nullptr, nullptr,
-        [external](const std::string& path, const std::atomic<bool>&) {
-            return TimedProbe(path, external);
-        },
+        [external](const std::string& path, std::stop_token) { return TimedProbe(path, external); },
         parallel);
     pane.SetUp();
     StallMeter meter;

@@ -4,10 +4,14 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
+#include <optional>
+#include <string>
 
+#include "converter/engine/probe/cover_picture.h"
 #include "converter/engine/task/media_record.h"
 #include "converter/preview/idle_picture.h"
 #include "converter/skin/bitmap_slider.h"
@@ -78,7 +82,10 @@ void CPreviewPane::SetUpSeekSlider(CBitmapSlider* slider) {
 }
 
 // The event filter goes with this object; the controls may be gone already.
-CPreviewPane::~CPreviewPane() = default;
+// A cover read still running ends first: it posts to this object.
+CPreviewPane::~CPreviewPane() {
+    StopCoverReader();
+}
 
 QImage CPreviewPane::IdlePicture() {
     return PreviewIdlePicture();
@@ -184,36 +191,30 @@ void CPreviewPane::ShowSoundOnly(bool show) {
     if (m_controls.previewScreen) m_controls.previewScreen->update();
 }
 
-void CPreviewPane::ReadCover(const std::string& path) {
-    if (m_coverReader) {
-        m_coverReader->disconnect(this);
-        m_coverReader->kill();
-        m_coverReader->waitForFinished(1000);
-        m_coverReader->deleteLater();
+void CPreviewPane::StopCoverReader() {
+    if (m_coverReader.joinable()) {
+        m_coverReader.request_stop();
+        m_coverReader.join();
     }
+}
+
+void CPreviewPane::ReadCover(const std::string& path) {
+    StopCoverReader();
     m_cover = QImage();
-    auto* reader = new QProcess(this);
-    m_coverReader = reader;
-    // The first picture stream (an attached cover), as one PNG on the output.
-    const QString source = QString::fromStdString(path.starts_with('/') ? path : "file:" + path);
-    connect(reader, &QProcess::finished, this, [this, reader](int code, QProcess::ExitStatus how) {
-        const QByteArray png = reader->readAllStandardOutput();
-        if (how == QProcess::NormalExit && code == 0) m_cover = QImage::fromData(png, "PNG");
-        reader->deleteLater();
-        if (!m_soundOnlyName.isEmpty() && m_controls.previewScreen)
-            m_controls.previewScreen->update();
+    const uint64_t read = ++m_coverRead;
+    m_coverReader = std::jthread([this, path, read](std::stop_token stop) {
+        std::optional<std::string> png = engine::ReadCoverPicture(path, stop);
+        if (stop.stop_requested()) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, read, png = std::move(png)] {
+                if (read != m_coverRead) return;  // a later file's read took over
+                if (png) m_cover = QImage::fromData(QByteArray::fromStdString(*png), "PNG");
+                if (!m_soundOnlyName.isEmpty() && m_controls.previewScreen)
+                    m_controls.previewScreen->update();
+            },
+            Qt::QueuedConnection);
     });
-    reader->setStandardInputFile(QProcess::nullDevice());
-    reader->setStandardErrorFile(QProcess::nullDevice());
-    reader->start(QString::fromStdString(platform::ProgramFolder() + "codecs/coder"),
-                  {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                   QStringLiteral("-i"), source, QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                   QStringLiteral("-frames:v"), QStringLiteral("1"),
-                   // At most 240 x 240, the picture's own proportions kept.
-                   QStringLiteral("-vf"),
-                   QStringLiteral("scale=240:240:force_original_aspect_ratio=decrease"),
-                   QStringLiteral("-f"), QStringLiteral("image2pipe"), QStringLiteral("-vcodec"),
-                   QStringLiteral("png"), QStringLiteral("-")});
 }
 
 void CPreviewPane::PaintSoundOnly(QWidget* screen) {

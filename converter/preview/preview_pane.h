@@ -6,11 +6,11 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
-#include <QProcess>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
+#include <thread>
 
 #include "converter/preview/cmplayer.h"
 
@@ -108,8 +108,11 @@ private:
     void OnPlayerStarted();
     // Shows or hides the native window the player draws into.
     void ShowVideoSurface(bool show);
-    // Reads the cover picture of `path` with the encoder, off the interface thread.
+    // Reads the cover picture of `path` with the encoder, off the interface
+    // thread; a read still running for an earlier file is stopped first.
     void ReadCover(const std::string& path);
+    // Ends a cover read still running (within about 100 ms); its picture is dropped.
+    void StopCoverReader();
     void ShowSoundOnly(bool show);
     void PaintSoundOnly(QWidget* screen);
 
@@ -128,5 +131,6 @@ private:
     QString m_playingName;              // the file name of the task last given to Play
     QString m_soundOnlyName;
     QImage m_cover;
-    QPointer<QProcess> m_coverReader;
+    uint64_t m_coverRead = 0;    // the newest read; an older one's picture is dropped
+    std::jthread m_coverReader;  // posts the picture back to this object's thread
 };

@@ -1,10 +1,12 @@
 #include "engine_test_support.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "common/media_run.h"
 #include "platform/program_folder.h"
@@ -59,6 +61,21 @@ void InstallRealCoder(const std::string& folder) {
     fs::remove(folder + "codecs/coder", ignored);
     fs::create_symlink(QUILLON_BUILD_DIR "/codecs/coder", folder + "codecs/coder");
     platform::SetProgramFolder(folder);
+}
+
+// True when no process of that id runs any more (a zombie waiting for its
+// reaper counts as ended). Gives the system up to 10 s to clear it away.
+bool ProcessGone(pid_t pid) {
+    for (int i = 0; i < 1000; ++i) {
+        if (kill(pid, 0) != 0) return true;
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 bool MakeTone(const std::string& path, int seconds) {

@@ -4,6 +4,8 @@
 // that records what the worker told it. Temporary folders and whole-file reads
 // and writes come from common/temp_folder.h.
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -40,6 +42,10 @@ void InstallFakeCoder(const std::string& folder, const std::string& body);
 // Makes `folder`codecs/coder a link to the real encoder of the build, and the
 // program folder `folder`.
 void InstallRealCoder(const std::string& folder);
+
+// True when no process of that id runs any more (a zombie waiting for its
+// reaper counts as ended). Gives the system up to 10 s to clear it away.
+bool ProcessGone(pid_t pid);
 
 // Makes a sine tone of `seconds` at `path` with the real encoder; true on success.
 bool MakeTone(const std::string& path, int seconds);

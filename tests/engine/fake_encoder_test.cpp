@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stop_token>
 #include <thread>
 
 #include "converter/engine/batch/batch_road.h"
@@ -27,6 +28,7 @@ namespace {
 
 using enginetest::FileExists;
 using enginetest::InstallFakeCoder;
+using enginetest::ProcessGone;
 using enginetest::ReadLog;
 using enginetest::RecordingObserver;
 
@@ -36,21 +38,6 @@ std::string Script(const std::string& folder, const std::string& body) {
     return "for a; do out=$a; done\n"
            "for a; do printf '%s\\n' \"$a\"; done > '" +
            folder + "args.txt'\n" + body;
-}
-
-// True when no process of that id runs any more (a zombie waiting for its
-// reaper counts as ended). Gives the system up to 10 s to clear it away.
-bool ProcessGone(pid_t pid) {
-    for (int i = 0; i < 1000; ++i) {
-        if (kill(pid, 0) != 0) return true;
-        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-        const std::size_t close = stat.rfind(')');
-        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 class FakeEncoderTest : public ::testing::Test {
@@ -415,14 +402,14 @@ TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
     // An encoder that never answers, as on a file that never delivers data.
     Coder("echo $$ > '" + pidFile + ".tmp'; mv '" + pidFile + ".tmp' '" + pidFile +
           "'\nexec sleep 60\n");
-    std::atomic<bool> stop{false};
+    std::stop_source stop;
     std::thread stopper([&] {
         for (int i = 0; i < 2000 && !FileExists(pidFile); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        stop = true;
+        stop.request_stop();
     });
-    const ProbeOutcome stopped = ProbeMediaExternally("/x.wav", [&] { return stop.load(); });
+    const ProbeOutcome stopped = ProbeMediaExternally("/x.wav", stop.get_token());
     stopper.join();
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.result, "");

@@ -55,11 +55,21 @@ bool ProcessEnded(pid_t pid) {
     return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'Z';
 }
 
-TEST(ChildProcessTest, MergesStandardOutputAndStandardError) {
-    ChildProcess child;
-    ASSERT_TRUE(child.Start("/bin/sh", {"-c", "echo to-out; echo to-err >&2; echo again"}));
-    EXPECT_EQ(ReadToEnd(child), "to-out\nto-err\nagain\n");
-    EXPECT_EQ(child.Wait(), 0);
+TEST(ChildProcessTest, MergesStandardOutputAndStandardErrorOrDiscardsTheErrors) {
+    const struct {
+        ChildProcess::ErrorOutput errors;
+        const char* output;
+    } cases[] = {
+        {ChildProcess::ErrorOutput::kMerged, "to-out\nto-err\nagain\n"},
+        {ChildProcess::ErrorOutput::kDiscarded, "to-out\nagain\n"},
+    };
+    for (const auto& c : cases) {
+        ChildProcess child;
+        ASSERT_TRUE(child.Start("/bin/sh", {"-c", "echo to-out; echo to-err >&2; echo again"},
+                                nullptr, c.errors));
+        EXPECT_EQ(ReadToEnd(child), c.output);
+        EXPECT_EQ(child.Wait(), 0);
+    }
 }
 
 TEST(ChildProcessTest, ReportsExitCodesAndSignals) {

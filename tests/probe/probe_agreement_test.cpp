@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stop_token>
 #include <thread>
 
 #include "common/media_run.h"
@@ -214,8 +215,9 @@ TEST_F(ProbeAgreementTest, ProbesOnSeveralThreadsAtOnceGiveTheSameAnswers) {
 
 TEST_F(ProbeAgreementTest, AStopOrAPassedDeadlineEndsTheProbe) {
     const std::string path = PathOf("clip.mkv");
-    const ProbeOutcome stopped = ProbeMediaInProcess(
-        path, [] { return true; }, kProbeTimeoutMs);
+    std::stop_source stop;
+    stop.request_stop();
+    const ProbeOutcome stopped = ProbeMediaInProcess(path, stop.get_token(), kProbeTimeoutMs);
     EXPECT_TRUE(stopped.stopped);
     EXPECT_EQ(stopped.result, "");
     const ProbeOutcome late = ProbeMediaInProcess(path, {}, 0);

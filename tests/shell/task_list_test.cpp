@@ -172,7 +172,7 @@ TEST_F(TaskListTest, AddedFilesBecomeCheckedRowsInAddingOrderWithTheirProbedLeng
 TEST_F(TaskListTest, AFolderAddsTheMediaFilesBelowItWithTheirFolderAndTags) {
     // The probe's tags travel into the records; "bad" files are rejected
     // together, in one box for the whole add.
-    MakePane([](const std::string& path, const std::atomic<bool>&) -> ProbeAnswer {
+    MakePane([](const std::string& path, std::stop_token) -> ProbeAnswer {
         if (path.ends_with("bad.mp3")) return "Unknown format";
         return Probed("00:00:02", {{"artist", "A " + path.substr(path.size() - 6)}});
     });
@@ -210,7 +210,7 @@ TEST_F(TaskListTest, AFolderAddsTheMediaFilesBelowItWithTheirFolderAndTags) {
 TEST_F(TaskListTest, RowsKeepTheAddingOrderWhenLaterProbesFinishFirst) {
     // The first file's probe is the slowest: its row must still come first.
     MakePane(
-        [](const std::string& path, const std::atomic<bool>&) {
+        [](const std::string& path, std::stop_token) {
             const int rank = path.back() - '0';
             QThread::msleep(static_cast<unsigned long>(40 * (4 - rank)));
             return std::string("00:00:0") + path.back();
@@ -316,7 +316,7 @@ TEST_F(TaskListTest, ACueSheetAddsARowPerTrackAndAMissingFileRefusesIt) {
               "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    INDEX 01 01:30:00\n");
     WriteFile(folder / "lost.cue", "FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n");
     // The files a sheet names go through the list's own probe.
-    MakePane([](const std::string& path, const std::atomic<bool>&) -> std::string {
+    MakePane([](const std::string& path, std::stop_token) -> std::string {
         return path.ends_with("album.wav") ? "00:04:00" : "Unknown format";
     });
     MessageRecorder boxes;
@@ -350,9 +350,9 @@ TEST_F(TaskListTest, ASheetReadBeforeClearAllGivesNoStaleTracksToTheNextAdd) {
     };
     writeSheet("First", "Second");
     std::atomic<bool> markerStarted{false};
-    MakePane([&](const std::string& path, const std::atomic<bool>& stop) -> std::string {
+    MakePane([&](const std::string& path, std::stop_token stop) -> std::string {
         if (path == "/m/slow") {
-            while (!stop) QThread::msleep(5);
+            while (!stop.stop_requested()) QThread::msleep(5);
         }
         if (path == "/m/marker") markerStarted = true;
         return "00:00:04";
@@ -369,7 +369,7 @@ TEST_F(TaskListTest, ASheetReadBeforeClearAllGivesNoStaleTracksToTheNextAdd) {
 
 TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
     // What the encoder says for each file: the three error texts and a length.
-    MakePane([](const std::string& path, const std::atomic<bool>&) -> std::string {
+    MakePane([](const std::string& path, std::stop_token) -> std::string {
         if (path.ends_with("unknown")) return "Unknown format";
         if (path.ends_with("codec")) return "could not find codec parameters";
         if (path.ends_with("gone")) return "no such file or directory";
@@ -395,7 +395,7 @@ TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
 
 TEST_F(TaskListTest, AFileWhoseProbeGivesNothingIsAddedWithEmptyTimes) {
     // A probe that could not run, or a report without a length.
-    MakePane([](const std::string&, const std::atomic<bool>&) { return std::string(); });
+    MakePane([](const std::string&, std::stop_token) { return std::string(); });
     AddAndWait({Q(media_->oneSecond)});
     ASSERT_EQ(pane_->RowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "");
@@ -549,9 +549,9 @@ TEST_F(TaskListTest, TheSelectedRowTellsItsLength) {
 
 TEST_F(TaskListTest, StartWaitsForTheFilesBeingProbedAndCloseDropsThemAtOnce) {
     std::atomic<int> started{0};
-    MakePane([&started](const std::string&, const std::atomic<bool>& stop) {
+    MakePane([&started](const std::string&, std::stop_token stop) {
         ++started;
-        for (int i = 0; i < 100 && !stop; ++i) QThread::msleep(5);
+        for (int i = 0; i < 100 && !stop.stop_requested(); ++i) QThread::msleep(5);
         return std::string("00:00:05");
     });
     pane_->AddFiles({"/m/a", "/m/b", "/m/c"});
@@ -576,7 +576,7 @@ TEST_F(TaskListTest, StartWaitsForTheFilesBeingProbedAndCloseDropsThemAtOnce) {
 TEST_F(TaskListTest, TheInterfaceKeepsTurningWhileFiftyFilesAreProbed) {
     // Each probe takes a while, as the encoder's does, so that the add lasts
     // long enough to show the loop turning.
-    MakePane([](const std::string& path, const std::atomic<bool>& stop) {
+    MakePane([](const std::string& path, std::stop_token stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         return EngineProbe()(path, stop);
     });
@@ -616,10 +616,10 @@ TEST_F(TaskListTest, TheInterfaceKeepsTurningWhileFiftyFilesAreProbed) {
 
 TEST_F(TaskListTest, ClearAllAndRemovingTheLastRowWhileFilesAreReadDropThem) {
     std::atomic<int> started{0}, stopped{0};
-    MakePane([&](const std::string&, const std::atomic<bool>& stop) {
+    MakePane([&](const std::string&, std::stop_token stop) {
         ++started;
-        for (int i = 0; i < 200 && !stop; ++i) QThread::msleep(5);
-        if (stop) ++stopped;
+        for (int i = 0; i < 200 && !stop.stop_requested(); ++i) QThread::msleep(5);
+        if (stop.stop_requested()) ++stopped;
         return std::string("00:00:05");
     });
     for (const bool byRemove : {false, true}) {
@@ -649,7 +649,7 @@ TEST_F(TaskListTest, ClearAllAndRemovingTheLastRowWhileFilesAreReadDropThem) {
 }
 
 TEST_F(TaskListTest, AFileOfUnknownLengthCarriesThatToItsTask) {
-    MakePane([](const std::string& path, const std::atomic<bool>&) {
+    MakePane([](const std::string& path, std::stop_token) {
         engine::ProbeOutcome outcome;
         outcome.result = "00:05:00";
         outcome.lengthUnknown = path.ends_with("stream");

@@ -5,6 +5,7 @@
 #include "converter/engine/batch/task_progress.h"
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/task/task_result.h"
 #include "converter/engine/text/clock_text.h"
 

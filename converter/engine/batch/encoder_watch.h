@@ -16,10 +16,6 @@
 
 namespace engine {
 
-// Progress updates are handed on at most this often; the newest position is
-// kept and handed on at the end, so the last one is never lost.
-inline constexpr uint32_t kProgressIntervalMs = 200;
-
 // Threads: used by the worker thread of one task.
 class EncoderWatch {
 public:

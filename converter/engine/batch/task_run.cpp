@@ -5,28 +5,22 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "converter/engine/batch/task_command.h"
 #include "converter/engine/batch/task_progress.h"
-#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/encoder/track_span.h"
 #include "converter/engine/output/output_folders.h"
 #include "converter/engine/probe/media_probe.h"
 #include "converter/engine/text/clock_text.h"
 #include "lingo/lingo.h"
-#include "platform/child_process.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
 #include "scribe/scribe.h"
 
 namespace engine {
 namespace {
-
-// How long a read waits before the worker looks at the stop flag again.
-constexpr int kStopPollMs = 100;
 
 void Log(const std::string& text) {
     WriteLogLine(text.c_str());
@@ -218,54 +212,29 @@ void TaskRun::RunEncoder() {
     const TrimOfTask trim = TrimOf(task_);
     trimStart_ = trim.start;
     trimLength_ = trim.length;
-    const std::stop_token stop = state_.stop.get_token();
     for (;;) {
-        platform::ChildProcess encoder;
-        std::string startError;
-        if (!encoder.Start(command_.program, command_.args, &startError)) {
+        watch_.emplace(plan_, number_, observer_, startMs_, loudness_.measuredSeconds);
+        EncoderRun run;
+        run.args = command_.args;
+        run.stop = state_.stop.get_token();
+        run.onLine = [this](const std::string& line) {
+            watch_->Line(line);
+            return EncoderAnswer::kGoOn;
+        };
+        run.onTick = [this](uint32_t) {
+            watch_->Tick();
+            return EncoderAnswer::kGoOn;
+        };
+        const EncoderEnd end = engine::RunEncoder(run);
+        if (end.kind == EncoderEndKind::kNotStarted) {
             Log(command_.text);
-            Fail(TaskStatus::kFailedToStart,
-                 "the encoder cannot be started (" + command_.program + ": " + startError + ")");
+            Fail(TaskStatus::kFailedToStart, "the encoder cannot be started (" + command_.program +
+                                                 ": " + end.startError + ")");
             return;
         }
-        encoder.CloseInput();  // never written; a prompt on it would read its end at once
-
-        watch_.emplace(plan_, number_, observer_, startMs_, loudness_.measuredSeconds);
-        EncoderLineSplitter splitter;
-        char buffer[1024];
-        for (;;) {
-            if (stop.stop_requested()) {
-                stopped_ = true;
-                break;
-            }
-            const long count = encoder.Read(buffer, sizeof buffer, kStopPollMs);
-            if (count == platform::ChildProcess::kTimeout) continue;
-            if (count <= 0) break;  // the output ended (or cannot be read any more)
-            for (const std::string& line :
-                 splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
-                watch_->Line(line);
-            }
-            watch_->Tick();
-        }
-        if (!stopped_) {
-            if (auto rest = splitter.Finish()) watch_->Line(*rest);
-            // The output has ended; the encoder exits right after. Wait for its exit
-            // code, still honouring a stop should it linger.
-            while (!encoder.TryWait()) {
-                if (stop.stop_requested()) {
-                    stopped_ = true;
-                    break;
-                }
-                // The exit follows the end of the output within a millisecond or
-                // so: short naps keep that wait from adding up over a batch.
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        // A stop ends the encoder and everything it started; after a normal exit
-        // the child process has already ended what it left in its group.
-        encoder.Terminate();
-        exitCode_ = encoder.Wait();
-        termSignal_ = encoder.TermSignal();
+        stopped_ = end.kind == EncoderEndKind::kStopped;
+        exitCode_ = end.exitCode;
+        termSignal_ = end.signal;
         if (stopped_ || (exitCode_ == 0 && HasContent(unfinished_.Path())) ||
             !command_.carriesCover || !watch_->OutputRefused()) {
             return;

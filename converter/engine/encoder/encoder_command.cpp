@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <utility>
 
+#include "converter/engine/encoder/encoder_program.h"
 #include "converter/engine/encoder/output_clauses.h"
 #include "converter/engine/encoder/track_span.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/directory.h"
-#include "platform/program_folder.h"
 
 namespace engine {
 namespace {
@@ -196,9 +196,8 @@ EncoderCommand ComposeEncoderCommand(const EncoderRequest& request) {
     Clause tags;
     for (const std::string& word : tagWords) tags.Add(word);
 
-    const std::string programFolder = platform::ProgramFolder();
-    command.program = programFolder + "codecs/coder";
-    command.text = "\"" + programFolder + "codecs/coder\"" + inputStart.text + " -i \"" +
+    command.program = EncoderProgram();
+    command.text = "\"" + command.program + "\"" + inputStart.text + " -i \"" +
                    task.sourcePath + "\"" + streams.text + " " + audio.text + "  " + start.text +
                    "  " + length.text + "  " + volume.text + tags.text + " \"" +
                    command.encoderOutputPath + "\"";

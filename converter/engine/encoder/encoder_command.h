@@ -21,7 +21,7 @@ struct EncoderCommand {
     // before "-i" (the start slot stays empty). Empty when the profile's media type is not
     // "audio".
     std::string text;
-    // The encoder program: ProgramFolder() + "codecs/coder"; empty with an empty text.
+    // The encoder program (EncoderProgram()); empty with an empty text.
     std::string program;
     // argv[1..] of the encoder: the same words as the text (each path one word,
     // clause words split), plus "-n" first so an existing file is never

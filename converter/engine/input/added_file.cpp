@@ -29,10 +29,10 @@ bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed) {
            StartsWithFlacMark(path);
 }
 
-AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped,
-                           int timeoutMs, const CueProbe& probe) {
+AddedFile ExamineAddedFile(const std::string& path, std::stop_token stop, int timeoutMs,
+                           const CueProbe& probe) {
     const CueProbe probeFile = probe ? probe : [&](const std::string& file) {
-        return ProbeMediaFully(file, stopped, timeoutMs);
+        return ProbeMediaFully(file, stop, timeoutMs);
     };
     AddedFile added;
     if (IsCueSheetPath(path)) {
@@ -54,7 +54,7 @@ AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>&
         return added;
     }
     if (added.probe.result.empty() || !MayHoldEmbeddedSheet(path, added.probe)) return added;
-    const EmbeddedSheet embedded = ReadEmbeddedSheet(path, stopped);
+    const EmbeddedSheet embedded = ReadEmbeddedSheet(path, stop);
     added.tracks = TracksOfEmbeddedSheet(path, added.probe, embedded).tasks;
     return added;
 }

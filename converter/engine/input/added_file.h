@@ -3,7 +3,7 @@
 // What becomes of a file the user adds: one task, one task per track of a cue
 // sheet (a ".cue" file, or a sheet inside the audio file), or a refusal.
 
-#include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -30,15 +30,15 @@ struct AddedFile {
 // one more encoder run each.
 bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed);
 
-// Probes `path` (at most `timeoutMs` for each encoder run; `stopped` asked
-// every 100 ms). A ".cue" path gives the sheet's tracks or its refusal; an
+// Probes `path` (at most `timeoutMs` for each encoder run; a stop ends it
+// within 100 ms). A ".cue" path gives the sheet's tracks or its refusal; an
 // audio file is probed, and a FLAC file or one whose tags carry a cue sheet
 // (also a Monkey's Audio, WavPack or TTA file, which keep their sheets in
 // tags) is looked into for a sheet of two tracks or more. `probe`, when given,
 // probes the file (or each file a sheet names) in place of ProbeMediaFully;
 // `timeoutMs` then does not apply, and a probe that gave up should say so in
 // its outcome's `stopped`.
-AddedFile ExamineAddedFile(const std::string& path, const std::function<bool()>& stopped = {},
+AddedFile ExamineAddedFile(const std::string& path, std::stop_token stop = {},
                            int timeoutMs = kProbeTimeoutMs, const CueProbe& probe = {});
 
 }  // namespace engine

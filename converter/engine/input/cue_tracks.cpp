@@ -8,19 +8,19 @@
 #include <map>
 
 #include "converter/engine/encoder/encoder_command.h"
-#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/encoder/track_span.h"
 #include "converter/engine/text/clock_text.h"
-#include "platform/child_process.h"
 #include "platform/directory.h"
-#include "platform/program_folder.h"
 
 namespace engine {
 namespace {
 
 // A cue sheet is a few kilobytes; anything this large is something else.
 constexpr std::size_t kMaxCueBytes = 1 << 20;
-constexpr int kReadTimeoutMs = 30000;
+// This long without a byte from the encoder ends the read (a file that never
+// delivers data).
+constexpr uint32_t kReadTimeoutMs = 30000;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -254,33 +254,23 @@ bool StartsWithFlacMark(const std::string& path) {
     return in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
 }
 
-EmbeddedSheet ReadEmbeddedSheet(const std::string& path, const std::function<bool()>& stopped) {
+EmbeddedSheet ReadEmbeddedSheet(const std::string& path, std::stop_token stop) {
     EmbeddedSheet none;
     if (IsNonRegularFile(path)) return none;
     const bool isFlac = StartsWithFlacMark(path);
-    platform::ChildProcess coder;
-    if (!coder.Start(platform::ProgramFolder() + "codecs/coder",
-                     {"-nostdin", "-v", "error", "-i", EncoderPathArgument(path), "-f",
-                      "ffmetadata", "-"})) {
-        return none;
-    }
-    coder.CloseInput();
     std::string text;
-    const uint32_t startMs = NowMs();
-    char buffer[4096];
-    for (;;) {
-        if (stopped && stopped()) break;
-        const long count = coder.Read(buffer, sizeof buffer, 100);
-        if (count == platform::ChildProcess::kTimeout) {
-            if (NowMs() - startMs >= static_cast<uint32_t>(kReadTimeoutMs)) break;
-            continue;
-        }
-        if (count <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(count));
-        if (text.size() > 4 * kMaxCueBytes) break;  // no sheet is that long
-    }
-    coder.Terminate();
-    if (coder.Wait() != 0) return none;
+    EncoderRun run;
+    run.args = {"-nostdin", "-v",         "error", "-i", EncoderPathArgument(path),
+                "-f",       "ffmetadata", "-"};
+    run.stop = std::move(stop);
+    run.silenceLimitMs = kReadTimeoutMs;
+    // Every byte as written: a tag's value may hold line breaks of its own.
+    run.onOutput = [&text](std::string_view bytes) {
+        text.append(bytes);
+        // No sheet is that long.
+        return text.size() > 4 * kMaxCueBytes ? EncoderAnswer::kSettled : EncoderAnswer::kGoOn;
+    };
+    if (!RunEncoder(run).ExitedWell()) return none;
     return ParseFfmetadata(text, isFlac);
 }
 

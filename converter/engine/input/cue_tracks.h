@@ -5,6 +5,7 @@
 // CUESHEET block, which the encoder shows as chapters).
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,10 @@ struct EmbeddedSheet {
 // whatever its name (only its chapters stand for a CUESHEET block).
 bool StartsWithFlacMark(const std::string& path);
 
-// Reads the file's tags and chapters through the encoder ("-f ffmetadata").
-// `stopped`, when given, is asked every 100 ms. Chapters count only for a
-// FLAC file (the other formats' chapters are no album's tracks).
-EmbeddedSheet ReadEmbeddedSheet(const std::string& path, const std::function<bool()>& stopped = {});
+// Reads the file's tags and chapters through the encoder ("-f ffmetadata"); a
+// stop ends it within 100 ms. Chapters count only for a FLAC file (the other
+// formats' chapters are no album's tracks).
+EmbeddedSheet ReadEmbeddedSheet(const std::string& path, std::stop_token stop = {});
 
 // The tasks of an audio file with a sheet inside (`probed`: its probe), or
 // nothing (no error) when it holds no sheet of two tracks or more. A sheet's

@@ -4,20 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stop_token>
 
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/encoder/track_span.h"
 #include "converter/engine/text/clock_text.h"
-#include "platform/child_process.h"
 #include "platform/program_folder.h"
 #include "scribe/scribe.h"
 
 namespace engine {
 namespace {
-
-constexpr int kStopPollMs = 100;
-constexpr uint32_t kProgressIntervalMs = 200;
 
 std::string Decimal(double value) {
     char text[32];
@@ -58,52 +56,40 @@ MeasureRun Measure(const MeasuringContext& context, int which, double offset, do
     MeasureRun run;
     const CMediaRecord& task = TaskOf(context, which);
     if (report && context.measuring) context.measuring(task);
-    platform::ChildProcess scanner;
-    std::string error;
-    const std::vector<std::string> args = MeasureArgs(context.profile, task, gainFilter);
-    if (!scanner.Start(platform::ProgramFolder() + "codecs/coder", args, &error)) {
-        WriteLogLine(
-            ("Cannot measure the loudness of [" + task.sourcePath + "]: " + error).c_str());
-        return run;
-    }
-    scanner.CloseInput();
-    EncoderLineSplitter splitter;
     LoudnessSummaryScanner summary;
     double position = 0;
-    uint32_t lastReport = NowMs() - kProgressIntervalMs;
     int sampleRate = 0;
-    auto line = [&](const std::string& text) {
+    uint32_t lastReport = NowMs() - kProgressIntervalMs;
+    EncoderRun scan;
+    scan.args = MeasureArgs(context.profile, task, gainFilter);
+    scan.stop = context.stop;
+    scan.onLine = [&](const std::string& text) {
         // The input's stream line comes first; the output's follows it.
         if (sampleRate == 0) sampleRate = SampleRateOfStreamLine(text);
         if (text.find("time=") != std::string::npos) {
             if (auto at = ParseTimeField(text)) position = std::max(position, *at);
-            return;
+        } else {
+            summary.FeedLine(text);
         }
-        summary.FeedLine(text);
+        return EncoderAnswer::kGoOn;
     };
-    char buffer[1024];
-    for (;;) {
-        if (context.stop.stop_requested()) {
-            run.stopped = true;
-            break;
-        }
-        const long count = scanner.Read(buffer, sizeof buffer, kStopPollMs);
-        if (count == platform::ChildProcess::kTimeout) continue;
-        if (count <= 0) break;
-        for (const std::string& text :
-             splitter.Feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
-            line(text);
-        }
-        if (report && context.progress && NowMs() - lastReport >= kProgressIntervalMs) {
+    scan.onTick = [&](uint32_t silentMs) {
+        if (report && context.progress && silentMs == 0 &&
+            NowMs() - lastReport >= kProgressIntervalMs) {
             lastReport = NowMs();
             // Measuring comes first in the task's length: position offset + position.
             context.progress(measuredTotal, offset + position);
         }
+        return EncoderAnswer::kGoOn;
+    };
+    const EncoderEnd end = RunEncoder(scan);
+    if (end.kind == EncoderEndKind::kNotStarted) {
+        WriteLogLine(("Cannot measure the loudness of [" + task.sourcePath + "]: " + end.startError)
+                         .c_str());
+        return run;
     }
-    if (auto rest = splitter.Finish()) line(*rest);
-    scanner.Terminate();
-    const int exitCode = scanner.Wait();
-    if (run.stopped || exitCode != 0) return run;
+    run.stopped = end.kind == EncoderEndKind::kStopped;
+    if (!end.ExitedWell()) return run;
     run.measure = summary.Result();
     if (run.measure) {
         const int32_t clip = KnownClipSeconds(task);

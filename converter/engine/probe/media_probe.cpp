@@ -3,14 +3,14 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "converter/engine/encoder/encoder_command.h"
-#include "converter/engine/encoder/encoder_output.h"
+#include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/probe/media_probe_av.h"
 #include "converter/engine/probe/probe_tags.h"
 #include "converter/engine/text/clock_text.h"
-#include "platform/child_process.h"
 #include "platform/program_folder.h"
 
 namespace engine {
@@ -97,8 +97,7 @@ std::string ProbeReportScanner::Result() const {
     return result_;
 }
 
-ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()>& stopped,
-                             int timeoutMs) {
+ProbeOutcome ProbeMediaFully(const std::string& path, std::stop_token stop, int timeoutMs) {
     // A FIFO or a device would keep the reader waiting for data that never comes.
     if (IsNonRegularFile(path)) {
         ProbeOutcome outcome;
@@ -109,9 +108,9 @@ ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()
     const MediaProbeEntry inProcess = choice != nullptr && std::string_view(choice) == "external"
                                           ? nullptr
                                           : LoadedInProcessProbe();
-    if (inProcess == nullptr) return ProbeMediaExternally(path, stopped, timeoutMs);
+    if (inProcess == nullptr) return ProbeMediaExternally(path, stop, timeoutMs);
     ProbeOutcome outcome;
-    inProcess(path, stopped, timeoutMs, &outcome);
+    inProcess(path, stop, timeoutMs, &outcome);
     return outcome;
 }
 
@@ -128,63 +127,39 @@ MediaProbeEntry LoadedInProcessProbe() {
     return entry;
 }
 
-ProbeOutcome ProbeMediaExternally(const std::string& path, const std::function<bool()>& stopped,
-                                  int timeoutMs) {
+ProbeOutcome ProbeMediaExternally(const std::string& path, std::stop_token stop, int timeoutMs) {
     ProbeOutcome outcome;
     if (IsNonRegularFile(path)) {
         outcome.result = kProbeNotRegularFile;
         return outcome;
     }
-    platform::ChildProcess coder;
-    if (!coder.Start(platform::ProgramFolder() + "codecs/coder",
-                     {"-i", EncoderPathArgument(path)})) {
-        return outcome;
-    }
-    coder.CloseInput();
-
-    EncoderLineSplitter splitter;
     ProbeReportScanner scanner(EncoderPathArgument(path));
     // The same report gives the tags; it goes on a few lines past the duration.
     ProbeTagScanner tagScanner;
-    auto feed = [&scanner, &tagScanner](std::string_view line) {
+    EncoderRun run;
+    run.args = {"-i", EncoderPathArgument(path)};
+    run.stop = std::move(stop);
+    // A limit of 0 has passed already: the first pause ends the probe.
+    run.silenceLimitMs = static_cast<uint32_t>(std::max(timeoutMs, 1));
+    run.onLine = [&scanner, &tagScanner](const std::string& line) {
         tagScanner.FeedLine(line);
-        return scanner.FeedLine(line) && (tagScanner.Done() || IsProbeError(scanner.Result()));
+        const bool settled =
+            scanner.FeedLine(line) && (tagScanner.Done() || IsProbeError(scanner.Result()));
+        return settled ? EncoderAnswer::kSettled : EncoderAnswer::kGoOn;
     };
-    const uint32_t startMs = NowMs();
-    bool settled = false;
-    bool timedOut = false;
-    char buffer[1024];
-    while (!settled) {
-        if (stopped && stopped()) {
-            outcome.stopped = true;
-            break;
-        }
-        const long count = coder.Read(buffer, sizeof buffer, 100);
-        if (count == platform::ChildProcess::kTimeout) {
-            // The encoder writes its report at once: once the duration is
-            // known, a pause means no more tags are coming.
-            if (!scanner.Result().empty()) break;
-            if (NowMs() - startMs >= static_cast<uint32_t>(timeoutMs)) {
-                timedOut = true;
-                break;
-            }
-            continue;
-        }
-        if (count <= 0) {
-            if (auto rest = splitter.Finish()) feed(*rest);
-            break;
-        }
-        for (const std::string& line : splitter.Feed(std::string_view(buffer, count))) {
-            if (feed(line)) {
-                settled = true;
-                break;
-            }
-        }
+    // The encoder writes its report at once: once the duration is known, a
+    // pause means no more tags are coming.
+    run.onTick = [&scanner](uint32_t silentMs) {
+        return silentMs > 0 && !scanner.Result().empty() ? EncoderAnswer::kSettled
+                                                         : EncoderAnswer::kGoOn;
+    };
+    const EncoderEnd end = RunEncoder(run);
+    if (end.kind == EncoderEndKind::kNotStarted) return outcome;
+    if (end.kind == EncoderEndKind::kStopped) {
+        outcome.stopped = true;
+        return outcome;
     }
-    coder.Terminate();
-    coder.Wait();
-    if (outcome.stopped) return outcome;
-    if (timedOut) {
+    if (end.kind == EncoderEndKind::kTimedOut) {
         outcome.result = kProbeTimedOut;
         return outcome;
     }

@@ -3,24 +3,14 @@
 // Asks about a media file before it becomes a task: its length, whether it can
 // be used, its tags.
 
-#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
-#include "converter/engine/task/media_tags.h"
+#include "converter/engine/probe/probe_outcome.h"
 
 namespace engine {
-
-// Result texts besides a duration "HH:MM:SS".
-inline constexpr std::string_view kProbeNotAvailableDuration = "00:05:00";
-inline constexpr std::string_view kProbeUnknownFormat = "Unknown format";
-inline constexpr std::string_view kProbeNoCodecParameters = "could not find codec parameters";
-inline constexpr std::string_view kProbeNoSuchFile = "no such file or directory";
-// Our own results: the path names a FIFO, device, socket or folder (never
-// handed to the encoder), or the encoder did not answer within the time limit.
-inline constexpr std::string_view kProbeNotRegularFile = "not a regular file";
-inline constexpr std::string_view kProbeTimedOut = "the encoder did not answer in time";
 
 // True for the texts that reject a file: the encoder's three and our two.
 bool IsProbeError(std::string_view result);
@@ -31,37 +21,27 @@ bool IsNonRegularFile(const std::string& path);
 
 inline constexpr int kProbeTimeoutMs = 30000;
 
-struct ProbeOutcome {
-    std::string result;          // as ProbeMedia returns it; empty when stopped
-    bool lengthUnknown = false;  // result is the stand-in "00:05:00" for "N/A"
-    bool stopped = false;        // the caller's stop ended it
-    MediaTags tags;              // the file's tags, when the probe read any
-    // Chapters the container lists (a FLAC CUESHEET block shows as chapters);
-    // -1 when the probe cannot tell (the encoder's report).
-    int chapters = -1;
-};
-
 // Probes `path` on the calling thread. Only a regular file is probed. By
 // default the media library reads the file in this process
 // (ProbeMediaInProcess, from the library QuillonMediaProbe). The encoder is
 // asked instead (ProbeMediaExternally) when that library cannot be loaded, or
 // with the environment variable QUILLON_PROBE=external: a baseline to measure
-// against and a way round a media library that disagrees with the encoder. `stopped` (when
-// given) is asked at least every 100 ms and ends the probe at once; after
-// `timeoutMs` without a result the probe ends with kProbeTimedOut (a file that
-// never delivers data, an encoder that hangs).
-ProbeOutcome ProbeMediaFully(const std::string& path, const std::function<bool()>& stopped = {},
+// against and a way round a media library that disagrees with the encoder. A
+// stop ends the probe within 100 ms; after `timeoutMs` without a result the
+// probe ends with kProbeTimedOut (a file that never delivers data, an encoder
+// that hangs).
+ProbeOutcome ProbeMediaFully(const std::string& path, std::stop_token stop = {},
                              int timeoutMs = kProbeTimeoutMs);
 
-// Runs ProgramFolder() + "codecs/coder" with only "-i <path>" (no shell) and
-// reads its report; a stop ends the encoder at once.
-ProbeOutcome ProbeMediaExternally(const std::string& path,
-                                  const std::function<bool()>& stopped = {},
+// Runs the encoder with only "-i <path>" (no shell) and reads its report; a
+// stop ends the encoder at once, and `timeoutMs` of silence ends the probe
+// with kProbeTimedOut.
+ProbeOutcome ProbeMediaExternally(const std::string& path, std::stop_token stop = {},
                                   int timeoutMs = kProbeTimeoutMs);
 
 // The probe inside the program, loaded once (thread-safe) from the library
 // QuillonMediaProbe beside the program; null when it cannot be loaded.
-using MediaProbeEntry = void (*)(const std::string& path, const std::function<bool()>& stopped,
+using MediaProbeEntry = void (*)(const std::string& path, const std::stop_token& stop,
                                  int timeoutMs, ProbeOutcome* outcome);
 MediaProbeEntry LoadedInProcessProbe();
 

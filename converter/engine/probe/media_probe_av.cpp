@@ -32,7 +32,7 @@ void SilenceLibraryOnce() {
 
 // Asked by the library between its reads: non-zero ends what it is doing.
 struct Interruption {
-    const std::function<bool()>* stopped;
+    const std::stop_token* stop;
     Clock::time_point deadline;
     bool byStop = false;
     bool byDeadline = false;
@@ -40,7 +40,7 @@ struct Interruption {
 
 int Interrupt(void* opaque) {
     auto* state = static_cast<Interruption*>(opaque);
-    if (*state->stopped && (*state->stopped)()) state->byStop = true;
+    if (state->stop->stop_requested()) state->byStop = true;
     if (Clock::now() >= state->deadline) state->byDeadline = true;
     return state->byStop || state->byDeadline;
 }
@@ -145,11 +145,11 @@ std::string LengthText(long long microseconds) {
     return std::string(text).substr(0, 8);
 }
 
-ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::function<bool()>& stopped,
+ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::stop_token& stop,
                                  int timeoutMs) {
     SilenceLibraryOnce();
     ProbeOutcome outcome;
-    Interruption interruption{&stopped, Clock::now() + std::chrono::milliseconds(timeoutMs)};
+    Interruption interruption{&stop, Clock::now() + std::chrono::milliseconds(timeoutMs)};
     const auto interrupted = [&] {
         if (interruption.byStop) {
             outcome.stopped = true;
@@ -206,8 +206,7 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::function<bo
 
 }  // namespace engine
 
-extern "C" void QuillonProbeMediaInProcess(const std::string& path,
-                                           const std::function<bool()>& stopped, int timeoutMs,
-                                           engine::ProbeOutcome* outcome) {
-    *outcome = engine::ProbeMediaInProcess(path, stopped, timeoutMs);
+extern "C" void QuillonProbeMediaInProcess(const std::string& path, const std::stop_token& stop,
+                                           int timeoutMs, engine::ProbeOutcome* outcome) {
+    *outcome = engine::ProbeMediaInProcess(path, stop, timeoutMs);
 }

@@ -3,10 +3,10 @@
 // Reads a media file's length, verdict and tags with libavformat inside this
 // process: the same answers the encoder's report gives, without starting it.
 
-#include <functional>
+#include <stop_token>
 #include <string>
 
-#include "converter/engine/probe/media_probe.h"
+#include "converter/engine/probe/probe_outcome.h"
 
 // What the library QuillonMediaProbe shows to its users (symbols are hidden by default).
 #define QUILLON_MEDIA_PROBE_API __attribute__((visibility("default")))
@@ -24,11 +24,11 @@ inline constexpr long long kProbeAnalyzeLimitUs = 5000000;
 // them directly.
 
 // Opens `path` (a regular file; the caller checks) and reads its stream
-// information. `stopped` (when given) and the deadline `timeoutMs` are checked
-// between the library's reads, so either ends the probe within moments.
+// information. The stop and the deadline `timeoutMs` are checked between the
+// library's reads, so either ends the probe within moments.
 // Threads: any thread; probes may run on several threads at once.
 QUILLON_MEDIA_PROBE_API ProbeOutcome ProbeMediaInProcess(const std::string& path,
-                                                         const std::function<bool()>& stopped,
+                                                         const std::stop_token& stop,
                                                          int timeoutMs);
 
 // The result text for a container length in microseconds as the encoder
@@ -43,6 +43,7 @@ inline constexpr const char* kMediaProbeEntry = "QuillonProbeMediaInProcess";
 }  // namespace engine
 
 // The entry point looked up by name: ProbeMediaInProcess into *outcome.
-extern "C" QUILLON_MEDIA_PROBE_API void QuillonProbeMediaInProcess(
-    const std::string& path, const std::function<bool()>& stopped, int timeoutMs,
-    engine::ProbeOutcome* outcome);
+extern "C" QUILLON_MEDIA_PROBE_API void QuillonProbeMediaInProcess(const std::string& path,
+                                                                   const std::stop_token& stop,
+                                                                   int timeoutMs,
+                                                                   engine::ProbeOutcome* outcome);

@@ -13,10 +13,10 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "converter/engine/encoder/encoder_program.h"
 #include "converter/shell/dialogs/help_pages.h"
 #include "converter/shell/skins/main_window_skin.h"
 #include "converter/shell/window/version_text.h"
-#include "platform/program_folder.h"
 #include "platform/user_folders.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr int kIconSize = 64;
 
 // The first line of the encoder's own version report ("ffmpeg version 5.1.6-0+deb12u1 ...").
 QString EncoderVersion() {
-    const QString program = QString::fromStdString(platform::ProgramFolder() + "codecs/coder");
+    const QString program = QString::fromStdString(engine::EncoderProgram());
     QProcess coder;
     coder.setStandardInputFile(QProcess::nullDevice());
     coder.start(program, {QStringLiteral("-hide_banner"), QStringLiteral("-version")});

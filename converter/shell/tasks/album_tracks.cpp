@@ -13,26 +13,35 @@ bool IsSheetRefusal(const QString& probeText) {
     return probeText.startsWith(QLatin1String(kRefusalPrefix));
 }
 
-ProbeWorkers::ProbeFn WithAlbumTracks(ProbeWorkers::ProbeFn probe) {
-    return [probe = std::move(probe)](const std::string& path,
-                                      const std::atomic<bool>& stop) -> ProbeAnswer {
-        engine::AddedFile added = engine::ExamineAddedFile(
-            path, [&stop] { return stop.load(); }, engine::kProbeTimeoutMs,
-            [&](const std::string& file) {
-                engine::ProbeOutcome outcome = probe(file, stop).Outcome();
-                outcome.stopped = stop;
-                return outcome;
-            });
-        if (stop) return {};  // the owner shut down: the answer is not used
-        if (engine::IsCueSheetPath(path)) {
-            if (!added.error.empty()) return ProbeAnswer(kRefusalPrefix + added.error);
-            if (added.tracks.empty()) return {};
-            ProbeAnswer answer(added.tracks.front().duration);
-            answer.tracks = std::move(added.tracks);
-            return answer;
-        }
-        ProbeAnswer answer(added.probe);
+namespace {
+
+// The answer for `path`: its probe through `probe`, and its tracks when it is
+// or holds a cue sheet.
+ProbeAnswer ProbeWithTracks(const ProbeWorkers::ProbeFn& probe, const std::string& path,
+                            std::stop_token stop) {
+    engine::AddedFile added =
+        engine::ExamineAddedFile(path, stop, engine::kProbeTimeoutMs, [&](const std::string& file) {
+            engine::ProbeOutcome outcome = probe(file, stop).Outcome();
+            outcome.stopped = stop.stop_requested();
+            return outcome;
+        });
+    if (stop.stop_requested()) return {};  // the owner shut down: the answer is not used
+    if (engine::IsCueSheetPath(path)) {
+        if (!added.error.empty()) return ProbeAnswer(kRefusalPrefix + added.error);
+        if (added.tracks.empty()) return {};
+        ProbeAnswer answer(added.tracks.front().duration);
         answer.tracks = std::move(added.tracks);
         return answer;
+    }
+    ProbeAnswer answer(added.probe);
+    answer.tracks = std::move(added.tracks);
+    return answer;
+}
+
+}  // namespace
+
+ProbeWorkers::ProbeFn WithAlbumTracks(ProbeWorkers::ProbeFn probe) {
+    return [probe = std::move(probe)](const std::string& path, std::stop_token stop) {
+        return ProbeWithTracks(probe, path, std::move(stop));
     };
 }

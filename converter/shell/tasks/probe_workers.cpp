@@ -1,38 +1,21 @@
 #include "converter/shell/tasks/probe_workers.h"
 
 #include <algorithm>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "converter/engine/probe/media_probe.h"
 
-struct ProbeWorkers::State {
-    ProbeFn probe;
-    DoneFn done;
-    int maxParallel = 2;
-
-    std::mutex mutex;  // guards everything below
-    std::deque<std::pair<uint64_t, std::string>> queue;
-    uint64_t lastTicket = 0;
-    int running = 0;  // threads alive
-    int pending = 0;  // queued + being probed
-    bool shutDown = false;
-    // Held while `done` runs, so that Shutdown() can wait for a call in flight
-    // (never for a probe) before the owner goes away.
-    std::mutex delivery;
-    std::atomic<bool> stop{false};
-};
-
 ProbeWorkers::ProbeWorkers(ProbeFn probe, DoneFn done, int maxParallel)
-    : state_(std::make_shared<State>()) {
-    state_->probe = std::move(probe);
-    state_->done = std::move(done);
-    state_->maxParallel = std::max(1, maxParallel);
-}
+    : probe_(std::move(probe)), done_(std::move(done)), maxParallel_(std::max(1, maxParallel)) {}
 
 ProbeWorkers::~ProbeWorkers() {
     Shutdown();
+    std::vector<std::jthread> threads;
+    {
+        std::lock_guard lock(mutex_);
+        threads = std::move(threads_);
+    }
+    // Stopped by Shutdown(): each ends within a poll of its probe.
+    for (std::jthread& thread : threads) thread.join();
 }
 
 int ProbeWorkers::DefaultParallel() {
@@ -40,64 +23,84 @@ int ProbeWorkers::DefaultParallel() {
 }
 
 uint64_t ProbeWorkers::Enqueue(std::string path) {
-    std::lock_guard lock(state_->mutex);
-    if (state_->shutDown) return 0;
-    const uint64_t ticket = ++state_->lastTicket;
-    state_->queue.emplace_back(ticket, std::move(path));
-    ++state_->pending;
-    if (state_->running < state_->maxParallel) {
-        ++state_->running;
-        // Detached: a probe that cannot be stopped must not hold up the owner's
-        // shut-down; the thread keeps the state alive until it ends.
-        std::thread(&ProbeWorkers::Run, state_).detach();
+    std::vector<std::jthread> ended;
+    uint64_t ticket = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (shutDown_) return 0;
+        ticket = ++lastTicket_;
+        queue_.emplace_back(ticket, std::move(path));
+        ++pending_;
+        if (running_ < maxParallel_) {
+            ++running_;
+            ended = TakeEnded();
+            threads_.emplace_back([this](std::stop_token stop) { Run(stop); });
+        }
     }
+    // They have returned already: joining them only collects them.
+    for (std::jthread& thread : ended) thread.join();
     return ticket;
 }
 
+std::vector<std::jthread> ProbeWorkers::TakeEnded() {
+    std::vector<std::jthread> taken;
+    for (const std::thread::id id : ended_) {
+        const auto at =
+            std::find_if(threads_.begin(), threads_.end(),
+                         [id](const std::jthread& thread) { return thread.get_id() == id; });
+        if (at == threads_.end()) continue;
+        taken.push_back(std::move(*at));
+        threads_.erase(at);
+    }
+    ended_.clear();
+    return taken;
+}
+
 int ProbeWorkers::Pending() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->pending;
+    std::lock_guard lock(mutex_);
+    return pending_;
 }
 
 void ProbeWorkers::Shutdown() {
     {
-        std::lock_guard lock(state_->mutex);
-        if (state_->shutDown) return;
-        state_->shutDown = true;
-        state_->queue.clear();
-        state_->pending = 0;
+        std::lock_guard lock(mutex_);
+        if (shutDown_) return;
+        shutDown_ = true;
+        queue_.clear();
+        pending_ = 0;
+        for (std::jthread& thread : threads_) thread.request_stop();
     }
-    state_->stop = true;
     // A result being handed over right now finishes first; none follows.
-    std::lock_guard delivery(state_->delivery);
+    std::lock_guard delivery(delivery_);
 }
 
-void ProbeWorkers::Run(std::shared_ptr<State> state) {
+void ProbeWorkers::Run(std::stop_token stop) {
     for (;;) {
         std::pair<uint64_t, std::string> job;
         {
-            std::lock_guard lock(state->mutex);
-            if (state->shutDown || state->queue.empty()) {
-                --state->running;
+            std::lock_guard lock(mutex_);
+            if (shutDown_ || queue_.empty()) {
+                --running_;
+                ended_.push_back(std::this_thread::get_id());
                 return;
             }
-            job = std::move(state->queue.front());
-            state->queue.pop_front();
+            job = std::move(queue_.front());
+            queue_.pop_front();
         }
-        const ProbeAnswer result = state->probe(job.second, state->stop);
-        std::lock_guard delivery(state->delivery);
+        const ProbeAnswer result = probe_(job.second, stop);
+        std::lock_guard delivery(delivery_);
         {
-            std::lock_guard lock(state->mutex);
-            if (state->shutDown) continue;
-            --state->pending;
+            std::lock_guard lock(mutex_);
+            if (shutDown_) continue;
+            --pending_;
         }
-        state->done(job.first, result);
+        done_(job.first, result);
     }
 }
 
 ProbeWorkers::ProbeFn EngineProbe() {
-    // Closing the window sets `stop`: a running probe then ends its encoder at once.
-    return [](const std::string& path, const std::atomic<bool>& stop) {
-        return ProbeAnswer(engine::ProbeMediaFully(path, [&stop] { return stop.load(); }));
+    // Closing the window raises the stop: a running probe then ends its encoder at once.
+    return [](const std::string& path, std::stop_token stop) {
+        return ProbeAnswer(engine::ProbeMediaFully(path, std::move(stop)));
     };
 }

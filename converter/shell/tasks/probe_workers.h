@@ -1,10 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "converter/engine/probe/media_probe.h"
@@ -46,20 +49,21 @@ struct ProbeAnswer {
 
 // Runs media probes on threads of their own, at most `maxParallel` at once, in
 // the order they were queued. Threads start when there is work and end when the
-// queue is empty, so an idle list holds no thread.
+// queue is empty, so an idle list runs no thread (one that ended is joined when
+// the next starts, or when the workers go).
 //
-// Threads: Enqueue(), Pending() and Shutdown() on the owner's thread; the probe
-// and `done` run on a probe thread. Shutdown() (also run by the destructor)
-// drops the queued paths, raises the stop flag that every running probe is
-// given, and returns at once: a probe still running finishes on its own thread
-// and its result is dropped. Once Shutdown() has returned, `done` is never
-// called again.
+// Threads: Enqueue(), Pending(), Shutdown() and the destructor on the owner's
+// thread; the probe and `done` run on a probe thread. Shutdown() drops the
+// queued paths, stops every running probe and returns at once: a probe still
+// running ends on its own thread and its result is dropped. Once Shutdown()
+// has returned, `done` is never called again. The destructor shuts down and
+// then joins the probe threads: a probe that honours its stop token ends
+// within about 100 ms, so the owner never waits long.
 class ProbeWorkers {
 public:
-    // Probes one path. `stop` rises when the owner shuts down; a probe that can
-    // give up early should then return at once (its result is not used).
-    using ProbeFn =
-        std::function<ProbeAnswer(const std::string& path, const std::atomic<bool>& stop)>;
+    // Probes one path. The stop token is raised when the owner shuts down; a
+    // probe should then return within about 100 ms (its result is not used).
+    using ProbeFn = std::function<ProbeAnswer(const std::string& path, std::stop_token stop)>;
     // Told of one finished probe: the ticket Enqueue() gave and what it found.
     using DoneFn = std::function<void(uint64_t ticket, const ProbeAnswer& answer)>;
 
@@ -78,10 +82,25 @@ public:
     static int DefaultParallel();
 
 private:
-    struct State;
-    static void Run(std::shared_ptr<State> state);
+    void Run(std::stop_token stop);
+    // Takes the threads that have ended out of `threads_`; the caller joins them.
+    std::vector<std::jthread> TakeEnded();
 
-    std::shared_ptr<State> state_;
+    const ProbeFn probe_;
+    const DoneFn done_;
+    const int maxParallel_;
+
+    mutable std::mutex mutex_;  // guards everything below
+    std::deque<std::pair<uint64_t, std::string>> queue_;
+    uint64_t lastTicket_ = 0;
+    int running_ = 0;  // threads probing or about to
+    int pending_ = 0;  // queued + being probed
+    bool shutDown_ = false;
+    std::vector<std::jthread> threads_;
+    std::vector<std::thread::id> ended_;  // threads of `threads_` that have returned
+    // Held while `done` runs, so that Shutdown() can wait for a call in flight
+    // (never for a probe) before the owner goes away.
+    std::mutex delivery_;
 };
 
 // The probe the window uses: the engine's ProbeMedia on the path.
