@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QStringList>
 #include <QSysInfo>
@@ -24,19 +23,19 @@ namespace {
 constexpr int kIconSize = 64;
 
 // The first line of the encoder's own version report ("ffmpeg version 5.1.6-0+deb12u1 ...").
-QString EncoderVersion() {
-    const QString program = QString::fromStdString(engine::EncoderProgram());
-    QProcess coder;
-    coder.setStandardInputFile(QProcess::nullDevice());
-    coder.start(program, {QStringLiteral("-hide_banner"), QStringLiteral("-version")});
-    if (!coder.waitForStarted(3000)) return QStringLiteral("ffmpeg: not found (%1)").arg(program);
-    if (!coder.waitForFinished(3000)) {
-        coder.kill();
-        coder.waitForFinished(1000);
-        return QStringLiteral("ffmpeg: did not answer");
+QString EncoderVersionLine() {
+    const engine::EncoderVersion version = engine::ReadEncoderVersion();
+    switch (version.answer) {
+        case engine::EncoderVersion::Answer::kNotStarted:
+            return QStringLiteral("ffmpeg: not found (%1)")
+                .arg(QString::fromStdString(engine::EncoderProgram()));
+        case engine::EncoderVersion::Answer::kSilent:
+            return QStringLiteral("ffmpeg: did not answer");
+        case engine::EncoderVersion::Answer::kGiven:
+            break;
     }
-    const QString first = QString::fromLocal8Bit(coder.readAllStandardOutput()).section('\n', 0, 0);
-    return first.isEmpty() ? QStringLiteral("ffmpeg: not found") : first.trimmed();
+    return version.firstLine.empty() ? QStringLiteral("ffmpeg: not found")
+                                     : QString::fromLocal8Bit(version.firstLine.c_str());
 }
 
 }  // namespace
@@ -47,7 +46,7 @@ QString CAboutDlg::Details() {
                  QString::fromStdString(VersionText());
     lines
         << QStringLiteral("Qt %1 (built with %2)").arg(qVersion(), QStringLiteral(QT_VERSION_STR));
-    lines << EncoderVersion();
+    lines << EncoderVersionLine();
     lines << QStringLiteral("System: %1, kernel %2, %3")
                  .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(),
                       QSysInfo::currentCpuArchitecture());
