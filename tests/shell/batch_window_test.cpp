@@ -343,12 +343,25 @@ TEST(ProgressBarRules, FileBarStartsOverAfterAFullBarAndNeverMovesBackWithinATas
     // one, task two's first report of 3 % with a batch figure below the bar.
     shelltest::UseBuildProgramFolder();
     CConvertingDlg dialog(nullptr);
-    dialog.ShowProgress("Elapsed time: 00:00:01 / Remaining time: 00:00:09", 60, 55);
+    dialog.ShowProgress(1000, 9000, 60, 55);
+    EXPECT_EQ(dialog.TimeLabel()->text(), "Elapsed time: 00:00:01 / Remaining time: 00:00:09");
     dialog.FileDone();
-    dialog.ShowProgress("Elapsed time: 00:00:00 / Remaining time: --:--:--", 3, 51);
+    dialog.ShowProgress(0, -1, 3, 51);
     EXPECT_EQ(dialog.FileBar()->value(), 3);
     EXPECT_EQ(dialog.BatchBar()->value(), 55);
     EXPECT_EQ(dialog.TimeLabel()->text(), "Elapsed time: 00:00:00 / Remaining time: --:--:--");
+    dialog.ShowProgress(-1, -1, 4, 51);  // no times yet: the time line stays
+    EXPECT_EQ(dialog.TimeLabel()->text(), "Elapsed time: 00:00:00 / Remaining time: --:--:--");
+}
+
+TEST(ProgressWindowWords, ATaskLineSaysWhatTheTaskDoesInTheSelectedLanguage) {
+    shelltest::UseBuildProgramFolder();
+    using engine::TaskActivity;
+    EXPECT_EQ(CConvertingDlg::LabelText(engine::TaskLabel{TaskActivity::kConverting, "a.mp3"}),
+              "Creating a.mp3");
+    EXPECT_EQ(CConvertingDlg::LabelText(engine::TaskLabel{TaskActivity::kMeasuring, "Grüße.wav"}),
+              QString::fromUtf8("Measuring Grüße.wav"));
+    EXPECT_EQ(CConvertingDlg::LabelText(std::nullopt), "");  // started, nothing named yet
 }
 
 // ------------------------------------------------------------ Start in the window
@@ -533,7 +546,7 @@ public:
         ++changes;
         lastPercent = figures.batchPercent;
     }
-    void OnNoStreamNotice(int, const std::string&, const std::string&) override {}
+    void OnNoStreamNotice(int) override {}
     void OnBatchFinished(engine::BatchStep) override { finished = true; }
     int changes = 0;
     int lastPercent = -1;
