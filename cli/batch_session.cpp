@@ -3,6 +3,7 @@
 #include <map>
 
 #include "cli/terminal_text.h"
+#include "converter/core/progress_text.h"
 #include "converter/engine/batch/parallel_runner.h"
 #include "converter/engine/text/clock_text.h"
 #include "lingo/lingo.h"
@@ -53,6 +54,10 @@ std::string FailureDetail(const engine::TaskResult& result) {
     }
     if (!result.lastEncoderLine.empty()) return Printable(result.lastEncoderLine);
     return "the encoder ended with code " + std::to_string(result.exitCode);
+}
+
+ProgressView::Times TimesOf(const engine::RunningTask& task) {
+    return {task.elapsedMs, task.remainingMs};
 }
 
 std::string Counter(const char* name, int number, int count) {
@@ -117,24 +122,26 @@ public:
             const engine::RunningTask& task = figures.running.front();
             if (task.number != shownNumber_) {
                 shownNumber_ = task.number;
-                view_.TaskStarted(Counter("File", task.startOrder, figures.count), task.label);
+                view_.TaskStarted(Counter("File", task.startOrder, figures.count),
+                                  TaskLabelText(task.label));
             }
-            view_.Progress(task.timeText, task.filePercent, figures.batchPercent);
+            view_.Progress(TimesOf(task), task.filePercent, figures.batchPercent);
             return;
         }
         std::vector<ProgressView::FileRow> rows;
         for (const engine::RunningTask& task : figures.running) {
-            rows.push_back({Counter("File", task.startOrder, figures.count), task.label,
-                            task.timeText, task.filePercent});
+            rows.push_back({Counter("File", task.startOrder, figures.count),
+                            TaskLabelText(task.label), TimesOf(task), task.filePercent});
         }
         view_.ShowMany(
             rows,
             "[" + std::to_string(figures.finished) + "/" + std::to_string(figures.count) + "]",
-            figures.batchPercent, figures.timeText);
+            figures.batchPercent, {figures.elapsedMs, figures.remainingMs});
     }
 
-    void NoStreamNotice(int number, const std::string& text, const std::string&) override {
-        view_.PrintLine(stderr, kProgram + Printable(TaskAt(number).sourcePath) + ": " + text);
+    void NoStreamNotice(int number) override {
+        view_.PrintLine(
+            stderr, kProgram + Printable(TaskAt(number).sourcePath) + ": " + core::kNoStreamNotice);
     }
 
     void BatchFinished(engine::BatchStep) override {}
@@ -159,6 +166,13 @@ private:
 };
 
 }  // namespace
+
+std::string TaskLabelText(const std::optional<engine::TaskLabel>& label) {
+    if (!label) return "";
+    const char* key =
+        label->activity == engine::TaskActivity::kMeasuring ? "MeasuringFile" : "CreatingFile";
+    return std::string(GetLanguageText("DlgConverting", key)) + " " + label->fileName;
+}
 
 void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds) {
     switch (task.state) {

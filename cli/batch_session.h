@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ struct SessionSettings {
     engine::LoudnessOptions loudness;  // even loudness: off unless a target is set
     JsonLineWriter* json = nullptr;    // one line per ended task, when given
 };
+
+// What a task does and the file it names, in the selected language:
+// "Creating name.mp3", "Measuring name.wav"; empty while it has named no file yet.
+std::string TaskLabelText(const std::optional<engine::TaskLabel>& label);
 
 // Writes the task's JSON line for its state now.
 void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds);

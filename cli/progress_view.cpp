@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string_view>
 
 #include "cli/terminal_text.h"
+#include "converter/core/progress_text.h"
 
 namespace cli {
 namespace {
@@ -22,12 +22,16 @@ std::string Percent(int percent) {
     return std::string(4 - std::min<std::size_t>(4, text.size()), ' ') + text;
 }
 
-// "  remaining HH:MM:SS" from an "Elapsed time: ... / Remaining time: ..." text.
-std::string RemainingPart(const std::string& timeText) {
-    constexpr std::string_view kRemaining = "Remaining time: ";
-    const auto at = timeText.find(kRemaining);
-    if (at == std::string::npos) return "";
-    return "  remaining " + timeText.substr(at + kRemaining.size());
+// "  Elapsed time: HH:MM:SS / Remaining time: HH:MM:SS"; nothing before any figures.
+std::string TimePart(ProgressView::Times times) {
+    if (times.elapsedMs < 0) return "";
+    return "  " + core::ClockLine(times.elapsedMs, times.remainingMs);
+}
+
+// "  remaining HH:MM:SS", which stands for the time line on narrow terminals.
+std::string RemainingPart(ProgressView::Times times) {
+    if (times.elapsedMs < 0) return "";
+    return "  remaining " + core::RemainingClock(times.remainingMs);
 }
 
 // `head` `label``tail` with the richest tail that leaves the label some room,
@@ -52,13 +56,13 @@ void ProgressView::TaskStarted(const std::string& counter, const std::string& la
     std::lock_guard lock(mutex_);
     counter_ = Printable(counter);
     label_ = Printable(label);
-    timeText_.clear();
+    times_ = {};
     Redraw();
 }
 
-void ProgressView::Progress(const std::string& timeText, int filePercent, int batchPercent) {
+void ProgressView::Progress(Times times, int filePercent, int batchPercent) {
     std::lock_guard lock(mutex_);
-    timeText_ = timeText;
+    times_ = times;
     // The file bar starts over after a finished task (it stands at 100).
     if (filePercent > fileBar_ || fileBar_ == 100) fileBar_ = std::clamp(filePercent, 0, 100);
     if (batchPercent > batchBar_) batchBar_ = std::min(batchPercent, 100);
@@ -86,17 +90,17 @@ void ProgressView::PrintLine(std::FILE* stream, const std::string& line) {
 }
 
 void ProgressView::ShowMany(const std::vector<FileRow>& files, const std::string& batchCounter,
-                            int batchPercent, const std::string& batchTimeText) {
+                            int batchPercent, Times batchTimes) {
     std::lock_guard lock(mutex_);
     many_ = true;
     rows_.clear();
     for (const FileRow& file : files) {
-        rows_.push_back({Printable(file.counter), Printable(file.label), file.timeText,
+        rows_.push_back({Printable(file.counter), Printable(file.label), file.times,
                          std::clamp(file.percent, 0, 100)});
     }
     batchCounter_ = Printable(batchCounter);
     if (batchPercent > batchBar_) batchBar_ = std::min(batchPercent, 100);
-    timeText_ = batchTimeText;
+    times_ = batchTimes;
     Redraw();
 }
 
@@ -104,7 +108,7 @@ std::vector<std::string> ProgressView::ComposeLines(int columns) const {
     const int usable = std::max(columns - 1, 10);  // never write into the last column
     std::vector<std::string> lines;
     for (const FileRow& row : rows_) {
-        const std::string remaining = RemainingPart(row.timeText);
+        const std::string remaining = RemainingPart(row.times);
         const std::string tails[] = {
             " " + Bar(row.percent, 20) + Percent(row.percent) + remaining,
             " " + Bar(row.percent, 10) + Percent(row.percent) + remaining,
@@ -113,8 +117,8 @@ std::vector<std::string> ProgressView::ComposeLines(int columns) const {
         };
         lines.push_back(FitRow(row.counter, row.label, tails, usable));
     }
-    const std::string time = timeText_.empty() ? "" : "  " + timeText_;
-    const std::string remaining = RemainingPart(timeText_);
+    const std::string time = TimePart(times_);
+    const std::string remaining = RemainingPart(times_);
     const std::string tails[] = {
         " " + Bar(batchBar_, 20) + Percent(batchBar_) + time,
         " " + Bar(batchBar_, 20) + Percent(batchBar_) + remaining,
@@ -128,13 +132,9 @@ std::vector<std::string> ProgressView::ComposeLines(int columns) const {
 
 std::string ProgressView::ComposeLine(int columns) const {
     const int usable = std::max(columns - 1, 10);  // never write into the last column
-    const std::string time = timeText_.empty() ? "" : "  " + timeText_;
-    // On narrow terminals the remaining time alone stands for the time text.
-    std::string remaining;
-    constexpr std::string_view kRemaining = "Remaining time: ";
-    if (auto at = timeText_.find(kRemaining); at != std::string::npos) {
-        remaining = "  remaining " + timeText_.substr(at + kRemaining.size());
-    }
+    const std::string time = TimePart(times_);
+    // On narrow terminals the remaining time alone stands for the time line.
+    const std::string remaining = RemainingPart(times_);
     auto bars = [this](int fileWidth, int batchWidth) {
         return " " + Bar(fileBar_, fileWidth) + Percent(fileBar_) + "  batch " +
                (batchWidth > 0 ? Bar(batchBar_, batchWidth) : "") + Percent(batchBar_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -10,7 +11,7 @@ namespace cli {
 // Shows a batch the way the progress window does: the task counter, the file
 // label, the file and batch bars (the file bar never moves back within a task
 // and starts over with each task; the batch bar never moves back) and the
-// elapsed / remaining time text. On a terminal it is one live line redrawn in
+// elapsed / remaining time line. On a terminal it is one live line redrawn in
 // place; otherwise nothing is drawn while a task runs and the caller prints one
 // line per finished task. With several files converting at once the live
 // view is one line per running file and a batch line below them, redrawn in
@@ -27,23 +28,30 @@ public:
 
     Mode GetMode() const { return mode_; }
 
+    // A task's or the batch's times. Nothing is shown of them while elapsedMs
+    // is negative (no figures yet); a negative remainingMs is unknown.
+    struct Times {
+        int64_t elapsedMs = -1;
+        int64_t remainingMs = -1;
+    };
+
     // A task begins: `counter` is the "File [n/m]" text, `label` the
-    // "Creating File: name" text.
+    // "Creating name" text.
     void TaskStarted(const std::string& counter, const std::string& label);
-    void Progress(const std::string& timeText, int filePercent, int batchPercent);
+    void Progress(Times times, int filePercent, int batchPercent);
     void FileDone();
 
     // One running file of several.
     struct FileRow {
-        std::string counter;   // "File [n/m]"
-        std::string label;     // "Creating File: name"
-        std::string timeText;  // the file's own elapsed / remaining text
+        std::string counter;  // "File [n/m]"
+        std::string label;    // "Creating name"
+        Times times;          // the file's own
         int percent = 0;
     };
     // Several files at once: a line per running file, then the batch line
-    // ("Batch [finished/count]", the batch bar and the batch's time text).
+    // ("Batch [finished/count]", the batch bar and the batch's times).
     void ShowMany(const std::vector<FileRow>& files, const std::string& batchCounter,
-                  int batchPercent, const std::string& batchTimeText);
+                  int batchPercent, Times batchTimes);
     // Removes the live line (before a message or at the end of the batch).
     void Clear();
     // Prints a whole line to `stream`, keeping the live line below it.
@@ -66,7 +74,7 @@ private:
     mutable std::mutex mutex_;
     std::string counter_;
     std::string label_;
-    std::string timeText_;
+    Times times_;
     int fileBar_ = 0;
     int batchBar_ = 0;
     bool shown_ = false;  // a live line stands on the terminal

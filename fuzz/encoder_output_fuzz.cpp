@@ -38,8 +38,8 @@ void HandleLine(std::string_view line, const Batch& batch) {
         const engine::ProgressFigures figures = engine::ComputeProgress(
             batch.clipSeconds, *position, batch.elapsedMs, batch.current, batch.count);
         // Figures are -1 when unknown and never below: no NaN reached a cast.
-        if (figures.timeText.empty() || figures.remainingMs < -1 || figures.filePercent < -1 ||
-            figures.batchPercent < 0) {
+        if (figures.elapsedMs != batch.elapsedMs || figures.remainingMs < -1 ||
+            figures.filePercent < -1 || figures.batchPercent < 0) {
             std::abort();
         }
     }

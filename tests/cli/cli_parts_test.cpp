@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+#include "cli/batch_session.h"
 #include "cli/cli_options.h"
 #include "cli/input_list.h"
 #include "cli/json_lines.h"
 #include "cli/progress_view.h"
 #include "cli/terminal_text.h"
+#include "lingo/lingo.h"
 
 namespace cli {
 namespace {
@@ -113,15 +115,15 @@ TEST(ProgressLine, BarsMoveAsInTheProgressWindow) {
     std::FILE* sink = std::tmpfile();
     ProgressView view(ProgressView::Mode::Plain, sink);
     view.TaskStarted("File [1/2]", "Creating a.mp3");
-    view.Progress("t", 40, 20);
-    view.Progress("t", 30, 15);  // neither bar moves back
+    view.Progress({}, 40, 20);
+    view.Progress({}, 30, 15);  // neither bar moves back
     EXPECT_EQ(view.FileBar(), 40);
     EXPECT_EQ(view.BatchBar(), 20);
     view.FileDone();
     view.TaskStarted("File [2/2]", "Creating b.mp3");
-    view.Progress("t", 3, 51);  // the file bar starts over after a finished task
+    view.Progress({}, 3, 51);  // the file bar starts over after a finished task
     EXPECT_EQ(view.FileBar(), 3);
-    view.Progress("t", 130, 120);  // beyond the clip: full bars
+    view.Progress({}, 130, 120);  // beyond the clip: full bars
     EXPECT_EQ(view.FileBar(), 100);
     EXPECT_EQ(view.BatchBar(), 100);
     std::fclose(sink);
@@ -131,7 +133,8 @@ TEST(ProgressLine, FitsTheTerminalAndKeepsTheFileNameEnd) {
     std::FILE* sink = std::tmpfile();
     ProgressView view(ProgressView::Mode::Plain, sink);
     view.TaskStarted("File [3/12]", "Creating " + std::string(60, 'x') + " Grüße 東京.mp3");
-    view.Progress("Elapsed time: 00:00:01 / Remaining time: 00:00:03", 25, 18);
+    EXPECT_EQ(view.ComposeLine(200).find("emaining"), std::string::npos);  // no figures yet
+    view.Progress({1000, 3000}, 25, 18);
     for (int columns : {40, 80, 200}) {
         const std::string line = view.ComposeLine(columns);
         EXPECT_LE(DisplayWidth(line), columns - 1) << line;
@@ -141,16 +144,19 @@ TEST(ProgressLine, FitsTheTerminalAndKeepsTheFileNameEnd) {
     EXPECT_NE(view.ComposeLine(200).find("東京.mp3"), std::string::npos);
     EXPECT_NE(view.ComposeLine(200).find("Remaining time: 00:00:03"), std::string::npos);
     EXPECT_NE(view.ComposeLine(80).find("remaining 00:00:03"), std::string::npos);
+    view.Progress({2000, -1}, 25, 18);  // a file of unknown length
+    EXPECT_NE(view.ComposeLine(200).find("Elapsed time: 00:00:02 / Remaining time: --:--:--"),
+              std::string::npos);
+    EXPECT_NE(view.ComposeLine(80).find("remaining --:--:--"), std::string::npos);
     std::fclose(sink);
 }
 
 TEST(ProgressLine, SeveralFilesGetALineEachAndTheBatchLineBelow) {
     std::FILE* sink = std::tmpfile();
     ProgressView view(ProgressView::Mode::Plain, sink);
-    view.ShowMany({{"File [1/20]", "Creating " + std::string(50, 'a') + ".mp3",
-                    "Elapsed time: 00:00:01 / Remaining time: 00:00:04", 20},
-                   {"File [2/20]", "Creating b.mp3", "", 130}},
-                  "[0/20]", 6, "Elapsed time: 00:00:01 / Remaining time: 00:01:40");
+    view.ShowMany({{"File [1/20]", "Creating " + std::string(50, 'a') + ".mp3", {1000, 4000}, 20},
+                   {"File [2/20]", "Creating b.mp3", {}, 130}},
+                  "[0/20]", 6, {1000, 100000});
     for (int columns : {30, 80, 200}) {
         const std::vector<std::string> lines = view.ComposeLines(columns);
         ASSERT_EQ(lines.size(), 3u);
@@ -164,9 +170,20 @@ TEST(ProgressLine, SeveralFilesGetALineEachAndTheBatchLineBelow) {
     EXPECT_NE(view.ComposeLines(80)[0].find("remaining 00:00:04"), std::string::npos);
     EXPECT_NE(view.ComposeLines(200)[2].find("Remaining time: 00:01:40"), std::string::npos);
     // The batch bar never moves back.
-    view.ShowMany({}, "[1/20]", 4, "");
+    view.ShowMany({}, "[1/20]", 4, {});
     EXPECT_EQ(view.BatchBar(), 6);
     std::fclose(sink);
+}
+
+TEST(ProgressLine, NamesWhatTheTaskDoesInTheSelectedLanguage) {
+    ASSERT_GT(InitLanguages(QUILLON_BUILD_DIR "/Lang/*.xml"), 0);
+    ASSERT_EQ(SelectLanguage(0), 1);
+    using engine::TaskActivity;
+    EXPECT_EQ(TaskLabelText(engine::TaskLabel{TaskActivity::kConverting, "a.mp3"}),
+              "Creating a.mp3");
+    EXPECT_EQ(TaskLabelText(engine::TaskLabel{TaskActivity::kMeasuring, "Track 2"}),
+              "Measuring Track 2");
+    EXPECT_EQ(TaskLabelText(std::nullopt), "");  // started, nothing named yet
 }
 
 TEST(TerminalText, NamesCannotSteerTheTerminal) {

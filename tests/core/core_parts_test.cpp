@@ -1,5 +1,6 @@
 // The shared core's checks that both front ends apply: the trim times, a
-// profile's audio choices, and the profile catalogue's count of left-out files.
+// profile's audio choices, the profile catalogue's count of left-out files, and
+// the progress's clock line.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "common/temp_folder.h"
 #include "converter/core/audio_choices.h"
 #include "converter/core/profile_catalogue.h"
+#include "converter/core/progress_text.h"
 #include "converter/core/trim_times.h"
 
 namespace core {
@@ -138,6 +140,26 @@ TEST(AudioChoices, RefusesValuesNotOfferedAndListsTheChoices) {
         EXPECT_NE(error.find(c.value), std::string::npos) << error;
         EXPECT_NE(error.find(c.listed), std::string::npos) << error;
     }
+}
+
+TEST(ProgressText, ClockLineAsBothFrontEndsShowIt) {
+    struct Case {
+        int64_t elapsedMs, remainingMs;
+        const char* line;
+    };
+    const Case cases[] = {
+        {10000, 30000, "Elapsed time: 00:00:10 / Remaining time: 00:00:30"},
+        {10000, -1, "Elapsed time: 00:00:10 / Remaining time: --:--:--"},  // unknown
+        {0, 0, "Elapsed time: 00:00:00 / Remaining time: 00:00:00"},
+        // Whole seconds, truncated; the hours are not wrapped.
+        {3599999, 360000000, "Elapsed time: 00:59:59 / Remaining time: 100:00:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClockLine(c.elapsedMs, c.remainingMs), c.line)
+            << c.elapsedMs << " " << c.remainingMs;
+    }
+    EXPECT_EQ(RemainingClock(-1), "--:--:--");
+    EXPECT_EQ(RemainingClock(30000), "00:00:30");
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ protected:
             tasks.push_back(records_.back().get());
         }
         auto dialog = std::make_unique<CConvertingDlg>(nullptr);
-        engine::FillConversionJob(dialog->Job(), tasks, out_, profile_, openFolder);
+        dialog->Plan() = engine::MakeConversionPlan(tasks, out_, profile_);
+        dialog->SetOpenOutputFolder(openFolder);
         dialog->SetParallelTasks(atOnce);
         dialog->open();
         return dialog;
@@ -169,7 +170,7 @@ TEST_F(BatchWindowTest, ABatchOfOneFillsBothBarsSaysFinishedAndDoesTheEndChoices
     // The countdown ran out: one request to the login manager, through the seam.
     EXPECT_EQ(desktop_.powerOffRequests, 1);
     EXPECT_EQ(desktop_.opened, std::vector<std::string>{out_});
-    EXPECT_TRUE(dialog->Job().openOutputFolder);
+    EXPECT_TRUE(dialog->OpenOutputFolder());
     EXPECT_NEAR(ProbedSeconds(out_ + "/one.mp3"), 1.0, 0.1);
 }
 
@@ -230,7 +231,7 @@ TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) 
 TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
     std::ofstream(out_ + "/one.mp3") << "converted before";
     auto dialog = OpenBatch({media_->tone1, media_->tone2});
-    dialog->Job().naming.whenExists = engine::ExistingOutput::kSkip;  // before it starts
+    dialog->Plan().naming.whenExists = engine::ExistingOutput::kSkip;  // before it starts
     ASSERT_TRUE(WaitForEnd(*dialog));
 
     EXPECT_EQ(Names(out_), (std::vector<std::string>{"one.mp3", "two.mp3"}));
@@ -342,12 +343,25 @@ TEST(ProgressBarRules, FileBarStartsOverAfterAFullBarAndNeverMovesBackWithinATas
     // one, task two's first report of 3 % with a batch figure below the bar.
     shelltest::UseBuildProgramFolder();
     CConvertingDlg dialog(nullptr);
-    dialog.ShowProgress("Elapsed time: 00:00:01 / Remaining time: 00:00:09", 60, 55);
+    dialog.ShowProgress(1000, 9000, 60, 55);
+    EXPECT_EQ(dialog.TimeLabel()->text(), "Elapsed time: 00:00:01 / Remaining time: 00:00:09");
     dialog.FileDone();
-    dialog.ShowProgress("Elapsed time: 00:00:00 / Remaining time: --:--:--", 3, 51);
+    dialog.ShowProgress(0, -1, 3, 51);
     EXPECT_EQ(dialog.FileBar()->value(), 3);
     EXPECT_EQ(dialog.BatchBar()->value(), 55);
     EXPECT_EQ(dialog.TimeLabel()->text(), "Elapsed time: 00:00:00 / Remaining time: --:--:--");
+    dialog.ShowProgress(-1, -1, 4, 51);  // no times yet: the time line stays
+    EXPECT_EQ(dialog.TimeLabel()->text(), "Elapsed time: 00:00:00 / Remaining time: --:--:--");
+}
+
+TEST(ProgressWindowWords, ATaskLineSaysWhatTheTaskDoesInTheSelectedLanguage) {
+    shelltest::UseBuildProgramFolder();
+    using engine::TaskActivity;
+    EXPECT_EQ(CConvertingDlg::LabelText(engine::TaskLabel{TaskActivity::kConverting, "a.mp3"}),
+              "Creating a.mp3");
+    EXPECT_EQ(CConvertingDlg::LabelText(engine::TaskLabel{TaskActivity::kMeasuring, "Grüße.wav"}),
+              QString::fromUtf8("Measuring Grüße.wav"));
+    EXPECT_EQ(CConvertingDlg::LabelText(std::nullopt), "");  // started, nothing named yet
 }
 
 // ------------------------------------------------------------ Start in the window
@@ -532,7 +546,7 @@ public:
         ++changes;
         lastPercent = figures.batchPercent;
     }
-    void OnNoStreamNotice(int, const std::string&, const std::string&) override {}
+    void OnNoStreamNotice(int) override {}
     void OnBatchFinished(engine::BatchStep) override { finished = true; }
     int changes = 0;
     int lastPercent = -1;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "converter/engine/text/clock_text.h"
-
 namespace engine {
 namespace {
 
@@ -62,15 +60,12 @@ BatchFigures ComputeBatchFigures(const std::vector<TaskShare>& tasks, uint32_t e
         total += weight(task);
         done += weight(task) * DoneFraction(task);
     }
-    std::string remainingText = "--:--:--";
+    figures.elapsedMs = elapsedMs;
     if (done > 0 && elapsedMs > 0) {
         const double remaining =
             std::clamp(std::trunc(elapsedMs * (total - done) / done), 0.0, 4294967295.0);
         figures.remainingMs = static_cast<int64_t>(remaining);
-        remainingText = FormatClock(static_cast<uint32_t>(figures.remainingMs));
     }
-    figures.timeText =
-        "Elapsed time: " + FormatClock(elapsedMs) + " / Remaining time: " + remainingText;
     return figures;
 }
 

@@ -4,25 +4,28 @@
 // the tasks running now.
 
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <vector>
+
+#include "converter/engine/batch/task_report.h"
 
 namespace engine {
 
 // One running task as the batch shows it.
 struct RunningTask {
-    int number = 0;        // 1-based place in job.tasks
-    int startOrder = 0;    // 1 for the first task started in the batch, 2 for the next, ...
-    std::string label;     // "<CreatingFile text> <output file name>"
-    std::string timeText;  // the task's own "Elapsed time: ... / Remaining time: ..."; "" at first
-    int filePercent = 0;   // 0..100, never moves back; -1 while its length is unknown
+    int number = 0;      // 1-based place in plan.tasks
+    int startOrder = 0;  // 1 for the first task started in the batch, 2 for the next, ...
+    std::optional<TaskLabel> label;  // what it works on now; none until it names a file
+    int64_t elapsedMs = -1;          // its own elapsed time; -1 until its first figures
+    int64_t remainingMs = -1;        // its own remaining time; -1 while unknown
+    int filePercent = 0;             // 0..100, never moves back; -1 while its length is unknown
 };
 
 // The batch as a whole.
 struct BatchFigures {
     int batchPercent = 0;              // finished tasks whole, running ones by their share
+    int64_t elapsedMs = 0;             // since the batch started
     int64_t remainingMs = -1;          // -1 while unknown
-    std::string timeText;              // "Elapsed time: HH:MM:SS / Remaining time: HH:MM:SS"
     int finished = 0;                  // tasks that ended (any status)
     int count = 0;                     // tasks that take part (skipped ones do not)
     std::vector<RunningTask> running;  // in start order: running.front() started first

@@ -3,8 +3,7 @@
 // What the conversion worker tells the one who shows the batch (the progress
 // window, the command-line converter).
 
-#include <string>
-
+#include "converter/engine/batch/task_report.h"
 #include "converter/engine/task/task_status.h"
 
 namespace engine {
@@ -17,25 +16,22 @@ class ConversionObserver {
 public:
     virtual ~ConversionObserver() = default;
 
-    // "<CreatingFile text> <output file name>", at the start of each task.
-    virtual void ShowFileLabel(const std::string& label) = 0;
+    // What the task works on now: each file it measures when loudness is
+    // measured first, then its output, once the output is named.
+    virtual void ShowFileLabel(const TaskLabel& label) = 0;
 
-    // timeText: "Elapsed time: HH:MM:SS / Remaining time: HH:MM:SS" (remaining
-    // "--:--:--" when unknown). filePercent: this task's percentage, may exceed
-    // 100 a little, -1 when the clip length is unknown. batchPercent: the
-    // batch's percentage (finished tasks count whole).
-    virtual void ShowProgress(const std::string& timeText, int filePercent, int batchPercent) = 0;
+    // The task's figures now (see ComputeProgress).
+    virtual void ShowProgress(const ProgressFigures& figures) = 0;
 
     // The task is done: set the file bar to 100. The task's outputPath now
     // names the file as it finally is (the next "(n)" name when the planned
     // one was taken while it converted).
     virtual void FileDone() = 0;
 
-    // The encoder found no stream to convert. Tell the user `text` with
-    // `caption` ("The input media does not contain audio stream!", "Notic")
-    // together with the task's file, without holding the batch: the worker goes
-    // on at once, and the task's result says it again (noAudioStream).
-    virtual void ShowNoStreamNotice(const std::string& text, const std::string& caption) = 0;
+    // The encoder found no stream to convert. Tell the user at once, together
+    // with the task's file, without holding the batch: the worker goes on at
+    // once, and the task's result says it again (noAudioStream).
+    virtual void ShowNoStreamNotice() = 0;
 
     // The last call of a task.
     virtual void TaskFinished(TaskStatus status) = 0;

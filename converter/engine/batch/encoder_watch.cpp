@@ -10,12 +10,6 @@
 #include "converter/engine/text/clock_text.h"
 
 namespace engine {
-namespace {
-
-constexpr const char* kNoStreamNotice = "The input media does not contain audio stream!";
-constexpr const char* kNoStreamCaption = "Notic";
-
-}  // namespace
 
 EncoderWatch::EncoderWatch(const ConversionPlan& plan, int number, ConversionObserver& observer,
                            uint32_t startMs, double measuredSeconds)
@@ -82,7 +76,7 @@ void EncoderWatch::Line(const std::string& line) {
     if (line.find(kNoStreamText) != std::string::npos && !noticeShown_) {
         noticeShown_ = true;
         noAudioStream_ = true;
-        observer_.ShowNoStreamNotice(kNoStreamNotice, kNoStreamCaption);
+        observer_.ShowNoStreamNotice();
     }
     // "Conversion failed!" says less than the line before it.
     if (line == "Conversion failed!") {

@@ -35,14 +35,12 @@ class ParallelRunner::TaskObserver : public ConversionObserver {
 public:
     TaskObserver(ParallelRunner& runner, int number) : runner_(runner), number_(number) {}
 
-    void ShowFileLabel(const std::string& label) override { runner_.OnStarted(number_, label); }
-    void ShowProgress(const std::string& timeText, int filePercent, int) override {
-        runner_.OnProgress(number_, timeText, filePercent);
+    void ShowFileLabel(const TaskLabel& label) override { runner_.OnStarted(number_, label); }
+    void ShowProgress(const ProgressFigures& figures) override {
+        runner_.OnProgress(number_, figures, figures.filePercent);
     }
-    void FileDone() override { runner_.OnProgress(number_, "", 100); }
-    void ShowNoStreamNotice(const std::string& text, const std::string& caption) override {
-        runner_.observer_.NoStreamNotice(number_, text, caption);
-    }
+    void FileDone() override { runner_.OnProgress(number_, std::nullopt, 100); }
+    void ShowNoStreamNotice() override { runner_.observer_.NoStreamNotice(number_); }
     void TaskFinished(TaskStatus) override {}  // OnEnded follows with the whole result
 
 private:
@@ -210,7 +208,7 @@ void ParallelRunner::Publish() {
     observer_.BatchChanged(figures);
 }
 
-void ParallelRunner::OnStarted(int number, const std::string& label) {
+void ParallelRunner::OnStarted(int number, const TaskLabel& label) {
     std::lock_guard publishing(publishMutex_);
     RunningTask task;
     BatchFigures figures;
@@ -225,7 +223,8 @@ void ParallelRunner::OnStarted(int number, const std::string& label) {
     observer_.BatchChanged(figures);
 }
 
-void ParallelRunner::OnProgress(int number, const std::string& timeText, int filePercent) {
+void ParallelRunner::OnProgress(int number, const std::optional<ProgressFigures>& times,
+                                int filePercent) {
     // The worker sets a task's length from the encoder's report before its
     // first figures; the record is this worker's to read.
     const int32_t clip = KnownLength(*plan_.Task(number));
@@ -234,7 +233,10 @@ void ParallelRunner::OnProgress(int number, const std::string& timeText, int fil
         TaskShare& share = shares_[static_cast<std::size_t>(number - 1)];
         share.clipSeconds = clip;
         RunningTask& task = running_[number];
-        if (!timeText.empty()) task.timeText = timeText;
+        if (times) {
+            task.elapsedMs = times->elapsedMs;
+            task.remainingMs = times->remainingMs;
+        }
         // The bar never moves back; a file longer than its known length stops at full.
         if (filePercent >= 0) {
             task.filePercent = std::max(task.filePercent, std::min(filePercent, 100));

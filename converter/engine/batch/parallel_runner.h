@@ -12,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -61,8 +60,7 @@ public:
     // The encoder of task `number` found no stream to convert (see
     // ConversionObserver::ShowNoStreamNotice). From that task's worker thread;
     // it must not wait for the user.
-    virtual void NoStreamNotice(int number, const std::string& text,
-                                const std::string& caption) = 0;
+    virtual void NoStreamNotice(int number) = 0;
 
     // The last call: every worker has ended. From the runner's dispatching thread.
     virtual void BatchFinished(BatchStep step) = 0;
@@ -114,8 +112,10 @@ private:
     // Hands the figures of now to the observer, one call at a time.
     void Publish();
 
-    void OnStarted(int number, const std::string& label);
-    void OnProgress(int number, const std::string& timeText, int filePercent);
+    void OnStarted(int number, const TaskLabel& label);
+    // Task `number` moved: its new figures, or none when only its file
+    // percentage changed (a file that is done keeps its last times).
+    void OnProgress(int number, const std::optional<ProgressFigures>& times, int filePercent);
     void OnEnded(int number, const TaskResult& result);
 
     const ConversionPlan& plan_;

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "converter/engine/text/clock_text.h"
-
 namespace engine {
 
 ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t elapsedMs,
                                 int current, int count) {
     ProgressFigures figures;
+    figures.elapsedMs = elapsedMs;
     double filePart = 0;  // the current task's percentage, for the batch figure
-    std::string remainingText = "--:--:--";
     // A position that is no number, or one so small that the clip is an infinite
     // multiple of it while nothing has elapsed (0 x inf), tells nothing: such
     // figures count as 0 (a NaN must never reach an integer cast).
@@ -22,7 +20,6 @@ ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t e
         if (std::isnan(remaining)) remaining = 0;
         remaining = std::clamp(std::trunc(remaining), 0.0, 4294967295.0);
         figures.remainingMs = static_cast<int64_t>(remaining);
-        remainingText = FormatClock(static_cast<uint32_t>(figures.remainingMs));
         // Multiplied first: 29 / 100 * 100 would be 28.999...
         const double percent = std::clamp(std::trunc(position * 100 / clipSeconds), 0.0, 100000.0);
         figures.filePercent = static_cast<int>(percent);
@@ -30,8 +27,6 @@ ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t e
         // container length) counts no more than its own whole share.
         filePart = std::min(figures.filePercent, 100);
     }
-    figures.timeText =
-        "Elapsed time: " + FormatClock(elapsedMs) + " / Remaining time: " + remainingText;
     if (count > 0) {
         // (file % / 100 + current - 1) * 100 / count, in whole percentages so that
         // no decimal fraction rounds a figure down (29 % is not 28.999...).
@@ -53,7 +48,7 @@ void ReportTaskProgress(const ConversionPlan& plan, int number, double measuredS
     }
     const ProgressFigures figures =
         ComputeProgress(clip, position, elapsedMs, number, static_cast<int>(plan.tasks.size()));
-    observer.ShowProgress(figures.timeText, figures.filePercent, figures.batchPercent);
+    observer.ShowProgress(figures);
 }
 
 }  // namespace engine

@@ -4,26 +4,20 @@
 // percentage and its share of the batch.
 
 #include <cstdint>
-#include <string>
 
 #include "converter/engine/batch/conversion_observer.h"
 #include "converter/engine/batch/conversion_plan.h"
+#include "converter/engine/batch/task_report.h"
 
 namespace engine {
-
-struct ProgressFigures {
-    std::string timeText;      // "Elapsed time: %s / Remaining time: %s"
-    int64_t remainingMs = -1;  // -1 when unknown (clip length 0 or less)
-    int filePercent = -1;      // -1 when unknown
-    int batchPercent = 0;
-};
 
 // The progress of task `current` of `count` at encoder `position` seconds after
 // `elapsedMs`: remaining = elapsed * clip / position - elapsed (0 at position 0
 // or beyond the clip), file % = position / clip * 100, batch % =
-// (min(file %, 100) / 100 + current - 1) * 100 / count; all truncated. The
-// batch figure is computed in whole percentages, which gives the exact value
-// of that formula (no 28.999... for 29).
+// (min(file %, 100) / 100 + current - 1) * 100 / count; all truncated. With a
+// clip length of 0 or less the remaining time and the file % are unknown (-1).
+// The batch figure is computed in whole percentages, which gives the exact
+// value of that formula (no 28.999... for 29).
 ProgressFigures ComputeProgress(int32_t clipSeconds, double position, uint32_t elapsedMs,
                                 int current, int count);
 

@@ -14,7 +14,6 @@
 #include "converter/engine/output/output_folders.h"
 #include "converter/engine/probe/media_probe.h"
 #include "converter/engine/text/clock_text.h"
-#include "lingo/lingo.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
 #include "scribe/scribe.h"
@@ -110,8 +109,7 @@ bool TaskRun::Fail(TaskStatus status, const std::string& cause) {
 }
 
 void TaskRun::Label() const {
-    observer_.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "CreatingFile")) + " " +
-                            platform::FileNameOf(task_.outputPath));
+    observer_.ShowFileLabel({TaskActivity::kConverting, platform::FileNameOf(task_.outputPath)});
 }
 
 // The output's name: the target, or its "(n)" name when outputs are numbered.
@@ -159,8 +157,7 @@ bool TaskRun::MeasureLoudness() {
         state_.loudnessBook,
         state_.stop.get_token(),
         [this](const CMediaRecord& measured) {
-            observer_.ShowFileLabel(std::string(GetLanguageText("DlgConverting", "MeasuringFile")) +
-                                    " " + MeasuredName(measured));
+            observer_.ShowFileLabel({TaskActivity::kMeasuring, MeasuredName(measured)});
         },
         [this](double measuredTotal, double position) {
             ReportTaskProgress(plan_, number_, measuredTotal, position - measuredTotal,

@@ -64,9 +64,8 @@ void CConvertingBridge::HandOverFigures() {
     progress_->OnBatchChanged(*figures);
 }
 
-void CConvertingBridge::NoStreamNotice(int number, const std::string& text,
-                                       const std::string& caption) {
-    Post([this, number, text, caption] { progress_->OnNoStreamNotice(number, text, caption); });
+void CConvertingBridge::NoStreamNotice(int number) {
+    Post([this, number] { progress_->OnNoStreamNotice(number); });
 }
 
 void CConvertingBridge::BatchFinished(engine::BatchStep step) {

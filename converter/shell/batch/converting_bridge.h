@@ -19,9 +19,8 @@ public:
     virtual void OnTaskStarted(const engine::RunningTask& task) = 0;
     virtual void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) = 0;
     virtual void OnBatchChanged(const engine::BatchFigures& figures) = 0;
-    // Task `number` has no sound to convert (`text`, `caption`: the notice's words).
-    virtual void OnNoStreamNotice(int number, const std::string& text,
-                                  const std::string& caption) = 0;
+    // Task `number` has no sound to convert.
+    virtual void OnNoStreamNotice(int number) = 0;
     virtual void OnBatchFinished(engine::BatchStep step) = 0;
 };
 
@@ -44,7 +43,7 @@ public:
     void TaskStarted(const engine::RunningTask& task) override;
     void TaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override;
     void BatchChanged(const engine::BatchFigures& figures) override;
-    void NoStreamNotice(int number, const std::string& text, const std::string& caption) override;
+    void NoStreamNotice(int number) override;
     void BatchFinished(engine::BatchStep step) override;
 
     // How many times the window was given figures (window thread; for tests).

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "converter/core/progress_text.h"
 #include "converter/engine/output/output_notes.h"
 #include "converter/engine/probe/media_probe.h"
 #include "converter/shell/batch/failure_words.h"
@@ -63,6 +64,13 @@ QString ShortName(const QString& name) {
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What a task does, in the selected language, and the file it names.
+QString Labelled(engine::TaskActivity activity, const QString& fileName) {
+    const char* key =
+        activity == engine::TaskActivity::kMeasuring ? "MeasuringFile" : "CreatingFile";
+    return UiText("DlgConverting", key) + QLatin1Char(' ') + fileName;
 }
 
 }  // namespace
@@ -261,8 +269,9 @@ void CConvertingDlg::ShowFileLabel(const QString& label, int number) {
                           .arg(plan_.tasks.size()));
 }
 
-void CConvertingDlg::ShowProgress(const QString& timeText, int filePercent, int batchPercent) {
-    if (!timeText.isEmpty()) time_->setText(timeText);
+void CConvertingDlg::ShowProgress(int64_t elapsedMs, int64_t remainingMs, int filePercent,
+                                  int batchPercent) {
+    if (elapsedMs >= 0) time_->setText(FromUtf8(core::ClockLine(elapsedMs, remainingMs)));
     fileBar_->setValue(NextFileBarPosition(fileBar_->value(), filePercent));
     const int batch = NextBatchBarPosition(batchBar_->value(), batchPercent);
     if (batch != batchBar_->value()) {
@@ -275,31 +284,35 @@ void CConvertingDlg::FileDone() {
     fileBar_->setValue(100);
 }
 
+QString CConvertingDlg::LabelText(const std::optional<engine::TaskLabel>& label) {
+    return label ? Labelled(label->activity, FromUtf8(label->fileName)) : QString();
+}
+
 void CConvertingDlg::OnTaskStarted(const engine::RunningTask& task) {
     if (TaskLineCount() == 1) {
         lines_.front().number = lines_.front().shown = task.number;
         shownTask_ = task.number;
-        ShowFileLabel(FromUtf8(task.label), task.number);
+        ShowFileLabel(LabelText(task.label), task.number);
         return;
     }
     // Several at once: the task takes a line of its own until it ends.
-    if (TaskLine* line = LineFor(task.number, true)) SetLineLabel(*line, FromUtf8(task.label));
+    if (TaskLine* line = LineFor(task.number, true)) SetLineLabel(*line, LabelText(task.label));
 }
 
 void CConvertingDlg::OnBatchChanged(const engine::BatchFigures& figures) {
     if (TaskLineCount() == 1) {
         // One task at a time: its counter, label, own times and bar.
         if (figures.running.empty()) {
-            ShowProgress({}, fileBar_->value(), figures.batchPercent);
+            ShowProgress(-1, -1, fileBar_->value(), figures.batchPercent);
             return;
         }
         const engine::RunningTask& shown = figures.running.front();
         if (shown.number != shownTask_) {
             shownTask_ = shown.number;
             lines_.front().number = lines_.front().shown = shown.number;
-            ShowFileLabel(FromUtf8(shown.label), shown.number);
+            ShowFileLabel(LabelText(shown.label), shown.number);
         }
-        ShowProgress(FromUtf8(shown.timeText), shown.filePercent, figures.batchPercent);
+        ShowProgress(shown.elapsedMs, shown.remainingMs, shown.filePercent, figures.batchPercent);
         return;
     }
     // Several at once: a line per running task, the batch's times, and the
@@ -309,7 +322,7 @@ void CConvertingDlg::OnBatchChanged(const engine::BatchFigures& figures) {
                           .arg(UiText("DlgConverting", "Finished"))
                           .arg(figures.finished)
                           .arg(figures.count));
-    if (!figures.timeText.empty()) time_->setText(FromUtf8(figures.timeText));
+    time_->setText(FromUtf8(core::ClockLine(figures.elapsedMs, figures.remainingMs)));
     for (TaskLine& line : lines_) {
         if (line.number == 0) continue;
         const bool runs = std::any_of(figures.running.begin(), figures.running.end(),
@@ -323,7 +336,7 @@ void CConvertingDlg::OnBatchChanged(const engine::BatchFigures& figures) {
         TaskLine* line = LineFor(task.number, true);
         if (line == nullptr) continue;
         // Its label, unless the start already gave it (the figures may come first).
-        if (!known || line->label->text().isEmpty()) SetLineLabel(*line, FromUtf8(task.label));
+        if (!known || line->label->text().isEmpty()) SetLineLabel(*line, LabelText(task.label));
         line->bar->setValue(std::max(line->bar->value(), std::clamp(task.filePercent, 0, 100)));
     }
     const int batch = NextBatchBarPosition(batchBar_->value(), figures.batchPercent);
@@ -333,13 +346,13 @@ void CConvertingDlg::OnBatchChanged(const engine::BatchFigures& figures) {
     }
 }
 
-void CConvertingDlg::OnNoStreamNotice(int number, const std::string& text,
-                                      const std::string& /*caption*/) {
+void CConvertingDlg::OnNoStreamNotice(int number) {
     if (number < 1 || number > static_cast<int>(plan_.tasks.size())) return;
     const QString path = FromUtf8(plan_.tasks[static_cast<std::size_t>(number - 1)]->sourcePath);
     // Told in the window, never in a box that would hold the batch until
     // someone clicks; the completion message names the file again.
-    silentFiles_ << ShortName(FileNameOf(path)) + QStringLiteral(": ") + FromUtf8(text);
+    silentFiles_ << ShortName(FileNameOf(path)) + QStringLiteral(": ") +
+                        QString::fromUtf8(core::kNoStreamNotice);
     notice_->setText(FirstLinesAndMore(silentFiles_, kNoticeLines).join(QLatin1Char('\n')));
     notice_->show();
 }
@@ -362,8 +375,8 @@ void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
         // The name the file got in the end (another "(n)" when its name was
         // taken meanwhile).
         if (line != nullptr && !record->outputPath.empty()) {
-            SetLineLabel(*line, UiText("DlgConverting", "CreatingFile") + QLatin1Char(' ') +
-                                    FileNameOf(FromUtf8(record->outputPath)));
+            SetLineLabel(*line, Labelled(engine::TaskActivity::kConverting,
+                                         FileNameOf(FromUtf8(record->outputPath))));
         }
         if (const int32_t seconds = engine::OverlongRingtoneSeconds(plan_.profile, *record)) {
             notesByNumber_.push_back(

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "converter/engine/batch/conversion_plan.h"
@@ -81,9 +83,15 @@ public:
     QLabel* NoticeLabel() const { return notice_; }
 
     // The hand-offs of the running task, applied on the interface thread.
+    // ShowProgress leaves the time line as it is while `elapsedMs` is negative
+    // (no figures yet); a negative `remainingMs` is unknown.
     void ShowFileLabel(const QString& label, int number);
-    void ShowProgress(const QString& timeText, int filePercent, int batchPercent);
+    void ShowProgress(int64_t elapsedMs, int64_t remainingMs, int filePercent, int batchPercent);
     void FileDone();
+
+    // A task line's words: "Creating name.mp3", "Measuring name.wav" (in the
+    // selected language); empty while the task has named no file yet.
+    static QString LabelText(const std::optional<engine::TaskLabel>& label);
 
     // The tasks that failed so far, in list order once the batch has ended.
     const std::vector<FailedTask>& Failures() const { return failures_; }
@@ -142,7 +150,7 @@ private:
     void SetLineLabel(TaskLine& line, const QString& label);
     void StartBatch();
     void OnTaskStarted(const engine::RunningTask& task) override;
-    void OnNoStreamNotice(int number, const std::string& text, const std::string& caption) override;
+    void OnNoStreamNotice(int number) override;
     void OnBatchChanged(const engine::BatchFigures& figures) override;
     void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override;
     void OnBatchFinished(engine::BatchStep step) override;
