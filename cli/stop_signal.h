@@ -8,7 +8,7 @@ namespace cli {
 
 // Turns SIGINT, SIGQUIT, SIGTERM and SIGHUP into a Stop request. The signal handler only writes
 // one byte into a pipe (safe in a handler); a watcher thread reads it, marks the
-// run as interrupted and calls `onStop`, which sets the job's stop flag.
+// run as interrupted and calls `onStop`, which stops the batch.
 //
 // Threads: constructed and destroyed on the main thread; `onStop` runs on the
 // watcher thread; Interrupted() may be read from any thread.

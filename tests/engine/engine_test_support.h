@@ -1,8 +1,9 @@
 #pragma once
 
 // Helpers shared by the engine's tests: a profile, a fake encoder, an observer
-// that records what the worker told it. Temporary folders and whole-file reads
-// and writes come from common/temp_folder.h.
+// that records what the worker told it. Whole batches run through the runner
+// with batch_run.h. Temporary folders and whole-file reads and writes come from
+// common/temp_folder.h.
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,11 +1,10 @@
-// Progress figures from a time position, and the road from task to task.
+// Progress figures from a time position, and the figures of a task of a plan.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "converter/engine/batch/batch_road.h"
-#include "converter/engine/batch/conversion_worker.h"
+#include "converter/engine/batch/task_progress.h"
 #include "engine_test_support.h"
 
 namespace engine {
@@ -77,13 +76,11 @@ TEST(ReportProgressTest, StandInLengthGivesNoRemainingTime) {
     // unless the user's own end time sets the clip.
     CMediaRecord task("/a.mka", "00:05:00");
     task.lengthUnknown = true;
-    ConversionJob job;
-    FillConversionJob(job, {&task}, "/out", enginetest::MakeProfile(), false);
-    job.current = 1;
+    const ConversionPlan plan = MakeConversionPlan({&task}, "/out", enginetest::MakeProfile());
     enginetest::RecordingObserver observer;
-    ReportProgress(job, 30, 10000, observer);
+    ReportTaskProgress(plan, 1, 0, 30, 10000, observer);
     task.trimEnd = "00:01:00";
-    ReportProgress(job, 30, 10000, observer);
+    ReportTaskProgress(plan, 1, 0, 30, 10000, observer);
     const auto progresses = observer.Progresses();
     ASSERT_EQ(progresses.size(), 2u);
     EXPECT_EQ(progresses[0].timeText, "Elapsed time: 00:00:10 / Remaining time: --:--:--");
@@ -92,87 +89,19 @@ TEST(ReportProgressTest, StandInLengthGivesNoRemainingTime) {
     EXPECT_EQ(progresses[1].filePercent, 50);
 }
 
-TEST(ReportProgressTest, UsesTheCurrentTasksClip) {
+TEST(ReportProgressTest, UsesTheClipOfTheTaskItIsTold) {
     CMediaRecord first("/a.wav", "00:01:40");
     CMediaRecord second("/b.wav", "00:10:00");
     second.trimEnd = "00:01:40";  // clip 100 s
-    ConversionJob job;
-    FillConversionJob(job, {&first, &second}, "/out", enginetest::MakeProfile(), false);
-    job.current = 2;
+    const ConversionPlan plan =
+        MakeConversionPlan({&first, &second}, "/out", enginetest::MakeProfile());
     enginetest::RecordingObserver observer;
-    ReportProgress(job, 25, 10000, observer);
+    ReportTaskProgress(plan, 2, 0, 25, 10000, observer);
     const auto progresses = observer.Progresses();
     ASSERT_EQ(progresses.size(), 1u);
     EXPECT_EQ(progresses[0].timeText, "Elapsed time: 00:00:10 / Remaining time: 00:00:30");
     EXPECT_EQ(progresses[0].filePercent, 25);
     EXPECT_EQ(progresses[0].batchPercent, 62);
-}
-
-class BatchRoadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FillConversionJob(job_, {&a_, &b_, &c_}, "/out", enginetest::MakeProfile(), true);
-    }
-    CMediaRecord a_{"/m/a.wav", "00:00:05"};
-    CMediaRecord b_{"/m/b.wav", "00:00:05"};
-    CMediaRecord c_{"/m/c.wav", "00:00:05"};
-    ConversionJob job_;
-};
-
-TEST_F(BatchRoadTest, FillStartsFresh) {
-    job_.current = 2;
-    job_.stopRequested = true;
-    job_.failedTasks = {1};
-    FillConversionJob(job_, {&a_}, "/elsewhere", enginetest::MakeProfile("vorbis", "ogg"), false);
-    EXPECT_EQ(job_.tasks.size(), 1u);
-    EXPECT_EQ(job_.current, 0);
-    EXPECT_EQ(job_.CurrentTask(), nullptr);
-    EXPECT_FALSE(job_.stopRequested);
-    EXPECT_TRUE(job_.failedTasks.empty());
-    EXPECT_EQ(job_.outputFolder, "/elsewhere");
-    EXPECT_STREQ(job_.profile.format, "ogg");
-    EXPECT_FALSE(job_.openOutputFolder);
-}
-
-TEST_F(BatchRoadTest, DoneAndFailedTasksGoOnToTheEnd) {
-    job_.stopRequested = true;  // left from an earlier batch
-    ASSERT_TRUE(BeginBatch(job_));
-    EXPECT_EQ(job_.current, 1);
-    EXPECT_FALSE(job_.stopRequested);
-    EXPECT_EQ(job_.CurrentTask(), &a_);
-    EXPECT_EQ(AdvanceBatch(job_, TaskStatus::kEncoderFailed), BatchStep::kConvertNext);
-    EXPECT_EQ(job_.current, 2);
-    EXPECT_EQ(AdvanceBatch(job_, TaskStatus::kDone), BatchStep::kConvertNext);
-    EXPECT_EQ(AdvanceBatch(job_, TaskStatus::kEncoderFailed), BatchStep::kCompleted);
-    EXPECT_EQ(job_.current, 3);
-    EXPECT_EQ(job_.failedTasks, (std::vector<int>{1, 3}));
-    EXPECT_EQ(FailedTaskPaths(job_), (std::vector<std::string>{"/m/a.wav", "/m/c.wav"}));
-}
-
-TEST_F(BatchRoadTest, StartFailureAndStopEndTheBatch) {
-    ASSERT_TRUE(BeginBatch(job_));
-    EXPECT_EQ(AdvanceBatch(job_, TaskStatus::kFailedToStart), BatchStep::kFailedToStart);
-    EXPECT_EQ(job_.current, 1);
-    ASSERT_TRUE(BeginBatch(job_));
-    EXPECT_EQ(AdvanceBatch(job_, TaskStatus::kStopped), BatchStep::kStopped);
-}
-
-TEST_F(BatchRoadTest, StopAfterATaskFinishedStartsNothingMore) {
-    ASSERT_TRUE(BeginBatch(job_));
-    job_.stopRequested = true;
-    EXPECT_EQ(AdvanceBatch(job_, TaskStatus::kDone), BatchStep::kStopped);
-    EXPECT_EQ(job_.current, 1);
-    // On the last task a late stop changes nothing: the batch is complete.
-    job_.current = 3;
-    EXPECT_EQ(AdvanceBatch(job_, TaskStatus::kDone), BatchStep::kCompleted);
-}
-
-TEST_F(BatchRoadTest, EmptyBatchDoesNotBegin) {
-    ConversionJob empty;
-    EXPECT_FALSE(BeginBatch(empty));
-    enginetest::RecordingObserver observer;
-    EXPECT_EQ(RunBatch(empty, observer), BatchStep::kCompleted);
-    EXPECT_TRUE(observer.Calls().empty());
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ protected:
             tasks.push_back(records_.back().get());
         }
         auto dialog = std::make_unique<CConvertingDlg>(nullptr);
-        engine::FillConversionJob(dialog->Job(), tasks, out_, profile_, openFolder);
+        dialog->Plan() = engine::MakeConversionPlan(tasks, out_, profile_);
+        dialog->SetOpenOutputFolder(openFolder);
         dialog->SetParallelTasks(atOnce);
         dialog->open();
         return dialog;
@@ -169,7 +170,7 @@ TEST_F(BatchWindowTest, ABatchOfOneFillsBothBarsSaysFinishedAndDoesTheEndChoices
     // The countdown ran out: one request to the login manager, through the seam.
     EXPECT_EQ(desktop_.powerOffRequests, 1);
     EXPECT_EQ(desktop_.opened, std::vector<std::string>{out_});
-    EXPECT_TRUE(dialog->Job().openOutputFolder);
+    EXPECT_TRUE(dialog->OpenOutputFolder());
     EXPECT_NEAR(ProbedSeconds(out_ + "/one.mp3"), 1.0, 0.1);
 }
 
@@ -230,7 +231,7 @@ TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) 
 TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
     std::ofstream(out_ + "/one.mp3") << "converted before";
     auto dialog = OpenBatch({media_->tone1, media_->tone2});
-    dialog->Job().naming.whenExists = engine::ExistingOutput::kSkip;  // before it starts
+    dialog->Plan().naming.whenExists = engine::ExistingOutput::kSkip;  // before it starts
     ASSERT_TRUE(WaitForEnd(*dialog));
 
     EXPECT_EQ(Names(out_), (std::vector<std::string>{"one.mp3", "two.mp3"}));

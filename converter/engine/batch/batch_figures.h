@@ -11,7 +11,7 @@ namespace engine {
 
 // One running task as the batch shows it.
 struct RunningTask {
-    int number = 0;        // 1-based place in job.tasks
+    int number = 0;        // 1-based place in plan.tasks
     int startOrder = 0;    // 1 for the first task started in the batch, 2 for the next, ...
     std::string label;     // "<CreatingFile text> <output file name>"
     std::string timeText;  // the task's own "Elapsed time: ... / Remaining time: ..."; "" at first
