@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "converter/engine/encoder/encoder_command.h"
+#include "converter/engine/batch/task_command.h"
 #include "fuzz/fuzz_scratch.h"
 #include "platform/program_folder.h"
 #include "presetlib/profile_record.h"
@@ -66,11 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (block->count == 0) return 0;
     CheckRecord(block->records[0]);
 
-    engine::ConversionJob job;
-    job.profile = block->records[0];
-    job.outputFolder = folders.output;
+    const engine::ConversionPlan plan =
+        engine::MakeConversionPlan({}, folders.output, block->records[0]);
     engine::CMediaRecord task("/music/a.wav", "00:01:40");
     task.trimStart = "00:00:10";
-    engine::BuildEncoderCommand(job, task);
+    engine::BuildEncoderCommand(plan, task);
     return 0;
 }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "converter/engine/batch/task_command.h"
 #include "converter/engine/encoder/output_clauses.h"
+#include "converter/engine/output/output_names.h"
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
 
@@ -36,17 +38,17 @@ protected:
 
     EncoderCommand Build(const ProfileRecord& profile, CMediaRecord& task,
                          const std::string& folder = "/Out") {
-        job_.profile = profile;
-        job_.outputFolder = folder;
-        return BuildEncoderCommand(job_, task);
+        plan_.profile = profile;
+        plan_.outputFolder = folder;
+        return BuildEncoderCommand(plan_, task);
     }
 
-    ConversionJob job_;
+    ConversionPlan plan_;
 };
 
 TEST_F(EncoderCommandTest, WorkedExampleComesOutExactly) {
     CMediaRecord task("/Music/a.avi", "00:03:25");
-    job_.keepCover = false;
+    plan_.keepCover = false;
     const EncoderCommand command = Build(MakeProfile("mp3lame", "mp3", 128, 44100, 2, 100), task);
     EXPECT_EQ(command.text,
               "\"/App/codecs/coder\" -i \"/Music/a.avi\" -vn -ar 44100 -ac 2 -ab 128000      " +
@@ -171,7 +173,7 @@ TEST_F(EncoderCommandTest, TrimAndVolumeClauses) {
         {"00:00:00", "00:03:25", 25, "       -vol 181", {"-vol", "181"}},
         {"00:00:00", "00:03:25", 400, "       -vol 556", {"-vol", "556"}},
     };
-    job_.keepCover = false;
+    plan_.keepCover = false;
     for (const auto& c : cases) {
         CMediaRecord task("/Music/a.avi", "00:03:25");
         task.trimStart = c.start;
@@ -189,7 +191,7 @@ TEST_F(EncoderCommandTest, TrimAndVolumeClauses) {
     }
 }
 
-// The cover picture is mapped only where the format holds one and the job
+// The cover picture is mapped only where the format holds one and the plan
 // keeps covers; there a start goes before the input, so the picture (time 0)
 // is not cut away with the skipped part.
 TEST_F(EncoderCommandTest, CoverWordsOnlyWhereTheFormatHoldsAPicture) {
@@ -210,7 +212,7 @@ TEST_F(EncoderCommandTest, CoverWordsOnlyWhereTheFormatHoldsAPicture) {
     for (const auto& c : cases) {
         CMediaRecord task("/Music/a.mp3", "00:03:25");
         task.trimStart = "00:00:30";
-        job_.keepCover = c.keepCover;
+        plan_.keepCover = c.keepCover;
         const EncoderCommand command = Build(MakeProfile(c.oac, c.format), task);
         const std::string& text = command.text;
         const std::string source = " -i \"/Music/a.mp3\"";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "batch_run.h"
 #include "common/media_run.h"
 #include "platform/program_folder.h"
 
@@ -99,16 +100,15 @@ void RecordingObserver::Note(const std::string& name) {
     changed_.notify_all();
 }
 
-void RecordingObserver::ShowFileLabel(const std::string& label) {
+void RecordingObserver::ShowFileLabel(const engine::TaskLabel& label) {
     std::lock_guard lock(mutex_);
-    labels_.push_back(label);
+    labels_.push_back(LabelText(label));
     Note("label");
 }
 
-void RecordingObserver::ShowProgress(const std::string& timeText, int filePercent,
-                                     int batchPercent) {
+void RecordingObserver::ShowProgress(const engine::ProgressFigures& figures) {
     std::lock_guard lock(mutex_);
-    progresses_.push_back({timeText, filePercent, batchPercent});
+    progresses_.push_back(figures);
     Note("progress");
 }
 
@@ -117,9 +117,9 @@ void RecordingObserver::FileDone() {
     Note("done");
 }
 
-void RecordingObserver::ShowNoStreamNotice(const std::string& text, const std::string& caption) {
+void RecordingObserver::ShowNoStreamNotice() {
     std::lock_guard lock(mutex_);
-    notices_.push_back(caption + ": " + text);
+    ++notices_;
     Note("notice");
 }
 
@@ -156,7 +156,7 @@ std::vector<engine::TaskStatus> RecordingObserver::Statuses() const {
     return statuses_;
 }
 
-std::vector<std::string> RecordingObserver::Notices() const {
+std::size_t RecordingObserver::Notices() const {
     std::lock_guard lock(mutex_);
     return notices_;
 }

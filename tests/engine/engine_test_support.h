@@ -1,8 +1,9 @@
 #pragma once
 
 // Helpers shared by the engine's tests: a profile, a fake encoder, an observer
-// that records what the worker told it. Temporary folders and whole-file reads
-// and writes come from common/temp_folder.h.
+// that records what the worker told it. Whole batches run through the runner
+// with batch_run.h. Temporary folders and whole-file reads and writes come from
+// common/temp_folder.h.
 
 #include <sys/types.h>
 
@@ -57,26 +58,23 @@ std::string ReadLog(const std::string& folder);
 // Threads: called from the worker thread, read from the test thread.
 class RecordingObserver : public engine::ConversionObserver {
 public:
-    struct Progress {
-        std::string timeText;
-        int filePercent;
-        int batchPercent;
-    };
+    using Progress = engine::ProgressFigures;
 
-    void ShowFileLabel(const std::string& label) override;
-    void ShowProgress(const std::string& timeText, int filePercent, int batchPercent) override;
+    void ShowFileLabel(const engine::TaskLabel& label) override;
+    void ShowProgress(const engine::ProgressFigures& figures) override;
     void FileDone() override;
-    void ShowNoStreamNotice(const std::string& text, const std::string& caption) override;
+    void ShowNoStreamNotice() override;
     void TaskFinished(engine::TaskStatus status) override;
 
     // Waits (at most 20 s) until `name` was called `count` times; false when it was not.
     bool WaitFor(const std::string& name, std::size_t count = 1);
 
     std::vector<std::string> Calls() const;
+    // "<activity> <file name>" of every label ("converting a.mp3").
     std::vector<std::string> Labels() const;
     std::vector<Progress> Progresses() const;
     std::vector<engine::TaskStatus> Statuses() const;
-    std::vector<std::string> Notices() const;
+    std::size_t Notices() const;
 
 private:
     void Note(const std::string& name);
@@ -87,7 +85,7 @@ private:
     std::vector<std::string> labels_;
     std::vector<Progress> progresses_;
     std::vector<engine::TaskStatus> statuses_;
-    std::vector<std::string> notices_;
+    std::size_t notices_ = 0;
 };
 
 }  // namespace enginetest

@@ -1,7 +1,8 @@
 // The worker and the probe against a stand-in encoder: a shell script placed as
 // codecs/coder of a temporary program folder. It shows on demand what the real
 // encoder does only now and then: silence, a line split across two writes, a
-// failure, a hang, a missing stream.
+// failure, a hang, a missing stream. Batches run through the runner with one
+// job, as the front ends run them.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,8 +18,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "converter/engine/batch/batch_road.h"
-#include "converter/engine/batch/conversion_worker.h"
+#include "batch_run.h"
+#include "converter/engine/batch/convert_task.h"
 #include "converter/engine/probe/media_probe.h"
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
@@ -26,11 +27,14 @@
 namespace engine {
 namespace {
 
+using enginetest::BatchRun;
 using enginetest::FileExists;
 using enginetest::InstallFakeCoder;
 using enginetest::ProcessGone;
 using enginetest::ReadLog;
 using enginetest::RecordingObserver;
+using enginetest::RunOneJob;
+using enginetest::RunRecorder;
 
 // Script lines: `out` is the last argument (the output path), every argument is
 // written to args.txt one per line.
@@ -47,8 +51,7 @@ protected:
         std::filesystem::create_directories(outputFolder_);
         source_.sourcePath = temp_.Path() + "in/a.wav";
         source_.title = "a";
-        FillConversionJob(job_, {&source_}, outputFolder_, enginetest::MakeProfile(), false);
-        job_.current = 1;
+        plan_ = MakeConversionPlan({&source_}, outputFolder_, enginetest::MakeProfile());
         std::filesystem::create_directories(temp_.Path() + "in");
         WriteFile(source_.sourcePath, "a source");
     }
@@ -58,6 +61,17 @@ protected:
         InstallFakeCoder(temp_.Path(), Script(temp_.Path(), body));
     }
     std::string Output() const { return outputFolder_ + "/a.mp3"; }
+    // Runs the plan through the runner; the result of the task that ended last.
+    TaskResult Convert(RunRecorder& recorder) {
+        RunOneJob(plan_, recorder);
+        const std::vector<TaskResult> results = recorder.Results();
+        if (results.empty()) {
+            ADD_FAILURE() << "no task ended";
+            return {};
+        }
+        return results.back();
+    }
+    TaskResult Convert() { return Convert(recorder_); }
     std::vector<std::string> Args() const {
         std::vector<std::string> args;
         std::ifstream in(temp_.Path() + "args.txt");
@@ -68,10 +82,13 @@ protected:
     TempFolder temp_;
     std::string outputFolder_;
     CMediaRecord source_{"", "00:00:04"};
-    ConversionJob job_;
-    RecordingObserver observer_;
+    ConversionPlan plan_;
+    RecordingObserver observer_;  // the worker's own reports, when it is called directly
+    RunRecorder recorder_;        // what the runner tells a front end
 };
 
+// The worker's own reports, called directly: the runner merges them into the
+// batch's figures and would hide a lost last position behind the full bar.
 TEST_F(FakeEncoderTest, SilenceThenProgressThenDone) {
     Coder(
         "sleep 0.3\n"
@@ -82,7 +99,8 @@ TEST_F(FakeEncoderTest, SilenceThenProgressThenDone) {
         "printf 'size=N/A time=N/A bitrate=N/A speed=N/A\\r'\n"
         "echo data > \"$out\"\n"
         "printf 'size=       4kB time=00:00:04.00 bitrate=  1.0kbits/s speed=1x    \\r\\n'\n");
-    const TaskResult result = ConvertTask(job_, observer_);
+    BatchState state;
+    const TaskResult result = ConvertTaskAt(plan_, state, 1, observer_);
     EXPECT_EQ(result.status, TaskStatus::kDone);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(source_.outputPath, Output());
@@ -136,10 +154,13 @@ TEST_F(FakeEncoderTest, TimeFieldSplitAcrossTwoWritesIsRead) {
         "printf 'me=00:00:03.00 bitrate=  1.0kbits/s speed=1x    \\r'\n"
         "sleep 0.3\n"
         "echo data > \"$out\"\n");
-    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kDone);
-    const auto progresses = observer_.Progresses();
-    ASSERT_EQ(progresses.size(), 1u);
-    EXPECT_EQ(progresses[0].filePercent, 75);
+    EXPECT_EQ(Convert().status, TaskStatus::kDone);
+    // The bar shows the encoder's 3 s of 4, then full when the task is done.
+    std::vector<int> bar;
+    for (const RunRecorder::Progress& progress : recorder_.Progresses()) {
+        bar.push_back(progress.filePercent);
+    }
+    EXPECT_EQ(bar, (std::vector<int>{75, 100}));
 }
 
 TEST_F(FakeEncoderTest, FailingEncoderIsNotDoneAndLeavesNoPartialOutput) {
@@ -148,13 +169,13 @@ TEST_F(FakeEncoderTest, FailingEncoderIsNotDoneAndLeavesNoPartialOutput) {
         "echo 'a.wav: Invalid data found when processing input'\n"
         "echo 'Conversion failed!'\n"
         "exit 1\n");
-    const TaskResult result = ConvertTask(job_, observer_);
+    const TaskResult result = Convert();
     EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.lastEncoderLine, "a.wav: Invalid data found when processing input");
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
-    EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "finished"}));
-    EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kEncoderFailed});
+    EXPECT_EQ(recorder_.Calls(), (std::vector<std::string>{"started", "ended", "finished"}));
+    EXPECT_EQ(recorder_.Statuses(), std::vector<TaskStatus>{TaskStatus::kEncoderFailed});
     const std::string log = ReadLog(temp_.Path());
     EXPECT_NE(log.find("Status = 3, Conversion Time = "), std::string::npos);
     EXPECT_NE(log.find("Encoder failed: exit code = 1, a.wav: Invalid data"), std::string::npos);
@@ -183,7 +204,7 @@ TEST_F(FakeEncoderTest, WhatHappenedAroundTheEncoderIsTheCause) {
         std::filesystem::create_directories(outputFolder_);
         WriteFile(source_.sourcePath, "a source");
         Coder(c.body);
-        const TaskResult result = ConvertTask(job_, observer_);
+        const TaskResult result = Convert();
         EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << c.what;
         EXPECT_EQ(result.cause, c.cause) << c.what;
         EXPECT_EQ(result.inputError, "") << c.what;
@@ -206,7 +227,7 @@ TEST_F(FakeEncoderTest, AFinishedFileThatCannotGetItsNameSaysWhyEvenWhenTheSourc
     // A title longer than a file name may be: the rename fails, not the encoder.
     source_.title = std::string(300, 't');
     Coder("echo x > \"$out\"\nrm -f \"${3#file:}\"\nexit 0\n");
-    const TaskResult result = ConvertTask(job_, observer_);
+    const TaskResult result = Convert();
     EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
     EXPECT_TRUE(result.cause.starts_with("cannot give the converted file its name "))
         << result.cause;
@@ -216,7 +237,7 @@ TEST_F(FakeEncoderTest, AFinishedFileThatCannotGetItsNameSaysWhyEvenWhenTheSourc
 
 TEST_F(FakeEncoderTest, SuccessWithoutOutputFileIsAFailure) {
     Coder("exit 0\n");
-    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kEncoderFailed);
+    EXPECT_EQ(Convert().status, TaskStatus::kEncoderFailed);
 }
 
 TEST_F(FakeEncoderTest, StopEndsASilentEncoderAndEverythingItStarted) {
@@ -228,17 +249,16 @@ TEST_F(FakeEncoderTest, StopEndsASilentEncoderAndEverythingItStarted) {
         pids + ".tmp'; mv '" + pids + ".tmp' '" + pids +
         "'\n"
         "wait\n");
-    TaskResult result;
-    std::thread worker([&] { result = ConvertTask(job_, observer_); });
-    for (int i = 0; i < 2000 && !FileExists(pids); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const BatchRun run = RunOneJob(plan_, recorder_, [&](ParallelRunner& runner) {
+        for (int i = 0; i < 2000 && !FileExists(pids); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        runner.RequestStop();
+    });
     ASSERT_TRUE(FileExists(pids));
-    job_.stopRequested = true;
-    worker.join();
 
-    EXPECT_EQ(result.status, TaskStatus::kStopped);
-    EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kStopped});
+    EXPECT_EQ(run.step, BatchStep::kStopped);
+    EXPECT_EQ(recorder_.Statuses(), std::vector<TaskStatus>{TaskStatus::kStopped});
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
     pid_t shell = 0, sleeper = 0;
     std::ifstream(pids) >> shell >> sleeper;
@@ -251,12 +271,12 @@ TEST_F(FakeEncoderTest, StopEndsASilentEncoderAndEverythingItStarted) {
 
 // Creates a file at the output path just before the encoder starts, as another
 // program might.
-class IntruderObserver : public RecordingObserver {
+class IntruderRecorder : public RunRecorder {
 public:
-    explicit IntruderObserver(std::string path) : path_(std::move(path)) {}
-    void ShowFileLabel(const std::string& label) override {
+    explicit IntruderRecorder(std::string path) : path_(std::move(path)) {}
+    void TaskStarted(const RunningTask& task) override {
         WriteFile(path_, "not yours");
-        RecordingObserver::ShowFileLabel(label);
+        RunRecorder::TaskStarted(task);
     }
 
 private:
@@ -269,15 +289,15 @@ TEST_F(FakeEncoderTest, FileThatAppearsUnderTheOutputNameIsNeverTouched) {
     Coder(
         "(set -C; echo theirs > \"$(dirname \"$out\")/a.mp3\")\n"
         "echo data > \"$out\"\n");
-    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kDone);
+    EXPECT_EQ(Convert().status, TaskStatus::kDone);
     EXPECT_EQ(ReadFile(Output()), "theirs\n");
     EXPECT_EQ(source_.outputPath, outputFolder_ + "/a(1).mp3");
     EXPECT_EQ(ReadFile(source_.outputPath), "data\n");
     EXPECT_NE(ReadLog(temp_.Path()).find("Output file: [" + source_.outputPath + "]"),
               std::string::npos);
 
-    IntruderObserver early(outputFolder_ + "/a(2).mp3");  // the name planned at the start
-    EXPECT_EQ(ConvertTask(job_, early).status, TaskStatus::kDone);
+    IntruderRecorder early(outputFolder_ + "/a(2).mp3");  // the name planned at the start
+    EXPECT_EQ(Convert(early).status, TaskStatus::kDone);
     EXPECT_EQ(ReadFile(outputFolder_ + "/a(2).mp3"), "not yours");
     EXPECT_EQ(source_.outputPath, outputFolder_ + "/a(3).mp3");
 
@@ -285,7 +305,7 @@ TEST_F(FakeEncoderTest, FileThatAppearsUnderTheOutputNameIsNeverTouched) {
     Coder(
         "(set -C; echo theirs > \"$(dirname \"$out\")/a(4).mp3\")\n"
         "echo partial > \"$out\"; exit 1\n");
-    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kEncoderFailed);
+    EXPECT_EQ(Convert().status, TaskStatus::kEncoderFailed);
     EXPECT_EQ(enginetest::FilesIn(outputFolder_),
               (std::vector<std::string>{"a(1).mp3", "a(2).mp3", "a(3).mp3", "a(4).mp3", "a.mp3"}));
     EXPECT_EQ(ReadFile(outputFolder_ + "/a(4).mp3"), "theirs\n");
@@ -301,7 +321,7 @@ TEST_F(FakeEncoderTest, NonRegularFilesNeverReachTheEncoder) {
         EXPECT_EQ(ProbeMedia(path), "not a regular file") << path;
         EXPECT_EQ(ProbeMediaExternally(path).result, "not a regular file") << path;
         source_.sourcePath = path;
-        const TaskResult result = ConvertTask(job_, observer_);
+        const TaskResult result = Convert();
         EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << path;
         EXPECT_EQ(result.cause, "not a regular file") << path;
     }
@@ -314,20 +334,20 @@ TEST_F(FakeEncoderTest, NoStreamNoticeIsToldAndKeptInTheResult) {
         "echo 'Output #0, mp3, to '\"'$out'\"':'\n"
         "echo 'Output file #0 does not contain any stream'\n"
         "exit 1\n");
-    const TaskResult result = ConvertTask(job_, observer_);
+    const TaskResult result = Convert();
     EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
     // The end of the batch can still say why this file gave nothing.
     EXPECT_TRUE(result.noAudioStream);
-    EXPECT_EQ(observer_.Notices(),
-              std::vector<std::string>{"Notic: The input media does not contain audio stream!"});
-    EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "notice", "finished"}));
+    EXPECT_EQ(recorder_.Notices(), std::vector<int>{1});
+    EXPECT_EQ(recorder_.Calls(),
+              (std::vector<std::string>{"started", "notice", "ended", "finished"}));
 }
 
 TEST_F(FakeEncoderTest, MissingEncoderFailsToStart) {
     platform::SetProgramFolder(temp_.Path());  // no codecs/coder there
-    const TaskResult result = ConvertTask(job_, observer_);
+    const TaskResult result = Convert();
     EXPECT_EQ(result.status, TaskStatus::kFailedToStart);
-    EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "finished"}));
+    EXPECT_EQ(recorder_.Calls(), (std::vector<std::string>{"started", "ended", "finished"}));
     EXPECT_NE(ReadLog(temp_.Path()).find("the encoder cannot be started ("), std::string::npos);
     EXPECT_NE(result.cause.find("the encoder cannot be started ("), std::string::npos);
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
@@ -335,24 +355,24 @@ TEST_F(FakeEncoderTest, MissingEncoderFailsToStart) {
 
 TEST_F(FakeEncoderTest, ProfileThatIsNotAudioRunsNothing) {
     Coder("echo data > \"$out\"\n");
-    enginetest::SetField(job_.profile.mediaType, "video");
-    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kEncoderFailed);
+    enginetest::SetField(plan_.profile.mediaType, "video");
+    EXPECT_EQ(Convert().status, TaskStatus::kEncoderFailed);
     EXPECT_FALSE(FileExists(temp_.Path() + "args.txt"));
     EXPECT_FALSE(FileExists(Output()));
 }
 
 TEST_F(FakeEncoderTest, M4rOutputTakesItsNameWithoutReplacingAnything) {
     Coder("echo data > \"$out\"\n");
-    job_.profile = enginetest::MakeProfile("aac", "m4r");
-    EXPECT_EQ(ConvertTask(job_, observer_).status, TaskStatus::kDone);
+    plan_.profile = enginetest::MakeProfile("aac", "m4r");
+    EXPECT_EQ(Convert().status, TaskStatus::kDone);
     EXPECT_EQ(source_.outputPath, outputFolder_ + "/a.m4r");
     EXPECT_TRUE(FileExists(outputFolder_ + "/a.m4r"));
     EXPECT_FALSE(FileExists(outputFolder_ + "/a.m4a"));
 
     // The .m4r name taken between the start and the end: the next free one is used.
     std::remove((outputFolder_ + "/a.m4r").c_str());
-    IntruderObserver observer(outputFolder_ + "/a.m4r");
-    EXPECT_EQ(ConvertTask(job_, observer).status, TaskStatus::kDone);
+    IntruderRecorder recorder(outputFolder_ + "/a.m4r");
+    EXPECT_EQ(Convert(recorder).status, TaskStatus::kDone);
     EXPECT_EQ(source_.outputPath, outputFolder_ + "/a(1).m4r");
     EXPECT_EQ(ReadFile(outputFolder_ + "/a.m4r"), "not yours");
     EXPECT_EQ(ReadFile(outputFolder_ + "/a(1).m4r"), "data\n");
@@ -365,24 +385,19 @@ TEST_F(FakeEncoderTest, BatchGoesOnAfterAFailureAndNamesIt) {
     CMediaRecord good1(temp_.Path() + "in/one.wav", "00:00:04");
     CMediaRecord bad(temp_.Path() + "in/bad.wav", "00:00:04");
     CMediaRecord good2(temp_.Path() + "in/two.wav", "00:00:04");
-    FillConversionJob(job_, {&good1, &bad, &good2}, outputFolder_, enginetest::MakeProfile(),
-                      false);
-    EXPECT_EQ(RunBatch(job_, observer_), BatchStep::kCompleted);
-    EXPECT_EQ(observer_.Statuses(),
+    CMediaRecord badLast(temp_.Path() + "in/bad last.wav", "00:00:04");
+    plan_ = MakeConversionPlan({&good1, &bad, &good2, &badLast}, outputFolder_,
+                               enginetest::MakeProfile());
+    const BatchRun run = RunOneJob(plan_, recorder_);
+    // A failed last task still completes the batch; the failures are named in list order.
+    EXPECT_EQ(run.step, BatchStep::kCompleted);
+    EXPECT_EQ(recorder_.Statuses(),
               (std::vector<TaskStatus>{TaskStatus::kDone, TaskStatus::kEncoderFailed,
-                                       TaskStatus::kDone}));
-    EXPECT_EQ(FailedTaskPaths(job_), std::vector<std::string>{bad.sourcePath});
+                                       TaskStatus::kDone, TaskStatus::kEncoderFailed}));
+    EXPECT_EQ(run.failedTasks, (std::vector<int>{2, 4}));
     EXPECT_TRUE(FileExists(outputFolder_ + "/one.mp3"));
     EXPECT_FALSE(FileExists(outputFolder_ + "/bad.mp3"));
     EXPECT_TRUE(FileExists(outputFolder_ + "/two.mp3"));
-}
-
-TEST_F(FakeEncoderTest, BatchEndsWhenTheEncoderCannotStart) {
-    platform::SetProgramFolder(temp_.Path());
-    CMediaRecord second(temp_.Path() + "in/b.wav", "00:00:04");
-    FillConversionJob(job_, {&source_, &second}, outputFolder_, enginetest::MakeProfile(), false);
-    EXPECT_EQ(RunBatch(job_, observer_), BatchStep::kFailedToStart);
-    EXPECT_EQ(observer_.Statuses(), std::vector<TaskStatus>{TaskStatus::kFailedToStart});
 }
 
 // The probes below ask the encoder (ProbeMediaExternally); the probe inside the
@@ -433,15 +448,14 @@ TEST_F(FakeEncoderTest, FailureIsToldWithoutTheEncodersInputSyntax) {
         "echo \"$3: Invalid data found when processing input\"\n"
         "echo \"$out: Invalid argument\"\n"
         "exit 1\n");
-    const TaskResult result = ConvertTask(job_, observer_);
+    const TaskResult result = Convert();
     EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
     EXPECT_EQ(result.lastEncoderLine, Output() + ": Invalid argument");
     EXPECT_EQ(Args()[2], "file:in/a.wav");
     Coder(
         "echo \"$3: Invalid data found when processing input\"\n"
         "exit 1\n");
-    EXPECT_EQ(ConvertTask(job_, observer_).lastEncoderLine,
-              "in/a.wav: Invalid data found when processing input");
+    EXPECT_EQ(Convert().lastEncoderLine, "in/a.wav: Invalid data found when processing input");
 }
 
 TEST_F(FakeEncoderTest, ProbeWithoutEncoderGivesEmptyText) {

@@ -1,12 +1,13 @@
-// The worker with a naming choice, against a stand-in encoder: outputs in
-// folders below the output folder, and outputs that exist already.
+// The worker with a naming choice, against a stand-in encoder, run through the
+// runner with one job: outputs in folders below the output folder, and outputs
+// that exist already.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "converter/engine/batch/conversion_worker.h"
+#include "batch_run.h"
 #include "converter/engine/probe/media_probe.h"
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
@@ -16,7 +17,7 @@ namespace {
 
 using enginetest::FilesIn;
 using enginetest::InstallFakeCoder;
-using enginetest::RecordingObserver;
+using enginetest::RunRecorder;
 
 class NamingWorkerTest : public ::testing::Test {
 protected:
@@ -26,8 +27,7 @@ protected:
         task_.sourcePath = temp_.Path() + "music/Band/Album/a.wav";
         task_.title = "a";
         task_.addedFolder = temp_.Path() + "music";
-        FillConversionJob(job_, {&task_}, out_, enginetest::MakeProfile(), false);
-        job_.current = 1;
+        plan_ = MakeConversionPlan({&task_}, out_, enginetest::MakeProfile());
         // Writes the output; `ran` tells that it ran.
         Coder("echo data > \"$out\"\n");
     }
@@ -38,17 +38,29 @@ protected:
                          "for a; do out=$a; done\ntouch '" + temp_.Path() + "ran'\n" + body);
     }
     bool EncoderRan() const { return enginetest::FileExists(temp_.Path() + "ran"); }
+    // Runs the plan through the runner; the task's result.
+    TaskResult Convert() {
+        RunRecorder recorder;
+        enginetest::RunOneJob(plan_, recorder);
+        calls_ = recorder.Calls();
+        const std::vector<TaskResult> results = recorder.Results();
+        if (results.size() != 1) {
+            ADD_FAILURE() << results.size() << " tasks ended";
+            return {};
+        }
+        return results[0];
+    }
 
     TempFolder temp_;
     std::string out_;
     CMediaRecord task_{"", "00:00:04"};
-    ConversionJob job_;
-    RecordingObserver observer_;
+    ConversionPlan plan_;
+    std::vector<std::string> calls_;  // what the last run told
 };
 
 TEST_F(NamingWorkerTest, KeptFoldersAreMadeBelowTheOutputFolder) {
-    job_.naming.keepFolders = true;
-    const TaskResult result = ConvertTask(job_, observer_);
+    plan_.naming.keepFolders = true;
+    const TaskResult result = Convert();
     EXPECT_EQ(result.status, TaskStatus::kDone);
     EXPECT_FALSE(result.skipped);
     EXPECT_EQ(task_.outputPath, out_ + "/Band/Album/a.mp3");
@@ -56,10 +68,10 @@ TEST_F(NamingWorkerTest, KeptFoldersAreMadeBelowTheOutputFolder) {
     EXPECT_EQ(FilesIn(out_ + "/Band/Album"), std::vector<std::string>{"a.mp3"});
 
     // A file where a folder should go fails the task, and leaves that file alone.
-    job_.naming.keepFolders = false;
-    job_.naming.pattern = "{name}/x";
+    plan_.naming.keepFolders = false;
+    plan_.naming.pattern = "{name}/x";
     WriteFile(out_ + "/a", "not a folder");
-    const TaskResult blocked = ConvertTask(job_, observer_);
+    const TaskResult blocked = Convert();
     EXPECT_EQ(blocked.status, TaskStatus::kEncoderFailed);
     EXPECT_NE(blocked.cause.find("cannot create the folder " + out_ + "/a"), std::string::npos)
         << blocked.cause;
@@ -68,20 +80,20 @@ TEST_F(NamingWorkerTest, KeptFoldersAreMadeBelowTheOutputFolder) {
 
 TEST_F(NamingWorkerTest, AnExistingOutputIsSkippedOrNumbered) {
     WriteFile(out_ + "/a.mp3", "earlier");
-    job_.naming.whenExists = ExistingOutput::kSkip;
-    const TaskResult skipped = ConvertTask(job_, observer_);
+    plan_.naming.whenExists = ExistingOutput::kSkip;
+    const TaskResult skipped = Convert();
     EXPECT_EQ(skipped.status, TaskStatus::kDone);
     EXPECT_TRUE(skipped.skipped);
     EXPECT_FALSE(EncoderRan());
     EXPECT_EQ(task_.outputPath, out_ + "/a.mp3");
     EXPECT_EQ(ReadFile(out_ + "/a.mp3"), "earlier");
-    EXPECT_EQ(observer_.Calls(), (std::vector<std::string>{"label", "finished"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{"started", "ended", "finished"}));
     EXPECT_NE(
         enginetest::ReadLog(temp_.Path()).find("Skipped, the output exists: [" + out_ + "/a.mp3]"),
         std::string::npos);
 
-    job_.naming.whenExists = ExistingOutput::kAddNumber;
-    const TaskResult numbered = ConvertTask(job_, observer_);
+    plan_.naming.whenExists = ExistingOutput::kAddNumber;
+    const TaskResult numbered = Convert();
     EXPECT_FALSE(numbered.skipped);
     EXPECT_EQ(task_.outputPath, out_ + "/a(1).mp3");
     EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"a(1).mp3", "a.mp3"}));
@@ -89,9 +101,9 @@ TEST_F(NamingWorkerTest, AnExistingOutputIsSkippedOrNumbered) {
 
 TEST_F(NamingWorkerTest, AnOutputPublishedMeanwhileByAnotherRunIsKept) {
     // Another machine finishes the same file while this one converts it.
-    job_.naming.whenExists = ExistingOutput::kSkip;
+    plan_.naming.whenExists = ExistingOutput::kSkip;
     Coder("echo ours > \"$out\"\necho theirs > '" + out_ + "/a.mp3'\n");
-    const TaskResult result = ConvertTask(job_, observer_);
+    const TaskResult result = Convert();
     EXPECT_EQ(result.status, TaskStatus::kDone);
     EXPECT_TRUE(result.skipped);
     EXPECT_TRUE(EncoderRan());

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "batch_run.h"
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
 
@@ -99,10 +100,7 @@ TEST(BatchFigures, RemainingTimeWeighsTasksByWhatIsKnown) {
         const BatchFigures figures = ComputeBatchFigures(c.tasks, 10000);
         EXPECT_EQ(figures.remainingMs, c.remainingMs) << c.what;
     }
-    EXPECT_EQ(ComputeBatchFigures({Share(State::kRunning, 10, 0, 50)}, 10000).timeText,
-              "Elapsed time: 00:00:10 / Remaining time: 00:00:10");
-    EXPECT_EQ(ComputeBatchFigures({Share(State::kRunning, 10, 0, 0)}, 10000).timeText,
-              "Elapsed time: 00:00:10 / Remaining time: --:--:--");
+    EXPECT_EQ(ComputeBatchFigures({Share(State::kRunning, 10, 0, 50)}, 10000).elapsedMs, 10000);
 }
 
 // Records what the runner tells, and checks that no two calls overlap.
@@ -131,7 +129,7 @@ public:
         last = figures;
         Leave();
     }
-    void NoStreamNotice(int, const std::string&, const std::string&) override {}
+    void NoStreamNotice(int) override {}
     void BatchFinished(BatchStep step) override {
         Enter();
         finished.push_back(step);
@@ -173,7 +171,7 @@ protected:
         }
         std::vector<CMediaRecord*> tasks;
         for (auto& record : records_) tasks.push_back(record.get());
-        FillConversionJob(job_, tasks, out_, enginetest::MakeProfile(), false);
+        plan_ = MakeConversionPlan(tasks, out_, enginetest::MakeProfile());
     }
 
     // A stand-in encoder: `out` is its output path, `name` the source's file name.
@@ -185,7 +183,7 @@ protected:
     TempFolder temp_;
     std::string out_;
     std::vector<std::unique_ptr<CMediaRecord>> records_;
-    ConversionJob job_;
+    ConversionPlan plan_;
     RecordingRunObserver observer_;
 };
 
@@ -206,7 +204,7 @@ TEST_F(ParallelRunnerTest, TwoJobsRunTwoEncodersAtOnceAndEveryTaskEnds) {
         "echo data > \"$out\"\n"
         "rm \"$marks/run.$name\"\n");
     MakeTasks(4);
-    ParallelRunner runner(job_, observer_);
+    ParallelRunner runner(plan_, observer_);
     ASSERT_TRUE(runner.Start(2));
     EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
 
@@ -220,7 +218,7 @@ TEST_F(ParallelRunnerTest, TwoJobsRunTwoEncodersAtOnceAndEveryTaskEnds) {
     EXPECT_EQ(observer_.mostRunning, 2u);
     EXPECT_TRUE(FileExists(temp_.Path() + "marks/met.n1.wav"));
     EXPECT_TRUE(FileExists(temp_.Path() + "marks/met.n2.wav"));
-    EXPECT_EQ(job_.failedTasks, std::vector<int>{3});
+    EXPECT_EQ(runner.FailedTasks(), std::vector<int>{3});
     EXPECT_EQ(observer_.results[3].status, TaskStatus::kEncoderFailed);
     for (int n : {1, 2, 4}) {
         EXPECT_EQ(observer_.results[n].status, TaskStatus::kDone) << n;
@@ -242,13 +240,13 @@ TEST_F(ParallelRunnerTest, OneJobKeepsTheBatchOrder) {
         "echo data > \"$out\"\n"
         "rm \"$marks/run.$name\"\n");
     MakeTasks(3);
-    ParallelRunner runner(job_, observer_);
+    ParallelRunner runner(plan_, observer_);
     ASSERT_TRUE(runner.Start(1));
     EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
     EXPECT_EQ(observer_.started, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(observer_.ended, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(observer_.mostRunning, 1u);
-    EXPECT_TRUE(job_.failedTasks.empty());
+    EXPECT_TRUE(runner.FailedTasks().empty());
 }
 
 TEST_F(ParallelRunnerTest, StopEndsEveryRunningEncoderAndStartsNothingMore) {
@@ -257,7 +255,7 @@ TEST_F(ParallelRunnerTest, StopEndsEveryRunningEncoderAndStartsNothingMore) {
         "echo $$ > \"$marks/pid.$name\"\n"
         "sleep 60\n");
     MakeTasks(3);
-    ParallelRunner runner(job_, observer_);
+    ParallelRunner runner(plan_, observer_);
     ASSERT_TRUE(runner.Start(2));
     for (int i = 0; i < 2000 && !(FileExists(temp_.Path() + "marks/pid.n1.wav") &&
                                   FileExists(temp_.Path() + "marks/pid.n2.wav"));
@@ -280,10 +278,55 @@ TEST_F(ParallelRunnerTest, StopEndsEveryRunningEncoderAndStartsNothingMore) {
     }
 }
 
+// Asks for a stop from the report that task `number` ended: a user's stop that
+// comes just as that task finishes.
+class StopWhenEnded : public enginetest::RunRecorder {
+public:
+    explicit StopWhenEnded(int number) : number_(number) {}
+    void TaskEnded(const RunningTask& task, const TaskResult& result) override {
+        RunRecorder::TaskEnded(task, result);
+        if (task.number == number_) runner->RequestStop();
+    }
+
+    ParallelRunner* runner = nullptr;  // set before the batch starts
+
+private:
+    const int number_;
+};
+
+TEST_F(ParallelRunnerTest, AStopJustAfterATaskEndedStartsNothingMore) {
+    Coder("echo data > \"$out\"\n");
+    MakeTasks(3);
+    const struct {
+        int stopAfter;
+        BatchStep step;
+        std::size_t ended;
+    } cases[] = {
+        {1, BatchStep::kStopped, 1},
+        {3, BatchStep::kCompleted, 3},  // after the last task a stop changes nothing
+    };
+    for (const auto& c : cases) {
+        StopWhenEnded recorder(c.stopAfter);
+        ParallelRunner runner(plan_, recorder);
+        recorder.runner = &runner;
+        ASSERT_TRUE(runner.Start(1));
+        EXPECT_EQ(runner.Wait(), c.step) << c.stopAfter;
+        EXPECT_EQ(recorder.Statuses(), std::vector<TaskStatus>(c.ended, TaskStatus::kDone))
+            << c.stopAfter;
+    }
+}
+
+TEST_F(ParallelRunnerTest, AnEmptyPlanDoesNotStart) {
+    ParallelRunner runner(plan_, observer_);
+    EXPECT_FALSE(runner.Start(1));
+    EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
+    EXPECT_TRUE(observer_.finished.empty());
+}
+
 TEST_F(ParallelRunnerTest, AdmissionSkipsAndStops) {
     Coder("echo data > \"$out\"\n");
     MakeTasks(4);
-    ParallelRunner runner(job_, observer_);
+    ParallelRunner runner(plan_, observer_);
     ASSERT_TRUE(runner.Start(2, [](int number) {
         if (number == 2) return TaskAdmission::kSkip;
         if (number == 4) return TaskAdmission::kStop;
@@ -301,7 +344,7 @@ TEST_F(ParallelRunnerTest, AdmissionSkipsAndStops) {
 TEST_F(ParallelRunnerTest, EncoderThatCannotStartEndsTheBatch) {
     platform::SetProgramFolder(temp_.Path());  // no codecs/coder there
     MakeTasks(3);
-    ParallelRunner runner(job_, observer_);
+    ParallelRunner runner(plan_, observer_);
     ASSERT_TRUE(runner.Start(1));
     EXPECT_EQ(runner.Wait(), BatchStep::kFailedToStart);
     EXPECT_EQ(observer_.results.size(), 1u);
@@ -311,7 +354,7 @@ TEST_F(ParallelRunnerTest, EncoderThatCannotStartEndsTheBatch) {
 TEST_F(ParallelRunnerTest, UnreadableInputIsToldWithTheProbesWords) {
     Coder("echo \"$3: No such file or directory\"\nexit 1\n");
     MakeTasks(1);
-    ParallelRunner runner(job_, observer_);
+    ParallelRunner runner(plan_, observer_);
     ASSERT_TRUE(runner.Start(2));
     EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
     EXPECT_EQ(observer_.results[1].status, TaskStatus::kEncoderFailed);
@@ -331,9 +374,9 @@ TEST_F(ParallelRunnerTest, SameOutputNamesFollowTheListOrderWhateverFinishesFirs
         WriteFile(temp_.Path() + path, "x");
         records_.push_back(std::make_unique<CMediaRecord>(temp_.Path() + path, ""));
     }
-    FillConversionJob(job_, {records_[0].get(), records_[1].get(), records_[2].get()}, out_,
-                      enginetest::MakeProfile(), false);
-    ParallelRunner runner(job_, observer_);
+    plan_ = MakeConversionPlan({records_[0].get(), records_[1].get(), records_[2].get()}, out_,
+                               enginetest::MakeProfile());
+    ParallelRunner runner(plan_, observer_);
     ASSERT_TRUE(runner.Start(3));
     EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
     ASSERT_TRUE(FileExists(temp_.Path() + "marks/fast.done"));

@@ -1,16 +1,15 @@
 // A few runs of the real encoder (the build's codecs/coder): a tone converts with
 // progress, hostile file names convert and run nothing else, the probe reads
-// real reports. The broad matrix of profiles runs through the command-line
-// converter's tests.
+// real reports. Batches run through the runner with one job. The broad matrix
+// of profiles runs through the command-line converter's tests.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "batch_run.h"
 #include "common/media_run.h"
-#include "converter/engine/batch/batch_road.h"
-#include "converter/engine/batch/conversion_worker.h"
 #include "converter/engine/probe/media_probe.h"
 #include "engine_test_support.h"
 #include "platform/program_folder.h"
@@ -18,9 +17,11 @@
 namespace engine {
 namespace {
 
+using enginetest::BatchRun;
 using enginetest::FileExists;
 using enginetest::MakeTone;
-using enginetest::RecordingObserver;
+using enginetest::RunOneJob;
+using enginetest::RunRecorder;
 
 class RealEncoderTest : public ::testing::Test {
 protected:
@@ -39,16 +40,16 @@ TEST_F(RealEncoderTest, ToneConvertsWithProgress) {
     const std::string duration = ProbeMedia(source);
     EXPECT_EQ(duration, "00:00:03");
     CMediaRecord task(source, duration);
-    ConversionJob job;
-    FillConversionJob(job, {&task}, temp_.Path() + "out", enginetest::MakeProfile(), false);
-    RecordingObserver observer;
-    EXPECT_EQ(RunBatch(job, observer), BatchStep::kCompleted);
-    EXPECT_EQ(observer.Statuses(), std::vector<TaskStatus>{TaskStatus::kDone});
+    const ConversionPlan plan =
+        MakeConversionPlan({&task}, temp_.Path() + "out", enginetest::MakeProfile());
+    RunRecorder recorder;
+    EXPECT_EQ(RunOneJob(plan, recorder).step, BatchStep::kCompleted);
+    EXPECT_EQ(recorder.Statuses(), std::vector<TaskStatus>{TaskStatus::kDone});
     EXPECT_EQ(task.outputPath, temp_.Path() + "out/tone.mp3");
     EXPECT_TRUE(FileExists(task.outputPath));
-    const auto progresses = observer.Progresses();
+    const auto progresses = recorder.Progresses();
     ASSERT_FALSE(progresses.empty());
-    EXPECT_GE(progresses.back().filePercent, 99);
+    EXPECT_EQ(progresses.back().filePercent, 100);
     EXPECT_EQ(ProbeMedia(task.outputPath), "00:00:03");
 }
 
@@ -65,14 +66,12 @@ TEST_F(RealEncoderTest, AnInputShorterThanItsHeaderSaysEndsEarlyAndKeepsItsOutpu
     // An unprobed task takes its length from the encoder's report too.
     CMediaRecord unprobed(source, "");
     unprobed.title = "unprobed";
-    ConversionJob job;
-    FillConversionJob(job, {&cut, &whole, &unprobed}, temp_.Path() + "out",
-                      enginetest::MakeProfile("wav", "wav"), false);
-    std::vector<TaskResult> results;
-    for (job.current = 1; job.current <= 3; ++job.current) {
-        RecordingObserver observer;
-        results.push_back(ConvertTask(job, observer));
-    }
+    const ConversionPlan plan = MakeConversionPlan({&cut, &whole, &unprobed}, temp_.Path() + "out",
+                                                   enginetest::MakeProfile("wav", "wav"));
+    RunRecorder recorder;
+    RunOneJob(plan, recorder);
+    const std::vector<TaskResult> results = recorder.Results();
+    ASSERT_EQ(results.size(), 3u);
     for (const TaskResult& result : {results[0], results[2]}) {
         EXPECT_EQ(result.status, TaskStatus::kDone);
         EXPECT_TRUE(result.EndedEarly());
@@ -107,12 +106,12 @@ TEST_F(RealEncoderTest, HostileNamesConvertAndRunNothingElse) {
     }
     std::vector<CMediaRecord*> tasks;
     for (CMediaRecord& record : records) tasks.push_back(&record);
-    ConversionJob job;
-    FillConversionJob(job, tasks, temp_.Path() + "out", enginetest::MakeProfile("wav", "wav"),
-                      false);
-    RecordingObserver observer;
-    EXPECT_EQ(RunBatch(job, observer), BatchStep::kCompleted);
-    EXPECT_TRUE(job.failedTasks.empty());
+    const ConversionPlan plan =
+        MakeConversionPlan(tasks, temp_.Path() + "out", enginetest::MakeProfile("wav", "wav"));
+    RunRecorder recorder;
+    const BatchRun run = RunOneJob(plan, recorder);
+    EXPECT_EQ(run.step, BatchStep::kCompleted);
+    EXPECT_TRUE(run.failedTasks.empty());
     for (const CMediaRecord& record : records) {
         EXPECT_TRUE(FileExists(record.outputPath)) << record.outputPath;
         EXPECT_EQ(record.outputPath, temp_.Path() + "out/" + record.title + ".wav");
@@ -129,17 +128,16 @@ TEST_F(RealEncoderTest, RelativeNamesWithALeadingDash) {
     const bool made = MakeTone(temp_.Path() + "-rel.wav", 1);
     const std::string duration = ProbeMedia("-rel.wav");
     CMediaRecord task("-rel.wav", duration);
-    ConversionJob job;
-    FillConversionJob(job, {&task}, "-out", enginetest::MakeProfile(), false);
+    const ConversionPlan plan = MakeConversionPlan({&task}, "-out", enginetest::MakeProfile());
     std::filesystem::create_directories("-out");
-    RecordingObserver observer;
-    const BatchStep step = RunBatch(job, observer);
+    RunRecorder recorder;
+    const BatchStep step = RunOneJob(plan, recorder).step;
     const bool converted = FileExists("-out/-rel.mp3");
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_TRUE(made);
     EXPECT_EQ(duration, "00:00:01");
     EXPECT_EQ(step, BatchStep::kCompleted);
-    EXPECT_EQ(observer.Statuses(), std::vector<TaskStatus>{TaskStatus::kDone});
+    EXPECT_EQ(recorder.Statuses(), std::vector<TaskStatus>{TaskStatus::kDone});
     EXPECT_TRUE(converted);
 }
 
@@ -147,12 +145,11 @@ TEST_F(RealEncoderTest, VorbisConverts) {
     const std::string source = temp_.Path() + "tone.wav";
     ASSERT_TRUE(MakeTone(source, 1));
     CMediaRecord task(source, "00:00:01");
-    ConversionJob job;
-    FillConversionJob(job, {&task}, temp_.Path() + "out", enginetest::MakeProfile("vorbis", "ogg"),
-                      false);
-    RecordingObserver observer;
-    EXPECT_EQ(RunBatch(job, observer), BatchStep::kCompleted);
-    EXPECT_EQ(observer.Statuses(), std::vector<TaskStatus>{TaskStatus::kDone});
+    const ConversionPlan plan =
+        MakeConversionPlan({&task}, temp_.Path() + "out", enginetest::MakeProfile("vorbis", "ogg"));
+    RunRecorder recorder;
+    EXPECT_EQ(RunOneJob(plan, recorder).step, BatchStep::kCompleted);
+    EXPECT_EQ(recorder.Statuses(), std::vector<TaskStatus>{TaskStatus::kDone});
     EXPECT_TRUE(FileExists(temp_.Path() + "out/tone.ogg"));
 }
 
@@ -195,12 +192,12 @@ TEST_F(RealEncoderTest, DamagedInputFailsAndTheBatchGoesOn) {
     ASSERT_TRUE(MakeTone(good, 1));
     CMediaRecord damaged(temp_.Path() + "junk.wav", "");
     CMediaRecord fine(good, "00:00:01");
-    ConversionJob job;
-    FillConversionJob(job, {&damaged, &fine}, temp_.Path() + "out", enginetest::MakeProfile(),
-                      false);
-    RecordingObserver observer;
-    EXPECT_EQ(RunBatch(job, observer), BatchStep::kCompleted);
-    EXPECT_EQ(job.failedTasks, std::vector<int>{1});
+    const ConversionPlan plan =
+        MakeConversionPlan({&damaged, &fine}, temp_.Path() + "out", enginetest::MakeProfile());
+    RunRecorder recorder;
+    const BatchRun run = RunOneJob(plan, recorder);
+    EXPECT_EQ(run.step, BatchStep::kCompleted);
+    EXPECT_EQ(run.failedTasks, std::vector<int>{1});
     EXPECT_FALSE(FileExists(temp_.Path() + "out/junk.mp3"));
     EXPECT_TRUE(FileExists(temp_.Path() + "out/good.mp3"));
 }

@@ -188,9 +188,8 @@ ENGINE_BOUNDARY = {
     "converter/engine/input/folder_walk.h",
     "converter/engine/input/cue_tracks.h",
     "converter/engine/input/added_file.h",
-    "converter/engine/batch/conversion_job.h",
-    "converter/engine/batch/conversion_worker.h",
-    "converter/engine/batch/batch_road.h",
+    "converter/engine/task/task_result.h",
+    "converter/engine/batch/conversion_plan.h",
     "converter/engine/batch/parallel_runner.h",
 }
 ABOVE_ENGINE = ["converter/core"] + UPPER_FLOORS

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
-#include "converter/engine/batch/conversion_worker.h"
 #include "converter/engine/input/added_file.h"
 #include "converter/engine/input/cue_tracks.h"
 #include "converter/engine/probe/media_probe.h"
+#include "engine/batch_run.h"
 #include "engine/engine_test_support.h"
 #include "media_tools.h"
 #include "platform/program_folder.h"
@@ -48,16 +48,17 @@ protected:
                  const std::string& format) {
         std::vector<CMediaRecord*> pointers;
         for (CMediaRecord& task : tasks) pointers.push_back(&task);
-        ConversionJob job;
-        FillConversionJob(job, pointers, temp_.Path() + "out", enginetest::MakeProfile(oac, format),
-                          false);
+        const ConversionPlan plan = MakeConversionPlan(pointers, temp_.Path() + "out",
+                                                       enginetest::MakeProfile(oac, format));
+        enginetest::RunRecorder observer;
+        enginetest::RunOneJob(plan, observer);
         // Each track is done whole: measured against its own span, not the
         // album file's length, none of them ended early.
-        for (job.current = 1; job.current <= static_cast<int>(tasks.size()); ++job.current) {
-            enginetest::RecordingObserver observer;
-            const TaskResult result = ConvertTask(job, observer);
-            EXPECT_EQ(result.status, TaskStatus::kDone) << job.current;
-            EXPECT_FALSE(result.EndedEarly()) << EndedEarlyText(result);
+        const std::vector<TaskResult> results = observer.Results();
+        EXPECT_EQ(results.size(), tasks.size());
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].status, TaskStatus::kDone) << i + 1;
+            EXPECT_FALSE(results[i].EndedEarly()) << EndedEarlyText(results[i]);
         }
     }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "common/temp_folder.h"
+#include "converter/engine/batch/task_command.h"
 #include "converter/engine/encoder/track_span.h"
 #include "converter/engine/input/cue_tracks.h"
 #include "converter/engine/input/folder_walk.h"
@@ -359,11 +360,9 @@ TEST(TrackSpanTest, TrackTagsReplaceTheAlbumFilesOwn) {
     track.trackStartUs = 2000000;
     track.trackLengthUs = 1520000;
     track.trimEnd = track.duration;
-    ConversionJob job;
-    job.outputFolder = "/out";
-    job.profile = enginetest::MakeProfile("mp3lame", "mp3");
-    job.keepCover = true;
-    const std::vector<std::string> args = BuildEncoderCommand(job, track, "/out/.t.mp3").args;
+    ConversionPlan plan = MakeConversionPlan({}, "/out", enginetest::MakeProfile("mp3lame", "mp3"));
+    plan.keepCover = true;
+    const std::vector<std::string> args = BuildEncoderCommand(plan, track, "/out/.t.mp3").args;
     auto at = [&args](const std::string& word) {
         return std::find(args.begin(), args.end(), word) - args.begin();
     };

@@ -7,12 +7,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <thread>
 
-#include "converter/engine/batch/batch_road.h"
-#include "converter/engine/batch/conversion_worker.h"
 #include "converter/engine/batch/parallel_runner.h"
 #include "converter/engine/probe/media_probe.h"
+#include "engine/batch_run.h"
 #include "engine/engine_test_support.h"
 #include "media_tools.h"
 #include "platform/program_folder.h"
@@ -22,7 +20,8 @@ namespace {
 
 using albumtest::MakeMedia;
 using albumtest::MeasureR128;
-using enginetest::RecordingObserver;
+using enginetest::RunOneJob;
+using enginetest::RunRecorder;
 
 // Four sources of six seconds from about -31 to -8 LUFS. The quietest has
 // short loud hits, so its gain would pass the ceiling; the loudest is a
@@ -95,11 +94,10 @@ protected:
     // Converts every source with `options` and `format`; the outputs' measures.
     std::vector<albumtest::R128> Convert(const LoudnessOptions& options, const std::string& oac,
                                          const std::string& format) {
-        ConversionJob job;
-        FillConversionJob(job, Tasks(), temp_.Path() + "out", enginetest::MakeProfile(oac, format),
-                          false);
-        job.loudness = options;
-        EXPECT_EQ(RunBatch(job, observer_), BatchStep::kCompleted);
+        ConversionPlan plan =
+            MakeConversionPlan(Tasks(), temp_.Path() + "out", enginetest::MakeProfile(oac, format));
+        plan.loudness = options;
+        EXPECT_EQ(RunOneJob(plan, observer_).step, BatchStep::kCompleted);
         std::vector<albumtest::R128> after;
         for (const CMediaRecord& record : records_) {
             EXPECT_TRUE(enginetest::FileExists(record.outputPath)) << record.outputPath;
@@ -114,7 +112,7 @@ protected:
     TempFolder temp_;
     std::vector<CMediaRecord> records_;
     std::vector<albumtest::R128> before_;
-    RecordingObserver observer_;
+    RunRecorder observer_;
 };
 
 TempFolder* EvenLoudnessTest::shared_ = nullptr;
@@ -169,25 +167,13 @@ TEST_F(EvenLoudnessTest, AlbumModeKeepsTheDifferences) {
     EXPECT_TRUE(labels[5].ends_with(" pink.wav")) << labels[5];
 }
 
-// Takes the runner's reports and keeps nothing: the outputs tell what happened.
-class QuietRunObserver : public ParallelRunObserver {
-public:
-    void TaskStarted(const RunningTask&) override {}
-    void TaskEnded(const RunningTask&, const TaskResult&) override {}
-    void BatchChanged(const BatchFigures&) override {}
-    void NoStreamNotice(int, const std::string&, const std::string&) override {}
-    void BatchFinished(BatchStep) override {}
-};
-
 TEST_F(EvenLoudnessTest, AlbumMeasuredOnceWhenTwoTasksConvertAtOnce) {
     MakeSources();
     for (CMediaRecord& record : records_) record.addedFolder = AlbumFolder();
-    ConversionJob job;
-    FillConversionJob(job, Tasks(), temp_.Path() + "out", enginetest::MakeProfile("wav", "wav"),
-                      false);
-    job.loudness = {-16, true, false};
-    QuietRunObserver observer;
-    ParallelRunner runner(job, observer);
+    ConversionPlan plan =
+        MakeConversionPlan(Tasks(), temp_.Path() + "out", enginetest::MakeProfile("wav", "wav"));
+    plan.loudness = {-16, true, false};
+    ParallelRunner runner(plan, observer_);
     ASSERT_TRUE(runner.Start(2));
     EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
     // The second worker waited for the album's measures: one gain for all.
@@ -232,12 +218,11 @@ TEST_F(EvenLoudnessTest, ProfileVolumeStillAppliesOnTop) {
     const std::string path = temp_.Path() + "album/pink.wav";
     ASSERT_TRUE(MakeMedia(path, kSources[1].lavfi, {"-ar", "44100"}));
     records_.emplace_back(path, ProbeMedia(path));
-    ConversionJob job;
     // 50 %: the encoder's level 206 of 256, -1.9 dB.
-    FillConversionJob(job, Tasks(), temp_.Path() + "out",
-                      enginetest::MakeProfile("wav", "wav", 128, 44100, 2, 50), false);
-    job.loudness = {-23, false, false};
-    EXPECT_EQ(RunBatch(job, observer_), BatchStep::kCompleted);
+    ConversionPlan plan = MakeConversionPlan(
+        Tasks(), temp_.Path() + "out", enginetest::MakeProfile("wav", "wav", 128, 44100, 2, 50));
+    plan.loudness = {-23, false, false};
+    EXPECT_EQ(RunOneJob(plan, observer_).step, BatchStep::kCompleted);
     EXPECT_NEAR(MeasureR128(records_[0].outputPath).integrated, -23 + 20 * std::log10(206.0 / 256),
                 0.5);
 }
@@ -251,16 +236,20 @@ TEST(EvenLoudnessStopTest, StopEndsTheMeasuringPassAtOnce) {
     WriteFile(temp / "song.wav", "RIFF");
     std::filesystem::create_directories(temp.Path() + "out");
     CMediaRecord task(temp / "song.wav", "00:10:00");
-    ConversionJob job;
-    FillConversionJob(job, {&task}, temp.Path() + "out", enginetest::MakeProfile(), false);
-    job.loudness = {-16, false, false};
-    job.current = 1;
-    RecordingObserver observer;
-    std::thread worker([&] { ConvertTask(job, observer); });
-    ASSERT_TRUE(observer.WaitFor("label"));
-    job.stopRequested = true;
-    EXPECT_TRUE(observer.WaitFor("finished"));  // well before the scanner's minute
-    worker.join();
+    ConversionPlan plan =
+        MakeConversionPlan({&task}, temp.Path() + "out", enginetest::MakeProfile());
+    plan.loudness = {-16, false, false};
+    RunRecorder observer;
+    bool started = false;
+    bool endedSoon = false;  // well before the scanner's minute
+    const auto stopWhenStarted = [&](ParallelRunner& runner) {
+        started = observer.WaitFor("started");
+        runner.RequestStop();
+        endedSoon = observer.WaitFor("ended");
+    };
+    EXPECT_EQ(RunOneJob(plan, observer, stopWhenStarted).step, BatchStep::kStopped);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(endedSoon);
     EXPECT_EQ(observer.Statuses(), std::vector<TaskStatus>{TaskStatus::kStopped});
     EXPECT_EQ(observer.Labels().size(), 1u);  // never got to converting
     EXPECT_TRUE(enginetest::FilesIn(temp.Path() + "out").empty());

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "converter/engine/batch/batch_road.h"
 #include "converter/engine/encoder/encoder_output.h"
 #include "converter/engine/loudness/loudness.h"
 #include "converter/engine/loudness/loudness_pass.h"
+#include "engine/batch_run.h"
 #include "engine/engine_test_support.h"
 #include "platform/program_folder.h"
 
@@ -168,23 +168,22 @@ TEST(LoudnessPlanTest, ReplayGainTagsForTheTarget) {
 }
 
 TEST(LoudnessPlanTest, MeasuringHearsWhatTheOutputHolds) {
-    ConversionJob job;
-    job.profile = enginetest::MakeProfile("mp3lame", "mp3", 128, 44100, 1);
+    ProfileRecord profile = enginetest::MakeProfile("mp3lame", "mp3", 128, 44100, 1);
     CMediaRecord task("/m/-odd.wav", "00:03:25");
     task.trimStart = "00:00:30";
-    std::vector<std::string> args = MeasureArgs(job, task);
+    std::vector<std::string> args = MeasureArgs(profile, task);
     EXPECT_EQ(args, (std::vector<std::string>{
                         "-nostdin", "-i", "/m/-odd.wav", "-vn", "-ss", "00:00:30", "-af",
                         "aformat=channel_layouts=mono,ebur128=peak=true:framelog=verbose", "-f",
                         "null", "-"}));
     // Vorbis is always two channels; a track is cut as it converts.
-    job.profile = enginetest::MakeProfile("vorbis", "ogg", 128, 44100, 1);
+    profile = enginetest::MakeProfile("vorbis", "ogg", 128, 44100, 1);
     task.trackNumber = 2;
     task.trackStartUs = 2000000;
     task.trackLengthUs = 1520000;
     task.trimStart = "00:00:00";
     task.duration = task.trimEnd = "00:00:01";
-    args = MeasureArgs(job, task);
+    args = MeasureArgs(profile, task);
     EXPECT_EQ(std::vector<std::string>(args.begin() + 4, args.begin() + 10),
               (std::vector<std::string>{"-ss", "2.000000", "-t", "1.520000", "-af",
                                         "aformat=channel_layouts=stereo,"
@@ -223,11 +222,11 @@ TEST(LoudnessPassTest, FileBarCoversMeasuringThenCreating) {
     std::filesystem::create_directories(temp.Path() + "out");
     WriteFile(temp / "song.wav", "RIFF");
     CMediaRecord task(temp / "song.wav", "00:00:10");
-    ConversionJob job;
-    FillConversionJob(job, {&task}, temp.Path() + "out", enginetest::MakeProfile(), false);
-    job.loudness = {-16, false, false};
-    enginetest::RecordingObserver observer;
-    EXPECT_EQ(RunBatch(job, observer), BatchStep::kCompleted);
+    ConversionPlan plan =
+        MakeConversionPlan({&task}, temp.Path() + "out", enginetest::MakeProfile());
+    plan.loudness = {-16, false, false};
+    enginetest::RunRecorder observer;
+    EXPECT_EQ(enginetest::RunOneJob(plan, observer).step, BatchStep::kCompleted);
     platform::SetProgramFolder("");
 
     const std::vector<std::string> labels = observer.Labels();

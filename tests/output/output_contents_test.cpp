@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/media_run.h"
-#include "converter/engine/batch/batch_road.h"
 #include "converter/engine/encoder/encoder_command.h"
+#include "engine/batch_run.h"
 #include "engine/engine_test_support.h"
 #include "platform/program_folder.h"
 #include "presetlib/profile_record.h"
@@ -141,12 +141,11 @@ protected:
     bool Convert(std::vector<CMediaRecord*> tasks, const ProfileRecord& profile,
                  const std::string& folder, bool keepCover = true) {
         fs::create_directories(folder);
-        engine::ConversionJob job;
-        engine::FillConversionJob(job, std::move(tasks), folder, profile, false);
-        job.keepCover = keepCover;
-        enginetest::RecordingObserver observer;
-        return engine::RunBatch(job, observer) == engine::BatchStep::kCompleted &&
-               job.failedTasks.empty();
+        engine::ConversionPlan plan = engine::MakeConversionPlan(std::move(tasks), folder, profile);
+        plan.keepCover = keepCover;
+        enginetest::RunRecorder observer;
+        const enginetest::BatchRun run = enginetest::RunOneJob(plan, observer);
+        return run.step == engine::BatchStep::kCompleted && run.failedTasks.empty();
     }
 
     TempFolder temp_;
