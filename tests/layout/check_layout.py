@@ -190,6 +190,7 @@ ENGINE_BOUNDARY = {
     "converter/engine/batch/conversion_worker.h",
     "converter/engine/batch/batch_road.h",
     "converter/engine/batch/parallel_runner.h",
+    "converter/engine/batch/task_outcome.h",
 }
 ABOVE_ENGINE = ["converter/core"] + UPPER_FLOORS
 

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -86,6 +87,15 @@ void AnswerStopQuestion(QObject* owner, QMessageBox::StandardButton button,
     poll->start(20);
 }
 
+using Kind = engine::OutcomeKind;
+
+// What became of each task of the window's batch, in list order.
+std::vector<Kind> Kinds(const CConvertingDlg& dialog) {
+    std::vector<Kind> kinds;
+    for (const engine::TaskOutcome& outcome : dialog.Outcomes()) kinds.push_back(outcome.kind);
+    return kinds;
+}
+
 struct Media {
     TempFolder folder;
     std::string tone1, tone2, tone3, long1, thirty;
@@ -131,7 +141,8 @@ protected:
             tasks.push_back(records_.back().get());
         }
         auto dialog = std::make_unique<CConvertingDlg>(nullptr);
-        engine::FillConversionJob(dialog->Job(), tasks, out_, profile_, openFolder);
+        dialog->Plan() = engine::MakeConversionPlan(tasks, out_, profile_);
+        dialog->SetOpenOutputFolder(openFolder);
         dialog->SetParallelTasks(atOnce);
         dialog->open();
         return dialog;
@@ -169,7 +180,7 @@ TEST_F(BatchWindowTest, ABatchOfOneFillsBothBarsSaysFinishedAndDoesTheEndChoices
     // The countdown ran out: one request to the login manager, through the seam.
     EXPECT_EQ(desktop_.powerOffRequests, 1);
     EXPECT_EQ(desktop_.opened, std::vector<std::string>{out_});
-    EXPECT_TRUE(dialog->Job().openOutputFolder);
+    EXPECT_TRUE(dialog->OpenOutputFolder());
     EXPECT_NEAR(ProbedSeconds(out_ + "/one.mp3"), 1.0, 0.1);
 }
 
@@ -224,19 +235,37 @@ TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) 
         << text.toStdString();
     EXPECT_EQ(messages_.Messages()[0].details,
               QString::fromStdString(gone) + ": the file no longer exists");
-    ASSERT_EQ(dialog->Failures().size(), 1u);
+    EXPECT_EQ(Kinds(*dialog),
+              (std::vector<Kind>{Kind::kConverted, Kind::kFailed, Kind::kConverted}));
+}
+
+TEST_F(BatchWindowTest, AFailureTheWorkerFindsIsToldInTheWordsTheCommandLineUses) {
+    std::snprintf(profile_.mediaType, sizeof profile_.mediaType, "video");
+    auto dialog = OpenBatch({media_->tone1});
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_TRUE(Names(out_).empty());
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    // quillon-convert says "failed: SRC: the profile does not make an audio file".
+    EXPECT_EQ(
+        messages_.Messages()[0].text,
+        QString::fromUtf8("0 of 1 files were converted. These files could not be "
+                          "converted:\n\u2022 one.wav: the profile does not make an audio file"));
+    EXPECT_EQ(messages_.Messages()[0].details,
+              QString::fromStdString(media_->tone1) + ": the profile does not make an audio file");
+    ASSERT_EQ(dialog->Outcomes().size(), 1u);
+    EXPECT_EQ(dialog->Outcomes()[0].result.cause, engine::FailureCause::kNotAudioProfile);
 }
 
 TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
     std::ofstream(out_ + "/one.mp3") << "converted before";
     auto dialog = OpenBatch({media_->tone1, media_->tone2});
-    dialog->Job().naming.whenExists = engine::ExistingOutput::kSkip;  // before it starts
+    dialog->Plan().naming.whenExists = engine::ExistingOutput::kSkip;  // before it starts
     ASSERT_TRUE(WaitForEnd(*dialog));
 
     EXPECT_EQ(Names(out_), (std::vector<std::string>{"one.mp3", "two.mp3"}));
     EXPECT_EQ(ReadFile(out_ + "/one.mp3"), "converted before");
-    EXPECT_TRUE(dialog->Failures().empty());
-    EXPECT_EQ(dialog->Skipped(), QStringList{QString::fromStdString(media_->tone1)});
+    EXPECT_EQ(Kinds(*dialog), (std::vector<Kind>{Kind::kSkipped, Kind::kConverted}));
     ASSERT_EQ(messages_.Messages().size(), 1u);
     EXPECT_EQ(messages_.Messages()[0].text,
               QString::fromUtf8("The conversion is complete.\n\n1 of 2 files were skipped: their "
@@ -260,7 +289,8 @@ TEST_F(BatchWindowTest, ARingtoneLongerThanPhonesTakeIsNotedNotFailed) {
               "The conversion is complete.\n\nforty-two.m4r is 42 seconds long: phones take "
               "ringtones of at most 40 seconds. Trim it with Start Time and End Time to use it as "
               "a ringtone.");
-    EXPECT_TRUE(dialog->Failures().empty());
+    EXPECT_EQ(Kinds(*dialog), (std::vector<Kind>{Kind::kConverted, Kind::kConverted}));
+    EXPECT_EQ(dialog->Outcomes()[1].overlongRingtoneSeconds, 42);
 }
 
 TEST_F(BatchWindowTest, AnInputThatEndsBeforeItsLengthIsKeptAndNamedAsEndedEarly) {
@@ -281,7 +311,7 @@ TEST_F(BatchWindowTest, AnInputThatEndsBeforeItsLengthIsKeptAndNamedAsEndedEarly
     const QRegularExpressionMatch match = line.match(text);
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_NEAR(ProbedSeconds(out_ + "/cut.mp3"), match.captured(1).toDouble(), 1.0);
-    EXPECT_TRUE(dialog->Failures().empty());
+    EXPECT_EQ(Kinds(*dialog), (std::vector<Kind>{Kind::kEndedEarly, Kind::kConverted}));
 }
 
 TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
@@ -527,7 +557,7 @@ TEST_F(BatchWindowTest, AVideoWithoutSoundIsNotedInTheWindowAndNamedAtTheEnd) {
 class ProgressRecorder : public IBatchProgress {
 public:
     void OnTaskStarted(const engine::RunningTask&) override {}
-    void OnTaskEnded(const engine::RunningTask&, const engine::TaskResult&) override {}
+    void OnTaskEnded(const engine::RunningTask&, const engine::TaskOutcome&) override {}
     void OnBatchChanged(const engine::BatchFigures& figures) override {
         ++changes;
         lastPercent = figures.batchPercent;
