@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "cli/task_report.h"
 #include "cli/terminal_text.h"
 #include "converter/core/progress_text.h"
 #include "converter/engine/batch/parallel_runner.h"
@@ -13,47 +14,18 @@ namespace {
 
 constexpr const char* kProgram = "quillon-convert: ";
 
-std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapsedMs) {
-    std::string line = "[" + std::to_string(number) + "/" + std::to_string(count) + "] ";
-    const std::string source = Printable(task.sourcePath);
-    switch (task.state) {
-        case CliTask::State::kConverted:
-            line += "converted: " + source + " -> " + Printable(task.outputPath);
-            if (!task.endedEarly.empty()) line += ", " + task.endedEarly;
-            break;
-        case CliTask::State::kSkipped:
-            line += "skipped: " + source + " (exists: " + Printable(task.outputPath) + ")";
-            break;
-        case CliTask::State::kFailed:
-            line += "failed: " + source + (task.detail.empty() ? "" : ": " + task.detail);
-            break;
-        case CliTask::State::kStopped:
-            line += "stopped: " + source + " (unfinished output deleted)";
-            break;
-        case CliTask::State::kNotStarted:
-        case CliTask::State::kRejected:
-            line += "not converted: " + source;
-            break;
+// How the command line tells an outcome: as the engine classified it, except
+// that a file the encoder could not read is rejected, in the words a probe
+// would have had for it.
+engine::TaskOutcome AsTold(const engine::TaskOutcome& outcome, CliTask& task,
+                           const SessionSettings& settings) {
+    if (outcome.kind != engine::OutcomeKind::kFailed ||
+        outcome.result.status != engine::TaskStatus::kEncoderFailed ||
+        outcome.result.inputError.empty() || !settings.inputRejected) {
+        return outcome;
     }
-    return line + " (" + engine::FormatClockMs(elapsedMs) + ")";
-}
-
-std::string FailureDetail(const engine::TaskResult& result) {
-    if (!result.cause.empty()) return Printable(result.cause);
-    // The program's words first, the encoder's after them.
-    if (result.noAudioStream) {
-        std::string detail = GetLanguageText("MsgBox", "FailNoAudio");
-        if (!result.lastEncoderLine.empty())
-            detail += " (" + Printable(result.lastEncoderLine) + ")";
-        return detail;
-    }
-    if (result.status == engine::TaskStatus::kFailedToStart) {
-        std::string detail = GetLanguageText("MsgBox", "ConvertFailed");
-        if (!result.lastEncoderLine.empty()) detail += " " + Printable(result.lastEncoderLine);
-        return detail;
-    }
-    if (!result.lastEncoderLine.empty()) return Printable(result.lastEncoderLine);
-    return "the encoder ended with code " + std::to_string(result.exitCode);
+    return engine::RejectedOutcome(outcome.number,
+                                   settings.inputRejected(task, outcome.result.inputError));
 }
 
 ProgressView::Times TimesOf(const engine::RunningTask& task) {
@@ -64,7 +36,7 @@ std::string Counter(const char* name, int number, int count) {
     return std::string(name) + " [" + std::to_string(number) + "/" + std::to_string(count) + "]";
 }
 
-// Turns what the runner tells into task states and the view. Threads: the
+// Tells the view and the lines what the runner reports. Threads: the
 // runner calls one method at a time (from its worker threads and its own
 // thread); the view locks for itself.
 class SessionObserver : public engine::ParallelRunObserver {
@@ -77,40 +49,24 @@ public:
         startMs_[task.number] = engine::NowMs();
     }
 
-    void TaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override {
+    void TaskEnded(const engine::RunningTask& task, const engine::TaskOutcome& ended) override {
         CliTask& cliTask = TaskAt(task.number);
-        switch (result.status) {
-            case engine::TaskStatus::kDone:
-                cliTask.state =
-                    result.skipped ? CliTask::State::kSkipped : CliTask::State::kConverted;
-                if (!result.skipped) cliTask.endedEarly = engine::EndedEarlyText(result);
-                break;
-            case engine::TaskStatus::kStopped:
-                cliTask.state = CliTask::State::kStopped;
-                break;
-            case engine::TaskStatus::kFailedToStart:
-            case engine::TaskStatus::kEncoderFailed:
-                cliTask.state = CliTask::State::kFailed;
-                cliTask.detail = FailureDetail(result);
-                break;
-        }
-        if (result.status == engine::TaskStatus::kEncoderFailed && !result.inputError.empty() &&
-            settings_.inputRejected) {
+        const engine::TaskOutcome outcome = AsTold(ended, cliTask, settings_);
+        WriteJson(cliTask, outcome, task.number);
+        if (outcome.kind == engine::OutcomeKind::kRejected) {
             // What a probe would have said: the file is rejected, not failed.
-            cliTask.state = CliTask::State::kRejected;
-            cliTask.detail = settings_.inputRejected(cliTask, result.inputError);
             view_.PrintLine(stderr,
-                            kProgram + Printable(cliTask.sourcePath) + ": " + cliTask.detail);
-            WriteJson(cliTask, task.number);
+                            kProgram + Printable(cliTask.sourcePath) + ": " + outcome.rejection);
             return;
         }
-        WriteJson(cliTask, task.number);
         const uint32_t elapsed = engine::NowMs() - startMs_[task.number];
+        const std::string line =
+            TaskLine(task.startOrder, count_, cliTask.sourcePath, outcome, elapsed);
         if (view_.GetMode() == ProgressView::Mode::Plain) {
-            view_.PrintLine(lines_, TaskLine(task.startOrder, count_, cliTask, elapsed));
+            view_.PrintLine(lines_, line);
         } else if (view_.GetMode() == ProgressView::Mode::Live &&
-                   cliTask.state == CliTask::State::kFailed) {
-            view_.PrintLine(stderr, kProgram + TaskLine(task.startOrder, count_, cliTask, elapsed));
+                   outcome.kind == engine::OutcomeKind::kFailed) {
+            view_.PrintLine(stderr, kProgram + line);
         }
     }
 
@@ -147,10 +103,10 @@ public:
     void BatchFinished(engine::BatchStep) override {}
 
 private:
-    void WriteJson(const CliTask& task, int number) {
+    void WriteJson(const CliTask& task, const engine::TaskOutcome& outcome, int number) {
         if (settings_.json == nullptr) return;
         const double seconds = (engine::NowMs() - startMs_[number]) / 1000.0;
-        WriteJsonLine(*settings_.json, task, seconds);
+        WriteJsonLine(*settings_.json, task.sourcePath, outcome, seconds);
     }
 
     // The plan holds the command line's CliTask objects only.
@@ -174,60 +130,44 @@ std::string TaskLabelText(const std::optional<engine::TaskLabel>& label) {
     return std::string(GetLanguageText("DlgConverting", key)) + " " + label->fileName;
 }
 
-void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds) {
-    switch (task.state) {
-        case CliTask::State::kConverted:
-            // A file that ended early was converted; the reason says so.
-            json.Write(task.sourcePath, task.outputPath, "converted", task.endedEarly, seconds);
-            break;
-        case CliTask::State::kSkipped:
-            json.Write(task.sourcePath, task.outputPath, "skipped", "the output exists", seconds);
-            break;
-        case CliTask::State::kStopped:
-            json.Write(task.sourcePath, "", "failed", "stopped", seconds);
-            break;
-        case CliTask::State::kFailed:
-        case CliTask::State::kRejected:
-            json.Write(task.sourcePath, "", "failed", task.detail, seconds);
-            break;
-        case CliTask::State::kNotStarted:
-            json.Write(task.sourcePath, "", "failed", "not converted: the run was stopped", 0);
-            break;
-    }
-}
-
-engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks,
-                                  const std::string& outputFolder, const ProfileRecord& profile,
-                                  const SessionSettings& settings, ProgressView& view,
-                                  std::FILE* lines) {
+SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string& outputFolder,
+                           const ProfileRecord& profile, const SessionSettings& settings,
+                           ProgressView& view, std::FILE* lines) {
     engine::ConversionPlan plan =
         engine::MakeConversionPlan({tasks.begin(), tasks.end()}, outputFolder, profile);
     plan.naming = settings.naming;
     plan.keepCover = settings.keepCover;
     plan.loudness = settings.loudness;
-    if (settings.interrupted()) return engine::BatchStep::kStopped;
+    SessionEnd end;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        end.outcomes.emplace_back().number = static_cast<int>(i) + 1;
+    }
+    if (settings.interrupted()) {
+        end.step = engine::BatchStep::kStopped;
+        return end;
+    }
 
     auto admit = [&](int number) {
-        if (settings.interrupted()) return engine::TaskAdmission::kStop;
-        if (!settings.admit) return engine::TaskAdmission::kConvert;
-        switch (settings.admit(*static_cast<CliTask*>(plan.Task(number)))) {
-            case Admission::kAdmitted:
-                return settings.interrupted() ? engine::TaskAdmission::kStop
-                                              : engine::TaskAdmission::kConvert;
-            case Admission::kRejected:
-                return engine::TaskAdmission::kSkip;
-            case Admission::kUnknown:
-                break;
+        if (settings.interrupted()) return engine::TaskAdmission::Stop();
+        if (!settings.admit) return engine::TaskAdmission::Convert();
+        engine::TaskAdmission admission = settings.admit(*static_cast<CliTask*>(plan.Task(number)));
+        if (admission.verdict == engine::TaskAdmission::Verdict::kConvert &&
+            settings.interrupted()) {
+            return engine::TaskAdmission::Stop();
         }
-        return engine::TaskAdmission::kStop;
+        return admission;
     };
 
     SessionObserver observer(plan, settings, view, lines);
     engine::ParallelRunner runner(plan, observer);
-    if (!runner.Start(settings.jobs, admit, settings.stop)) return engine::BatchStep::kCompleted;
-    const engine::BatchStep step = runner.Wait();
+    if (!runner.Start(settings.jobs, admit, settings.stop)) return end;
+    end.step = runner.Wait();
     view.Clear();
-    return step;
+    end.outcomes = runner.Outcomes();
+    for (engine::TaskOutcome& outcome : end.outcomes) {
+        outcome = AsTold(outcome, *tasks[static_cast<std::size_t>(outcome.number - 1)], settings);
+    }
+    return end;
 }
 
 }  // namespace cli

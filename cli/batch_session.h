@@ -15,33 +15,23 @@
 
 namespace cli {
 
-// One file of the command line as a task, with what became of it.
-// Threads: the main thread fills and reads it; during its conversion the worker
-// writes outputPath (as for any task record).
+// One file of the command line as a task; what became of it is its outcome
+// (RunBatchSession). Threads: the main thread fills and reads it; during its
+// conversion the worker writes outputPath (as for any task record).
 struct CliTask : engine::CMediaRecord {
-    enum class State { kNotStarted, kRejected, kConverted, kSkipped, kFailed, kStopped };
-
     CliTask(const std::string& path, std::size_t position)
         : engine::CMediaRecord(path, ""), fileIndex(position) {}
 
     const std::size_t fileIndex;  // its place among the command line's files
-    State state = State::kNotStarted;
-    std::string detail;  // why it was rejected or failed
-    // A converted file whose input ended before the length it announced:
-    // "ended early (00:00:51 of 00:05:00)"; empty otherwise.
-    std::string endedEarly;
 };
-
-// The verdict on a task that is about to join the batch.
-enum class Admission { kAdmitted, kRejected, kUnknown };
 
 // Converts the tasks in one batch, up to `jobs` at once, each through the
 // engine's ParallelRunner (one worker thread a task, as the progress window
-// does). Before a task converts, `admit` settles it (probe and checks;
-// kUnknown when the probe did not happen because of a stop); rejected tasks
-// leave the batch. A task whose encoder could not read its input (the
-// conversion's own report said so) is rejected too, with the reason
-// `inputRejected` gives for that report text. The batch's plan holds the tasks,
+// does). Before a task converts, `admit` settles it (probe and checks): a
+// rejected task leaves the batch with its reason, and kStop ends the batch
+// (the probe did not happen because of a stop). A task whose encoder could not
+// read its input (the conversion's own report said so) is rejected too, with
+// the reason `inputRejected` gives for that report text. The batch's plan holds the tasks,
 // `outputFolder`, `profile`, the naming, the cover choice and the loudness. The view shows the
 // progress; in plain mode one line per finished task goes to `lines`; with a JSON writer each ended
 // task is written there too (a skipped one as "skipped"). `interrupted` tells whether a stop has
@@ -49,7 +39,7 @@ enum class Admission { kAdmitted, kRejected, kUnknown };
 struct SessionSettings {
     int jobs = 1;
     bool keepCover = true;  // carry the sources' cover pictures into outputs that hold one
-    std::function<Admission(CliTask&)> admit;
+    std::function<engine::TaskAdmission(CliTask&)> admit;
     std::function<std::string(CliTask&, const std::string& reportText)> inputRejected;
     std::function<bool()> interrupted;
     std::stop_token stop;
@@ -62,12 +52,14 @@ struct SessionSettings {
 // "Creating name.mp3", "Measuring name.wav"; empty while it has named no file yet.
 std::string TaskLabelText(const std::optional<engine::TaskLabel>& label);
 
-// Writes the task's JSON line for its state now.
-void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds);
+// How a session ended.
+struct SessionEnd {
+    engine::BatchStep step = engine::BatchStep::kCompleted;
+    std::vector<engine::TaskOutcome> outcomes;  // one per task, in the order of `tasks`
+};
 
-engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks,
-                                  const std::string& outputFolder, const ProfileRecord& profile,
-                                  const SessionSettings& settings, ProgressView& view,
-                                  std::FILE* lines);
+SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string& outputFolder,
+                           const ProfileRecord& profile, const SessionSettings& settings,
+                           ProgressView& view, std::FILE* lines);
 
 }  // namespace cli

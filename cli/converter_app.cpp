@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -21,6 +22,7 @@
 #include "cli/probe_ahead.h"
 #include "cli/progress_view.h"
 #include "cli/stop_signal.h"
+#include "cli/task_report.h"
 #include "cli/terminal_text.h"
 #include "converter/core/audio_choices.h"
 #include "converter/core/profile_catalogue.h"
@@ -30,7 +32,6 @@
 #include "converter/engine/input/added_file.h"
 #include "converter/engine/input/cue_tracks.h"
 #include "converter/engine/output/output_naming.h"
-#include "converter/engine/output/output_notes.h"
 #include "converter/engine/probe/media_probe.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
@@ -200,112 +201,6 @@ ProgressView::Mode ChooseMode(bool quiet, bool json, std::FILE** liveStream) {
     return ProgressView::Mode::Plain;
 }
 
-// "%1"-style placeholders of a language text filled in.
-std::string Fill(std::string text, const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const std::string mark = "%" + std::to_string(i + 1);
-        if (const std::size_t at = text.find(mark); at != std::string::npos) {
-            text.replace(at, mark.size(), values[i]);
-        }
-    }
-    return text;
-}
-
-// The language's note on a ringtone longer than phones take, for the summary.
-std::string RingtoneNote(const std::string& outputPath, int32_t seconds) {
-    return Fill(MsgText("RingtoneTooLong"), {Printable(outputPath), std::to_string(seconds)});
-}
-
-// The summary goes to `out` (standard output, or standard error when standard
-// output carries JSON lines); errors always to standard error.
-void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::BatchStep step,
-                  const std::string& outputFolder, const ProfileRecord& profile, bool interrupted,
-                  bool quiet, std::FILE* out) {
-    auto count = [&tasks](CliTask::State state) {
-        return std::count_if(tasks.begin(), tasks.end(),
-                             [state](const auto& task) { return task->state == state; });
-    };
-    const auto converted = count(CliTask::State::kConverted);
-    const auto skipped = count(CliTask::State::kSkipped);
-    const auto failed = count(CliTask::State::kFailed);
-    const auto notConverted = count(CliTask::State::kNotStarted) + count(CliTask::State::kStopped);
-    const auto endedEarly = std::count_if(
-        tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
-    if (!quiet) {
-        if (interrupted) {
-            std::fprintf(out, "Stopped.\n");
-        } else if (step == engine::BatchStep::kFailedToStart) {
-            std::fprintf(out, "%s\n", MsgText("ConvertFailed").c_str());
-        } else if (converted + skipped == static_cast<std::ptrdiff_t>(tasks.size())) {
-            std::fprintf(out, "%s\n", MsgText("ConvertFinished").c_str());
-            if (endedEarly > 0) {
-                std::fprintf(out,
-                             "%td of %zu files ended early: their input ended before its length.\n",
-                             endedEarly, tasks.size());
-            }
-        } else {
-            // "complete" only when every file converted (or was done before).
-            std::fprintf(out, "%td of %zu files could not be converted.\n",
-                         static_cast<std::ptrdiff_t>(tasks.size()) - converted - skipped,
-                         tasks.size());
-        }
-        if (skipped > 0) {
-            std::fprintf(out, "%s\n",
-                         Fill(MsgText("SkippedExisting"),
-                              {std::to_string(skipped), std::to_string(tasks.size())})
-                             .c_str());
-        }
-        std::fprintf(out, "Converted %td", converted);
-        if (endedEarly > 0) std::fprintf(out, " (%td ended early)", endedEarly);
-        std::fprintf(out, ", failed %td, rejected %td", failed, count(CliTask::State::kRejected));
-        if (skipped > 0) std::fprintf(out, ", skipped %td", skipped);
-        if (notConverted > 0) std::fprintf(out, ", not converted %td", notConverted);
-        std::fprintf(out, " (output folder: %s)\n", Printable(outputFolder).c_str());
-    }
-    for (const auto& task : tasks) {
-        const std::string source = Printable(task->sourcePath);
-        switch (task->state) {
-            case CliTask::State::kConverted:
-                // A file that ended early is told as a warning, also when quiet.
-                if (!task->endedEarly.empty()) {
-                    std::fprintf(stderr, "  converted: %s -> %s, %s\n", source.c_str(),
-                                 Printable(task->outputPath).c_str(), task->endedEarly.c_str());
-                } else if (!quiet) {
-                    std::fprintf(out, "  converted: %s -> %s\n", source.c_str(),
-                                 Printable(task->outputPath).c_str());
-                    // The encoder's report gave an unprobed task its length.
-                    if (const int32_t seconds = engine::OverlongRingtoneSeconds(profile, *task)) {
-                        std::fprintf(out, "    note: %s\n",
-                                     RingtoneNote(task->outputPath, seconds).c_str());
-                    }
-                }
-                break;
-            case CliTask::State::kSkipped:
-                if (!quiet) {
-                    std::fprintf(out, "  skipped: %s (exists: %s)\n", source.c_str(),
-                                 Printable(task->outputPath).c_str());
-                }
-                break;
-            case CliTask::State::kFailed:
-                std::fprintf(stderr, "  failed: %s: %s\n", source.c_str(), task->detail.c_str());
-                break;
-            case CliTask::State::kRejected:
-                std::fprintf(stderr, "  rejected: %s: %s\n", source.c_str(), task->detail.c_str());
-                break;
-            case CliTask::State::kStopped:
-                if (!quiet) {
-                    std::fprintf(out, "  stopped: %s (unfinished output deleted)\n",
-                                 source.c_str());
-                }
-                break;
-            case CliTask::State::kNotStarted:
-                if (!quiet) std::fprintf(out, "  not converted: %s\n", source.c_str());
-                break;
-        }
-    }
-    std::fflush(out);
-}
-
 // Converts the files with `profile` into `outputFolder`; returns the exit code.
 int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs,
                  const ProfileRecord& profile, const std::string& outputFolder) {
@@ -374,12 +269,15 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     // With JSON lines, standard output carries nothing else.
     std::FILE* const textOut = options.json ? stderr : stdout;
 
+    // What became of each file, told in the summary; a file refused before
+    // the batch has its outcome here at once.
+    std::map<const CliTask*, engine::TaskOutcome> outcomes;
     auto reject = [&](CliTask& task, const std::string& detail) {
-        task.state = CliTask::State::kRejected;
-        task.detail = detail;
         view.PrintLine(stderr,
                        std::string(kProgram) + ": " + Printable(task.sourcePath) + ": " + detail);
-        if (json) WriteJsonLine(*json, task, 0);
+        const engine::TaskOutcome rejected = engine::RejectedOutcome(0, detail);
+        if (json) WriteJsonLine(*json, task.sourcePath, rejected, 0);
+        return rejected;
     };
     SessionSettings session;
     session.naming.keepFolders = options.keepFolders;
@@ -401,7 +299,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     // A name made from tags needs them before the output is named.
     const bool probeFirst = options.probe || options.trimStart || options.trimEnd ||
                             engine::PatternUsesTags(session.naming.pattern);
-    for (auto& [task, why] : refused) reject(*task, why);
+    for (auto& [task, why] : refused) outcomes[task] = reject(*task, why);
 
     engine::BatchStep step = engine::BatchStep::kCompleted;
     {
@@ -410,6 +308,10 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         if (probeFirst) {
             prober.emplace(std::move(probeInputs), stopSignal.Token());
             session.admit = [&](CliTask& task) {
+                auto admission = [&](const std::string& detail) {
+                    if (detail.empty()) return engine::TaskAdmission::Convert();
+                    return engine::TaskAdmission::Reject(reject(task, detail).rejection);
+                };
                 if (task.trackNumber > 0) {
                     // A track's length and tags come from its sheet: only the
                     // trim is checked.
@@ -417,28 +319,31 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
                     track.result = task.duration;
                     track.lengthUnknown = task.lengthUnknown;
                     track.tags = task.tags;
-                    const std::string detail = Judge(task, track, options);
-                    if (detail.empty()) return Admission::kAdmitted;
-                    reject(task, detail);
-                    return Admission::kRejected;
+                    return admission(Judge(task, track, options));
                 }
                 const auto probed = prober->Result(task.fileIndex);
-                if (!probed) return Admission::kUnknown;
-                const std::string detail = Judge(task, *probed, options);
-                if (detail.empty()) return Admission::kAdmitted;
-                reject(task, detail);
-                return Admission::kRejected;
+                if (!probed) return engine::TaskAdmission::Stop();
+                return admission(Judge(task, *probed, options));
             };
         }
-        step = RunBatchSession(taskPointers, outputFolder, profile, session, view, textOut);
-    }
-    // Every file has its line: those a stop kept from starting too.
-    if (json) {
-        for (const auto& task : tasks) {
-            if (task->state == CliTask::State::kNotStarted) WriteJsonLine(*json, *task, 0);
+        SessionEnd end =
+            RunBatchSession(taskPointers, outputFolder, profile, session, view, textOut);
+        step = end.step;
+        for (std::size_t i = 0; i < taskPointers.size(); ++i) {
+            outcomes[taskPointers[i]] = std::move(end.outcomes[i]);
         }
     }
-    PrintSummary(tasks, step, outputFolder, profile, interrupted(), options.quiet, textOut);
+    std::vector<FileOutcome> files;
+    for (const auto& task : tasks) files.push_back({task->sourcePath, outcomes[task.get()]});
+    // Every file has its line: those a stop kept from starting too.
+    if (json) {
+        for (const FileOutcome& file : files) {
+            if (file.outcome.kind == engine::OutcomeKind::kNotStarted) {
+                WriteJsonLine(*json, file.source, file.outcome, 0);
+            }
+        }
+    }
+    PrintSummary(files, step, outputFolder, interrupted(), options.quiet, textOut);
 
     WriteLogLine(
         (std::string("----------------------- Quit ") + kProgram + " ---------------------------")
@@ -447,12 +352,13 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
 
     if (interrupted()) return kExitInterrupted;
     // A skipped file was converted before: no failure.
-    const bool allConverted = std::all_of(tasks.begin(), tasks.end(), [](const auto& task) {
-        return task->state == CliTask::State::kConverted || task->state == CliTask::State::kSkipped;
+    const bool allConverted = std::all_of(files.begin(), files.end(), [](const auto& file) {
+        return file.outcome.Converted() || file.outcome.kind == engine::OutcomeKind::kSkipped;
     });
     if (!allConverted) return kExitSomeFailed;
-    const bool anyEndedEarly = std::any_of(
-        tasks.begin(), tasks.end(), [](const auto& task) { return !task->endedEarly.empty(); });
+    const bool anyEndedEarly = std::any_of(files.begin(), files.end(), [](const auto& file) {
+        return file.outcome.kind == engine::OutcomeKind::kEndedEarly;
+    });
     return anyEndedEarly ? kExitEndedEarly : kExitAllConverted;
 }
 

@@ -858,9 +858,10 @@ TEST_F(OwnProgramFolder, AProfileThatIsNotForAudioSaysSo) {
     const RunResult run =
         RunOwn({"-p", "MP3 - Standard Quality (128 kbps)", "-o", out, tmp_ / "a.wav"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(
-        run.output.find("failed: " + (tmp_ / "a.wav") + ": the profile is not an audio profile"),
-        std::string::npos)
+    // The window's words for the same failure.
+    EXPECT_NE(run.output.find("failed: " + (tmp_ / "a.wav") +
+                              ": the profile does not make an audio file"),
+              std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("code -1"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("1 of 1 files could not be converted."), std::string::npos)

@@ -23,9 +23,9 @@ void RunRecorder::TaskStarted(const engine::RunningTask& task) {
     Note("started");
 }
 
-void RunRecorder::TaskEnded(const engine::RunningTask&, const engine::TaskResult& result) {
+void RunRecorder::TaskEnded(const engine::RunningTask&, const engine::TaskOutcome& outcome) {
     std::lock_guard lock(mutex_);
-    results_.push_back(result);
+    results_.push_back(outcome.result);
     Note("ended");
 }
 
@@ -106,7 +106,10 @@ BatchRun RunOneJob(const engine::ConversionPlan& plan, RunRecorder& recorder,
     run.started = runner.Start(1);
     if (run.started && whileRunning) whileRunning(runner);
     run.step = runner.Wait();
-    run.failedTasks = runner.FailedTasks();
+    run.outcomes = runner.Outcomes();
+    for (const engine::TaskOutcome& outcome : run.outcomes) {
+        if (outcome.kind == engine::OutcomeKind::kFailed) run.failedTasks.push_back(outcome.number);
+    }
     return run;
 }
 

@@ -32,7 +32,7 @@ public:
     };
 
     void TaskStarted(const engine::RunningTask& task) override;
-    void TaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override;
+    void TaskEnded(const engine::RunningTask& task, const engine::TaskOutcome& outcome) override;
     void BatchChanged(const engine::BatchFigures& figures) override;
     void NoStreamNotice(int number) override;
     void BatchFinished(engine::BatchStep step) override;
@@ -75,7 +75,8 @@ std::string LabelText(const std::optional<engine::TaskLabel>& label);
 struct BatchRun {
     bool started = false;  // Start took the batch (an empty plan does not start)
     engine::BatchStep step = engine::BatchStep::kCompleted;
-    std::vector<int> failedTasks;  // FailedTasks() once the batch has finished
+    std::vector<int> failedTasks;                // the tasks whose outcome is kFailed
+    std::vector<engine::TaskOutcome> outcomes;  // Outcomes() once the batch has finished
 };
 
 // Runs `plan` through a ParallelRunner with one job, telling `recorder`, and

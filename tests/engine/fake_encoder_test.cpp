@@ -189,16 +189,17 @@ TEST_F(FakeEncoderTest, WhatHappenedAroundTheEncoderIsTheCause) {
     struct Case {
         const char* what;
         std::string body;
-        const char* cause;
+        FailureCause cause;
+        const char* logged;
     };
     const Case cases[] = {
-        {"killed", "echo x > \"$out\"\n" + stats + "kill -9 $$\n",
+        {"killed", "echo x > \"$out\"\n" + stats + "kill -9 $$\n", FailureCause::kEncoderKilled,
          "the encoder was stopped by signal 9"},
         {"output folder removed", "echo x > \"$out\"\n" + stats + "rm -rf \"${out%/*}\"\n",
-         "the output folder no longer exists"},
+         FailureCause::kOutputFolderGone, "the output folder no longer exists"},
         {"source removed",
          "echo x > \"$out\"\n" + stats + "rm -f \"${3#file:}\"\necho \"$3: I/O error\"\nexit 1\n",
-         "the source file no longer exists"},
+         FailureCause::kSourceGone, "the source file no longer exists"},
     };
     for (const Case& c : cases) {
         std::filesystem::create_directories(outputFolder_);
@@ -215,7 +216,7 @@ TEST_F(FakeEncoderTest, WhatHappenedAroundTheEncoderIsTheCause) {
                   result.lastEncoderLines.end())
             << c.what;
         const std::string log = ReadLog(temp_.Path());
-        EXPECT_NE(log.find(c.cause), std::string::npos) << c.what;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.what;
         EXPECT_NE(log.find("Encoder: video:0kB audio:4688kB"), std::string::npos) << c.what;
         if (std::filesystem::exists(outputFolder_)) {
             EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{}) << c.what;
@@ -229,9 +230,8 @@ TEST_F(FakeEncoderTest, AFinishedFileThatCannotGetItsNameSaysWhyEvenWhenTheSourc
     Coder("echo x > \"$out\"\nrm -f \"${3#file:}\"\nexit 0\n");
     const TaskResult result = Convert();
     EXPECT_EQ(result.status, TaskStatus::kEncoderFailed);
-    EXPECT_TRUE(result.cause.starts_with("cannot give the converted file its name "))
-        << result.cause;
-    EXPECT_TRUE(result.cause.ends_with(std::strerror(ENAMETOOLONG))) << result.cause;
+    EXPECT_EQ(result.cause, FailureCause::kCannotNameOutput);
+    EXPECT_EQ(result.causeDetail.systemError, std::strerror(ENAMETOOLONG));
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
 }
 
@@ -323,7 +323,7 @@ TEST_F(FakeEncoderTest, NonRegularFilesNeverReachTheEncoder) {
         source_.sourcePath = path;
         const TaskResult result = Convert();
         EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << path;
-        EXPECT_EQ(result.cause, "not a regular file") << path;
+        EXPECT_EQ(result.cause, FailureCause::kNotRegularFile) << path;
     }
     EXPECT_FALSE(FileExists(temp_.Path() + "args.txt"));
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
@@ -349,7 +349,7 @@ TEST_F(FakeEncoderTest, MissingEncoderFailsToStart) {
     EXPECT_EQ(result.status, TaskStatus::kFailedToStart);
     EXPECT_EQ(recorder_.Calls(), (std::vector<std::string>{"started", "ended", "finished"}));
     EXPECT_NE(ReadLog(temp_.Path()).find("the encoder cannot be started ("), std::string::npos);
-    EXPECT_NE(result.cause.find("the encoder cannot be started ("), std::string::npos);
+    EXPECT_EQ(result.cause, FailureCause::kEncoderCannotStart);
     EXPECT_EQ(enginetest::FilesIn(outputFolder_), std::vector<std::string>{});
 }
 

@@ -73,8 +73,8 @@ TEST_F(NamingWorkerTest, KeptFoldersAreMadeBelowTheOutputFolder) {
     WriteFile(out_ + "/a", "not a folder");
     const TaskResult blocked = Convert();
     EXPECT_EQ(blocked.status, TaskStatus::kEncoderFailed);
-    EXPECT_NE(blocked.cause.find("cannot create the folder " + out_ + "/a"), std::string::npos)
-        << blocked.cause;
+    EXPECT_EQ(blocked.cause, FailureCause::kCannotCreateFolder);
+    EXPECT_EQ(blocked.causeDetail.path, out_ + "/a");
     EXPECT_EQ(ReadFile(out_ + "/a"), "not a folder");
 }
 

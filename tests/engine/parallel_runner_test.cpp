@@ -112,10 +112,10 @@ public:
         if (task.startOrder != task.number) outOfOrder = true;  // these tests skip nothing
         Leave();
     }
-    void TaskEnded(const RunningTask& task, const TaskResult& result) override {
+    void TaskEnded(const RunningTask& task, const TaskOutcome& outcome) override {
         Enter();
         ended.push_back(task.number);
-        results[task.number] = result;
+        results[task.number] = outcome.result;
         Leave();
     }
     void BatchChanged(const BatchFigures& figures) override {
@@ -151,6 +151,15 @@ private:
     void Leave() { busy_.unlock(); }
     std::mutex busy_;
 };
+
+// The numbers of the tasks that failed, in list order.
+std::vector<int> FailedOf(const std::vector<TaskOutcome>& outcomes) {
+    std::vector<int> failed;
+    for (const TaskOutcome& outcome : outcomes) {
+        if (outcome.kind == OutcomeKind::kFailed) failed.push_back(outcome.number);
+    }
+    return failed;
+}
 
 class ParallelRunnerTest : public ::testing::Test {
 protected:
@@ -218,7 +227,7 @@ TEST_F(ParallelRunnerTest, TwoJobsRunTwoEncodersAtOnceAndEveryTaskEnds) {
     EXPECT_EQ(observer_.mostRunning, 2u);
     EXPECT_TRUE(FileExists(temp_.Path() + "marks/met.n1.wav"));
     EXPECT_TRUE(FileExists(temp_.Path() + "marks/met.n2.wav"));
-    EXPECT_EQ(runner.FailedTasks(), std::vector<int>{3});
+    EXPECT_EQ(FailedOf(runner.Outcomes()), std::vector<int>{3});
     EXPECT_EQ(observer_.results[3].status, TaskStatus::kEncoderFailed);
     for (int n : {1, 2, 4}) {
         EXPECT_EQ(observer_.results[n].status, TaskStatus::kDone) << n;
@@ -246,7 +255,7 @@ TEST_F(ParallelRunnerTest, OneJobKeepsTheBatchOrder) {
     EXPECT_EQ(observer_.started, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(observer_.ended, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(observer_.mostRunning, 1u);
-    EXPECT_TRUE(runner.FailedTasks().empty());
+    EXPECT_TRUE(FailedOf(runner.Outcomes()).empty());
 }
 
 TEST_F(ParallelRunnerTest, StopEndsEveryRunningEncoderAndStartsNothingMore) {
@@ -283,8 +292,8 @@ TEST_F(ParallelRunnerTest, StopEndsEveryRunningEncoderAndStartsNothingMore) {
 class StopWhenEnded : public enginetest::RunRecorder {
 public:
     explicit StopWhenEnded(int number) : number_(number) {}
-    void TaskEnded(const RunningTask& task, const TaskResult& result) override {
-        RunRecorder::TaskEnded(task, result);
+    void TaskEnded(const RunningTask& task, const TaskOutcome& outcome) override {
+        RunRecorder::TaskEnded(task, outcome);
         if (task.number == number_) runner->RequestStop();
     }
 
@@ -328,9 +337,9 @@ TEST_F(ParallelRunnerTest, AdmissionSkipsAndStops) {
     MakeTasks(4);
     ParallelRunner runner(plan_, observer_);
     ASSERT_TRUE(runner.Start(2, [](int number) {
-        if (number == 2) return TaskAdmission::kSkip;
-        if (number == 4) return TaskAdmission::kStop;
-        return TaskAdmission::kConvert;
+        if (number == 2) return TaskAdmission::Reject("not this one");
+        if (number == 4) return TaskAdmission::Stop();
+        return TaskAdmission::Convert();
     }));
     EXPECT_EQ(runner.Wait(), BatchStep::kStopped);
     EXPECT_EQ(observer_.results.size(), 2u);

@@ -75,13 +75,13 @@ TEST_F(RealEncoderTest, AnInputShorterThanItsHeaderSaysEndsEarlyAndKeepsItsOutpu
     for (const TaskResult& result : {results[0], results[2]}) {
         EXPECT_EQ(result.status, TaskStatus::kDone);
         EXPECT_TRUE(result.EndedEarly());
-        EXPECT_EQ(EndedEarlyText(result), "ended early (00:00:24 of 00:01:00)");
+        EXPECT_NEAR(result.writtenSeconds, 24, 0.1);
+        EXPECT_NEAR(result.expectedSeconds, 60, 0.1);
     }
     EXPECT_TRUE(FileExists(cut.outputPath));
     EXPECT_EQ(ProbeMedia(cut.outputPath), "00:00:24");
     EXPECT_EQ(results[1].status, TaskStatus::kDone);
     EXPECT_FALSE(results[1].EndedEarly());
-    EXPECT_EQ(EndedEarlyText(results[1]), "");
     EXPECT_NE(enginetest::ReadLog(temp_.Path()).find("ended early (00:00:24 of 00:01:00)"),
               std::string::npos);
 

@@ -191,6 +191,7 @@ ENGINE_BOUNDARY = {
     "converter/engine/task/task_result.h",
     "converter/engine/batch/conversion_plan.h",
     "converter/engine/batch/parallel_runner.h",
+    "converter/engine/batch/task_outcome.h",
 }
 ABOVE_ENGINE = ["converter/core"] + UPPER_FLOORS
 

@@ -58,7 +58,7 @@ protected:
         EXPECT_EQ(results.size(), tasks.size());
         for (std::size_t i = 0; i < results.size(); ++i) {
             EXPECT_EQ(results[i].status, TaskStatus::kDone) << i + 1;
-            EXPECT_FALSE(results[i].EndedEarly()) << EndedEarlyText(results[i]);
+            EXPECT_FALSE(results[i].EndedEarly()) << results[i].writtenSeconds;
         }
     }
 

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,6 +85,15 @@ void AnswerStopQuestion(QObject* owner, QMessageBox::StandardButton button,
         box->button(button)->click();
     });
     poll->start(20);
+}
+
+using Kind = engine::OutcomeKind;
+
+// What became of each task of the window's batch, in list order.
+std::vector<Kind> Kinds(const CConvertingDlg& dialog) {
+    std::vector<Kind> kinds;
+    for (const engine::TaskOutcome& outcome : dialog.Outcomes()) kinds.push_back(outcome.kind);
+    return kinds;
 }
 
 struct Media {
@@ -225,7 +235,26 @@ TEST_F(BatchWindowTest, AFailingMiddleTaskIsNamedWithItsCauseAndTheBatchGoesOn) 
         << text.toStdString();
     EXPECT_EQ(messages_.Messages()[0].details,
               QString::fromStdString(gone) + ": the file no longer exists");
-    ASSERT_EQ(dialog->Failures().size(), 1u);
+    EXPECT_EQ(Kinds(*dialog),
+              (std::vector<Kind>{Kind::kConverted, Kind::kFailed, Kind::kConverted}));
+}
+
+TEST_F(BatchWindowTest, AFailureTheWorkerFindsIsToldInTheWordsTheCommandLineUses) {
+    std::snprintf(profile_.mediaType, sizeof profile_.mediaType, "video");
+    auto dialog = OpenBatch({media_->tone1});
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_TRUE(Names(out_).empty());
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    // quillon-convert says "failed: SRC: the profile does not make an audio file".
+    EXPECT_EQ(
+        messages_.Messages()[0].text,
+        QString::fromUtf8("0 of 1 files were converted. These files could not be "
+                          "converted:\n\u2022 one.wav: the profile does not make an audio file"));
+    EXPECT_EQ(messages_.Messages()[0].details,
+              QString::fromStdString(media_->tone1) + ": the profile does not make an audio file");
+    ASSERT_EQ(dialog->Outcomes().size(), 1u);
+    EXPECT_EQ(dialog->Outcomes()[0].result.cause, engine::FailureCause::kNotAudioProfile);
 }
 
 TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
@@ -236,8 +265,7 @@ TEST_F(BatchWindowTest, AnExistingOutputIsSkippedAndNamedAsSkippedNotFailed) {
 
     EXPECT_EQ(Names(out_), (std::vector<std::string>{"one.mp3", "two.mp3"}));
     EXPECT_EQ(ReadFile(out_ + "/one.mp3"), "converted before");
-    EXPECT_TRUE(dialog->Failures().empty());
-    EXPECT_EQ(dialog->Skipped(), QStringList{QString::fromStdString(media_->tone1)});
+    EXPECT_EQ(Kinds(*dialog), (std::vector<Kind>{Kind::kSkipped, Kind::kConverted}));
     ASSERT_EQ(messages_.Messages().size(), 1u);
     EXPECT_EQ(messages_.Messages()[0].text,
               QString::fromUtf8("The conversion is complete.\n\n1 of 2 files were skipped: their "
@@ -261,7 +289,8 @@ TEST_F(BatchWindowTest, ARingtoneLongerThanPhonesTakeIsNotedNotFailed) {
               "The conversion is complete.\n\nforty-two.m4r is 42 seconds long: phones take "
               "ringtones of at most 40 seconds. Trim it with Start Time and End Time to use it as "
               "a ringtone.");
-    EXPECT_TRUE(dialog->Failures().empty());
+    EXPECT_EQ(Kinds(*dialog), (std::vector<Kind>{Kind::kConverted, Kind::kConverted}));
+    EXPECT_EQ(dialog->Outcomes()[1].overlongRingtoneSeconds, 42);
 }
 
 TEST_F(BatchWindowTest, AnInputThatEndsBeforeItsLengthIsKeptAndNamedAsEndedEarly) {
@@ -282,7 +311,7 @@ TEST_F(BatchWindowTest, AnInputThatEndsBeforeItsLengthIsKeptAndNamedAsEndedEarly
     const QRegularExpressionMatch match = line.match(text);
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_NEAR(ProbedSeconds(out_ + "/cut.mp3"), match.captured(1).toDouble(), 1.0);
-    EXPECT_TRUE(dialog->Failures().empty());
+    EXPECT_EQ(Kinds(*dialog), (std::vector<Kind>{Kind::kEndedEarly, Kind::kConverted}));
 }
 
 TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
@@ -541,7 +570,7 @@ TEST_F(BatchWindowTest, AVideoWithoutSoundIsNotedInTheWindowAndNamedAtTheEnd) {
 class ProgressRecorder : public IBatchProgress {
 public:
     void OnTaskStarted(const engine::RunningTask&) override {}
-    void OnTaskEnded(const engine::RunningTask&, const engine::TaskResult&) override {}
+    void OnTaskEnded(const engine::RunningTask&, const engine::TaskOutcome&) override {}
     void OnBatchChanged(const engine::BatchFigures& figures) override {
         ++changes;
         lastPercent = figures.batchPercent;

@@ -72,6 +72,10 @@ bool ParallelRunner::Start(int jobs, std::function<TaskAdmission(int)> admit,
     admit_ = std::move(admit);
     startMs_ = NowMs();
     shares_.assign(plan_.tasks.size(), TaskShare{});
+    outcomes_.resize(plan_.tasks.size());
+    for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+        outcomes_[i].number = static_cast<int>(i) + 1;
+    }
     outsideStop_.emplace(outside, [this] { RequestStop(); });
     dispatcher_ = std::jthread([this] { Dispatch(); });
     return true;
@@ -87,9 +91,9 @@ bool ParallelRunner::StopRequested() const {
     return state_.stop.stop_requested();
 }
 
-std::vector<int> ParallelRunner::FailedTasks() const {
+std::vector<TaskOutcome> ParallelRunner::Outcomes() const {
     std::lock_guard lock(mutex_);
-    return failedTasks_;
+    return outcomes_;
 }
 
 BatchStep ParallelRunner::Wait() {
@@ -137,15 +141,17 @@ void ParallelRunner::Dispatch() {
             joinEnded(lock);
             if (failedToStart_ || StopRequested()) break;
         }
-        const TaskAdmission admission = admit_ ? admit_(next) : TaskAdmission::kConvert;
-        if (admission == TaskAdmission::kStop || StopRequested()) {
+        TaskAdmission admission = admit_ ? admit_(next) : TaskAdmission::Convert();
+        if (admission.verdict == TaskAdmission::Verdict::kStop || StopRequested()) {
             stopped = true;
             break;
         }
-        if (admission == TaskAdmission::kSkip) {
+        if (admission.verdict == TaskAdmission::Verdict::kReject) {
             {
                 std::lock_guard lock(mutex_);
-                shares_[static_cast<std::size_t>(next - 1)].state = TaskShare::State::kSkipped;
+                const auto index = static_cast<std::size_t>(next - 1);
+                shares_[index].state = TaskShare::State::kSkipped;
+                outcomes_[index] = RejectedOutcome(next, std::move(admission.reason));
             }
             Publish();
             continue;
@@ -168,7 +174,6 @@ void ParallelRunner::Dispatch() {
                           [this] { return !endedThreads_.empty(); });
         joinEnded(lock);
     }
-    std::sort(failedTasks_.begin(), failedTasks_.end());
     if (failedToStart_) {
         step_ = BatchStep::kFailedToStart;
     } else if (anyStopped_ || stopped || next <= count) {
@@ -250,6 +255,8 @@ void ParallelRunner::OnProgress(int number, const std::optional<ProgressFigures>
 
 void ParallelRunner::OnEnded(int number, const TaskResult& result) {
     std::lock_guard publishing(publishMutex_);
+    // The record is this worker's to read until it has ended.
+    const TaskOutcome outcome = ClassifyOutcome(plan_, number, result);
     RunningTask task;
     BatchFigures figures;
     {
@@ -261,22 +268,12 @@ void ParallelRunner::OnEnded(int number, const TaskResult& result) {
         }
         task = running_[number];
         running_.erase(number);
-        switch (result.status) {
-            case TaskStatus::kFailedToStart:
-                failedToStart_ = true;
-                break;
-            case TaskStatus::kStopped:
-                anyStopped_ = true;
-                break;
-            case TaskStatus::kEncoderFailed:
-                failedTasks_.push_back(number);
-                break;
-            case TaskStatus::kDone:
-                break;
-        }
+        if (result.status == TaskStatus::kFailedToStart) failedToStart_ = true;
+        if (result.status == TaskStatus::kStopped) anyStopped_ = true;
+        outcomes_[static_cast<std::size_t>(number - 1)] = outcome;
         figures = FiguresLocked();
     }
-    observer_.TaskEnded(task, result);
+    observer_.TaskEnded(task, outcome);
     observer_.BatchChanged(figures);
     std::lock_guard lock(mutex_);
     endedThreads_.push_back(number);

@@ -13,27 +13,36 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "converter/engine/batch/batch_figures.h"
 #include "converter/engine/batch/batch_state.h"
 #include "converter/engine/batch/conversion_plan.h"
-#include "converter/engine/task/task_result.h"
+#include "converter/engine/batch/task_outcome.h"
 
 namespace engine {
 
 // How a batch ended.
 enum class BatchStep {
-    kCompleted,      // every task ran; FailedTasks() names those that failed
+    kCompleted,      // every task ran; Outcomes() tells what became of each
     kFailedToStart,  // a task ended kFailedToStart: the encoder cannot run; the batch ends
     kStopped,        // the user stopped the batch; the stopped tasks' outputs are already deleted
 };
 
 // What becomes of a task before it starts.
-enum class TaskAdmission {
-    kConvert,  // start it
-    kSkip,     // leave it out of the batch (it no longer counts)
-    kStop,     // start nothing more; the batch ends as stopped
+struct TaskAdmission {
+    enum class Verdict {
+        kConvert,  // start it
+        kReject,   // leave it out of the batch (it no longer counts): its outcome is kRejected
+        kStop,     // start nothing more; the batch ends as stopped
+    };
+    Verdict verdict = Verdict::kConvert;
+    std::string reason;  // kReject: why, in the front end's words
+
+    static TaskAdmission Convert() { return {}; }
+    static TaskAdmission Reject(std::string why) { return {Verdict::kReject, std::move(why)}; }
+    static TaskAdmission Stop() { return {Verdict::kStop, {}}; }
 };
 
 // Told what happens in the batch. Every call but NoStreamNotice is made one at
@@ -48,13 +57,14 @@ public:
     // worker thread of that task.
     virtual void TaskStarted(const RunningTask& task) = 0;
 
-    // The task has ended; the figures passed right after no longer list it.
-    // From the worker thread of that task, after the encoder has ended.
-    virtual void TaskEnded(const RunningTask& task, const TaskResult& result) = 0;
+    // The task has ended, with `outcome` (as Outcomes() will list it); the
+    // figures passed right after no longer list it. From the worker thread of
+    // that task, after the encoder has ended.
+    virtual void TaskEnded(const RunningTask& task, const TaskOutcome& outcome) = 0;
 
     // Something in the batch moved: a task started, progressed or ended, or a
-    // task was skipped. From a worker thread, or from the runner's own
-    // dispatching thread for a skip.
+    // task was rejected. From a worker thread, or from the runner's own
+    // dispatching thread for a rejection.
     virtual void BatchChanged(const BatchFigures& figures) = 0;
 
     // The encoder of task `number` found no stream to convert (see
@@ -94,9 +104,9 @@ public:
     void RequestStop();
     bool StopRequested() const;
 
-    // The 1-based numbers of the tasks that ended kEncoderFailed, in list order
-    // once the batch has finished.
-    std::vector<int> FailedTasks() const;
+    // What became of every task of the plan, in list order: complete once the
+    // batch has finished (tasks that did not start are kNotStarted).
+    std::vector<TaskOutcome> Outcomes() const;
 
     // Waits until the batch has finished and returns how it ended (kCompleted
     // also for a batch that never started).
@@ -133,7 +143,7 @@ private:
     std::map<int, RunningTask> running_;   // by number
     std::vector<int> endedThreads_;        // workers to join
     std::map<int, std::jthread> workers_;  // by number
-    std::vector<int> failedTasks_;
+    std::vector<TaskOutcome> outcomes_;    // one per task of the plan
     bool failedToStart_ = false;
     bool anyStopped_ = false;
     int startedCount_ = 0;

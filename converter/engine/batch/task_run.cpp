@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "converter/engine/batch/task_command.h"
 #include "converter/engine/batch/task_progress.h"
@@ -100,12 +101,18 @@ TaskRun::~TaskRun() {
     state_.outputNames.Release(number_);
 }
 
-bool TaskRun::Fail(TaskStatus status, const std::string& cause) {
+bool TaskRun::Fail(TaskStatus status, FailureCause cause, CauseDetail detail) {
     result_.status = status;
-    result_.cause = cause;
-    Log(cause);
+    SetCause(cause, std::move(detail));
     ended_ = true;
     return false;
+}
+
+// The cause of a failure, and its log line.
+void TaskRun::SetCause(FailureCause cause, CauseDetail detail) {
+    result_.cause = cause;
+    result_.causeDetail = std::move(detail);
+    Log(CauseLogLine(result_.cause, result_.causeDetail));
 }
 
 void TaskRun::Label() const {
@@ -143,7 +150,7 @@ bool TaskRun::PlanOutput() {
         ClaimName();  // names the output for the label
         Label();
         result_.inputError = kProbeNotRegularFile;
-        return Fail(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
+        return Fail(TaskStatus::kEncoderFailed, FailureCause::kNotRegularFile);
     }
     return true;
 }
@@ -171,12 +178,13 @@ bool TaskRun::MeasureLoudness() {
 }
 
 bool TaskRun::PrepareCommand() {
+    FolderError folderError;
     std::string createError;
     if (IsAudioProfile(plan_.profile)) {
         // Beside the output's name, in a folder below the output folder when
         // the naming asks for one.
         const std::string folder = PrepareOutputFolder(OutputFolderPath(plan_), target_,
-                                                       state_.cleanedFolders, &createError);
+                                                       state_.cleanedFolders, &folderError);
         if (!folder.empty()) {
             unfinished_ = CreateUnfinishedFile(folder, task_.title,
                                                EncoderOutputExtension(plan_.profile), &createError);
@@ -193,11 +201,16 @@ bool TaskRun::PrepareCommand() {
     Label();
     if (command_.text.empty()) {
         // Only audio profiles give a command: there is nothing to run and no output.
-        return Fail(TaskStatus::kEncoderFailed, std::string(kCauseNotAudioProfile));
+        return Fail(TaskStatus::kEncoderFailed, FailureCause::kNotAudioProfile);
+    }
+    if (!folderError.folder.empty()) {
+        return Fail(
+            TaskStatus::kEncoderFailed, FailureCause::kCannotCreateFolder,
+            {.signal = 0, .path = folderError.folder, .systemError = folderError.systemError});
     }
     if (unfinished.empty()) {
-        return Fail(TaskStatus::kEncoderFailed,
-                    "cannot create a file in the output folder: " + createError);
+        return Fail(TaskStatus::kEncoderFailed, FailureCause::kOutputFolderRefused,
+                    {.signal = 0, .path = {}, .systemError = createError});
     }
     return true;
 }
@@ -225,8 +238,8 @@ void TaskRun::RunEncoder() {
         const EncoderEnd end = engine::RunEncoder(run);
         if (end.kind == EncoderEndKind::kNotStarted) {
             Log(command_.text);
-            Fail(TaskStatus::kFailedToStart, "the encoder cannot be started (" + command_.program +
-                                                 ": " + end.startError + ")");
+            Fail(TaskStatus::kFailedToStart, FailureCause::kEncoderCannotStart,
+                 {.signal = 0, .path = command_.program, .systemError = end.startError});
             return;
         }
         stopped_ = end.kind == EncoderEndKind::kStopped;
@@ -248,16 +261,16 @@ void TaskRun::RunEncoder() {
 }
 
 // Why an encoder run that failed ended, when it was not the encoder's own
-// doing; empty when the encoder's own words are all there is.
+// doing; kNone when the encoder's own words are all there is.
 // `sourceWasThere`: the source existed when the encoder started (a file that
 // never existed is the encoder's own "no such file" rejection).
-std::string TaskRun::OutsideCause(int signal, bool sourceWasThere) const {
-    if (signal != 0) return std::string(kCauseSignal) + std::to_string(signal);
-    if (!IsFolder(OutputFolderPath(plan_))) return std::string(kCauseOutputFolderGone);
+FailureCause TaskRun::OutsideCause(int signal, bool sourceWasThere) const {
+    if (signal != 0) return FailureCause::kEncoderKilled;
+    if (!IsFolder(OutputFolderPath(plan_))) return FailureCause::kOutputFolderGone;
     if (sourceWasThere && !platform::PathExists(task_.sourcePath)) {
-        return std::string(kCauseSourceGone);
+        return FailureCause::kSourceGone;
     }
-    return {};
+    return FailureCause::kNone;
 }
 
 void TaskRun::CheckResult() {
@@ -282,10 +295,10 @@ void TaskRun::CheckResult() {
     }
     result_.status = TaskStatus::kEncoderFailed;
     // What happened around the encoder says more than its last statistics.
-    result_.cause = OutsideCause(termSignal_, sourceWasThere_);
-    if (!result_.cause.empty()) {
+    if (const FailureCause cause = OutsideCause(termSignal_, sourceWasThere_);
+        cause != FailureCause::kNone) {
         result_.inputError.clear();
-        Log(result_.cause);
+        SetCause(cause, {.signal = termSignal_, .path = {}, .systemError = {}});
     }
     Log("Encoder failed: exit code = " + std::to_string(exitCode_) + ", " +
         result_.lastEncoderLine);
@@ -307,12 +320,13 @@ void TaskRun::Publish() {
         result_.status = TaskStatus::kEncoderFailed;
         // The encoder had what it needed: a source gone since then is no
         // reason why the file could not get its name.
-        result_.cause = OutsideCause(0, false);
-        if (result_.cause.empty()) {
-            result_.cause = "cannot give the converted file its name " + task_.outputPath + ": " +
-                            published.error;
+        const FailureCause cause = OutsideCause(0, false);
+        if (cause != FailureCause::kNone) {
+            SetCause(cause, {});
+        } else {
+            SetCause(FailureCause::kCannotNameOutput,
+                     {.signal = 0, .path = task_.outputPath, .systemError = published.error});
         }
-        Log(result_.cause);
         return;
     }
     task_.outputPath = published.path;
@@ -333,8 +347,11 @@ void TaskRun::NoteEndedEarly() {
     if (!FallsShort(*written, expected)) return;
     result_.writtenSeconds = *written;
     result_.expectedSeconds = expected;
-    Log("The output " + EndedEarlyText(result_) +
-        ": the input ended before the length it announced");
+    auto clock = [](double seconds) {
+        return FormatClock(static_cast<uint32_t>(std::clamp(seconds, 0.0, 4e6) * 1000));
+    };
+    Log("The output ended early (" + clock(*written) + " of " + clock(expected) +
+        "): the input ended before the length it announced");
 }
 
 TaskResult TaskRun::Finish() {

@@ -52,11 +52,12 @@ public:
     TaskResult Finish();
 
 private:
-    bool Fail(TaskStatus status, const std::string& cause);
+    bool Fail(TaskStatus status, FailureCause cause, CauseDetail detail = {});
     void Label() const;
     void ClaimName();
     void RemoveUnfinished() const;
-    std::string OutsideCause(int signal, bool sourceWasThere) const;
+    FailureCause OutsideCause(int signal, bool sourceWasThere) const;
+    void SetCause(FailureCause cause, CauseDetail detail);
     void NoteEndedEarly();
 
     const ConversionPlan& plan_;

@@ -16,7 +16,7 @@ std::string FolderWithSlash(std::string folder) {
 }
 
 std::string PrepareOutputFolder(const std::string& top, const std::string& target,
-                                CleanedFolders& cleaned, std::string* error) {
+                                CleanedFolders& cleaned, FolderError* error) {
     const std::size_t lastSlash = target.rfind('/');
     if (lastSlash == std::string::npos) return top;
     const std::string folder = target.substr(0, lastSlash + 1);
@@ -27,13 +27,13 @@ std::string PrepareOutputFolder(const std::string& top, const std::string& targe
          at = folder.find('/', at + 1)) {
         const std::string level = folder.substr(0, at);
         made = mkdir(level.c_str(), 0777) == 0;
-        if (made || errno == EEXIST) {
+        int refusal = errno;
+        if (made || refusal == EEXIST) {
             struct stat info;
             if (stat(level.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-            if (error) *error = "cannot create the folder " + level + ": a file has that name";
-            return {};
+            refusal = EEXIST;  // a file has that name
         }
-        if (error) *error = "cannot create the folder " + level + ": " + std::strerror(errno);
+        if (error) *error = {level, std::strerror(refusal)};
         return {};
     }
     // Looked through once a batch; a folder made just now holds nothing to remove.

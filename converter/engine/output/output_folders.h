@@ -19,10 +19,15 @@ std::string FolderWithSlash(std::string folder);
 // output folder `top` (ending in '/'); its missing folders below `top` are
 // created (never `top` itself). Unfinished files that ended runs left there
 // are removed as at the start of a batch, the first time the batch uses the
-// folder (`cleaned` remembers). Empty, with the reason in `error`, when a
-// folder cannot be created (a file stands in the way, no permission).
+// folder (`cleaned` remembers). Empty, with the folder and the reason in
+// `error`, when a folder cannot be created (a file stands in the way, no
+// permission).
+struct FolderError {
+    std::string folder;       // the folder that cannot be created
+    std::string systemError;  // as strerror gives it
+};
 std::string PrepareOutputFolder(const std::string& top, const std::string& target,
-                                CleanedFolders& cleaned, std::string* error);
+                                CleanedFolders& cleaned, FolderError* error);
 
 // The task is to be skipped: the naming skips existing outputs and something
 // exists under the output name `target` (before any "(n)").

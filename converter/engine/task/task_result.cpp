@@ -1,23 +1,44 @@
 #include "converter/engine/task/task_result.h"
 
 #include <algorithm>
-#include <cstdint>
-
-#include "converter/engine/text/clock_text.h"
 
 namespace engine {
 
-bool FallsShort(double written, double expected) {
-    return expected - written > std::max(1.0, expected / 100);
+bool IsOutsideCause(FailureCause cause) {
+    return cause == FailureCause::kEncoderKilled || cause == FailureCause::kOutputFolderGone ||
+           cause == FailureCause::kSourceGone;
 }
 
-std::string EndedEarlyText(const TaskResult& result) {
-    if (!result.EndedEarly()) return {};
-    auto clock = [](double seconds) {
-        return FormatClock(static_cast<uint32_t>(std::clamp(seconds, 0.0, 4e6) * 1000));
-    };
-    return "ended early (" + clock(result.writtenSeconds) + " of " + clock(result.expectedSeconds) +
-           ")";
+std::string CauseLogLine(FailureCause cause, const CauseDetail& detail) {
+    switch (cause) {
+        case FailureCause::kNone:
+            return {};
+        case FailureCause::kEncoderCannotStart:
+            return "the encoder cannot be started (" + detail.path + ": " + detail.systemError +
+                   ")";
+        case FailureCause::kNotRegularFile:
+            return "not a regular file";
+        case FailureCause::kNotAudioProfile:
+            return "the profile is not an audio profile: nothing was converted";
+        case FailureCause::kCannotCreateFolder:
+            return "cannot create the folder " + detail.path + ": " + detail.systemError;
+        case FailureCause::kOutputFolderRefused:
+            return "cannot create a file in the output folder: " + detail.systemError;
+        case FailureCause::kEncoderKilled:
+            return "the encoder was stopped by signal " + std::to_string(detail.signal);
+        case FailureCause::kOutputFolderGone:
+            return "the output folder no longer exists";
+        case FailureCause::kSourceGone:
+            return "the source file no longer exists";
+        case FailureCause::kCannotNameOutput:
+            return "cannot give the converted file its name " + detail.path + ": " +
+                   detail.systemError;
+    }
+    return {};
+}
+
+bool FallsShort(double written, double expected) {
+    return expected - written > std::max(1.0, expected / 100);
 }
 
 }  // namespace engine

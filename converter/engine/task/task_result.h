@@ -4,12 +4,38 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "converter/engine/task/task_status.h"
 
 namespace engine {
+
+// Why a task gave no file, when the worker found it out itself. kNone when the
+// encoder's own report is all there is (its last lines, its exit code, an
+// unreadable input, no audio stream).
+enum class FailureCause {
+    kNone,
+    kEncoderCannotStart,   // the encoder program cannot be started (detail: path, systemError)
+    kNotRegularFile,       // the source is a FIFO, a device or a folder: nothing ran
+    kNotAudioProfile,      // the profile gives no command (its media type is not audio)
+    kCannotCreateFolder,   // a folder below the output folder (detail: path, systemError)
+    kOutputFolderRefused,  // no file can be created in the output folder (detail: systemError)
+    kEncoderKilled,        // a signal ended the encoder (detail: signal)
+    kOutputFolderGone,     // the output folder disappeared while the encoder ran
+    kSourceGone,           // the source disappeared while the encoder ran
+    kCannotNameOutput,     // the finished file cannot get its name (detail: path, systemError)
+};
+
+// What a cause is told with; each cause names the fields it sets.
+struct CauseDetail {
+    int signal = 0;
+    std::string path;         // the encoder program, the folder or the output's name
+    std::string systemError;  // the system's words, as strerror (or the process start) gives them
+};
+
+// True for what happened around a running encoder (a signal, the output
+// folder or the source gone): the encoder's last lines are only its details.
+bool IsOutsideCause(FailureCause cause);
 
 struct TaskResult {
     TaskStatus status = TaskStatus::kFailedToStart;
@@ -19,11 +45,9 @@ struct TaskResult {
     // error text before any duration, or the path is not a regular file): the
     // text the media probe gives for it ("Unknown format", ...); empty otherwise.
     std::string inputError;
-    // Why the task failed, in the user's words, when the worker found it out
-    // itself (no encoder, not an audio profile, not a regular file, the output
-    // folder refused the file, the encoder was killed by a signal, the output
-    // folder or the source disappeared); empty otherwise.
-    std::string cause;
+    // Why the task failed, when the worker found it out itself; kNone otherwise.
+    FailureCause cause = FailureCause::kNone;
+    CauseDetail causeDetail;
     // The batch skips existing outputs and the output's name was taken, before
     // the task started (nothing ran) or by another run while it converted (its
     // file was removed). The status is then kDone: a skip is no failure.
@@ -47,23 +71,9 @@ struct TaskResult {
 
 inline constexpr std::size_t kEncoderTailLines = 5;
 
-// The causes the worker finds around the encoder, as they stand in `cause`.
-inline constexpr std::string_view kCauseSignal = "the encoder was stopped by signal ";
-inline constexpr std::string_view kCauseOutputFolderGone = "the output folder no longer exists";
-inline constexpr std::string_view kCauseSourceGone = "the source file no longer exists";
-
-// True when `cause` is one of those: what happened, told as it stands.
-inline bool IsOutsideCause(std::string_view cause) {
-    return cause.starts_with(kCauseSignal) || cause == kCauseOutputFolderGone ||
-           cause == kCauseSourceGone;
-}
-
-// The cause of a task whose profile gives no command (its media type is not audio).
-inline constexpr std::string_view kCauseNotAudioProfile =
-    "the profile is not an audio profile: nothing was converted";
-
-// "ended early (00:00:51 of 00:05:00)" for a task that ended early; empty otherwise.
-std::string EndedEarlyText(const TaskResult& result);
+// The log's line on a cause the worker found (the user's words are the front
+// ends'); empty for kNone.
+std::string CauseLogLine(FailureCause cause, const CauseDetail& detail);
 
 // True when `written` seconds fall short of `expected` by more than a second
 // and by more than 1 % of it.

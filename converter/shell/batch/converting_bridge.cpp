@@ -26,8 +26,8 @@ void CConvertingBridge::TaskStarted(const engine::RunningTask& task) {
 }
 
 void CConvertingBridge::TaskEnded(const engine::RunningTask& task,
-                                  const engine::TaskResult& result) {
-    Post([this, task, result] { progress_->OnTaskEnded(task, result); });
+                                  const engine::TaskOutcome& outcome) {
+    Post([this, task, outcome] { progress_->OnTaskEnded(task, outcome); });
 }
 
 void CConvertingBridge::BatchChanged(const engine::BatchFigures& figures) {

@@ -17,7 +17,8 @@ class IBatchProgress {
 public:
     virtual ~IBatchProgress() = default;
     virtual void OnTaskStarted(const engine::RunningTask& task) = 0;
-    virtual void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) = 0;
+    virtual void OnTaskEnded(const engine::RunningTask& task,
+                             const engine::TaskOutcome& outcome) = 0;
     virtual void OnBatchChanged(const engine::BatchFigures& figures) = 0;
     // Task `number` has no sound to convert.
     virtual void OnNoStreamNotice(int number) = 0;
@@ -41,7 +42,7 @@ public:
     ~CConvertingBridge() override;
 
     void TaskStarted(const engine::RunningTask& task) override;
-    void TaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override;
+    void TaskEnded(const engine::RunningTask& task, const engine::TaskOutcome& outcome) override;
     void BatchChanged(const engine::BatchFigures& figures) override;
     void NoStreamNotice(int number) override;
     void BatchFinished(engine::BatchStep step) override;

@@ -15,9 +15,7 @@
 #include <algorithm>
 
 #include "converter/core/progress_text.h"
-#include "converter/engine/output/output_notes.h"
-#include "converter/engine/probe/media_probe.h"
-#include "converter/shell/batch/failure_words.h"
+#include "converter/shell/batch/end_message.h"
 #include "converter/shell/batch/shutdown_countdown_dlg.h"
 #include "converter/shell/dialogs/open_or_say.h"
 #include "converter/shell/dialogs/shell_message.h"
@@ -27,8 +25,6 @@
 namespace {
 
 constexpr int kStartDelayMs = 500;
-// The completion message names at most this many skipped files; all are in its details.
-constexpr int kSkippedNamesShown = 8;
 constexpr int kWindowWidth = 470;
 constexpr int kContentWidth = kWindowWidth - 40;
 // A line whose task has ended, and the note about files without sound: their
@@ -39,28 +35,6 @@ const QString kNoticeSheet = QStringLiteral(
     " border-radius: 4px; padding: 4px 6px; }");
 // Files without sound named in the window; the rest are counted.
 constexpr int kNoticeLines = 3;
-
-QString FileNameOf(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-// The failed files' full paths with their causes and, under each, the
-// encoder's own words, for the message's details.
-QString FailedPaths(const std::vector<FailedTask>& failed) {
-    QStringList paths;
-    for (const FailedTask& task : failed) {
-        paths << task.sourcePath + QStringLiteral(": ") + task.cause;
-        if (!task.details.isEmpty()) paths << QStringLiteral("    ") + task.details;
-    }
-    return paths.join(QLatin1Char('\n'));
-}
-
-// A long name loses its middle, so that a message stays as wide as a message.
-QString ShortName(const QString& name) {
-    constexpr int kMost = 64;
-    if (name.size() <= kMost) return name;
-    return name.left(kMost / 2 - 1) + QStringLiteral("\u2026") + name.right(kMost / 2 - 1);
-}
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -358,59 +332,32 @@ void CConvertingDlg::OnNoStreamNotice(int number) {
 }
 
 void CConvertingDlg::OnTaskEnded(const engine::RunningTask& task,
-                                 const engine::TaskResult& result) {
-    const engine::CMediaRecord* record = plan_.tasks[static_cast<std::size_t>(task.number - 1)];
-    if (result.status == engine::TaskStatus::kDone && result.skipped) {
-        // Its output existed: nothing was converted, and the message names it.
-        skippedByNumber_.push_back({task.number, FromUtf8(record->sourcePath)});
-    } else if (result.status == engine::TaskStatus::kDone) {
-        ++converted_;
-        // Its line may have been freed by newer figures already: it still shows it.
-        TaskLine* line = LineShowing(task.number);
-        if (TaskLineCount() == 1 && task.number == shownTask_) {
-            FileDone();
-        } else if (line != nullptr) {
-            line->bar->setValue(100);
-        }
-        // The name the file got in the end (another "(n)" when its name was
-        // taken meanwhile).
-        if (line != nullptr && !record->outputPath.empty()) {
-            SetLineLabel(*line, Labelled(engine::TaskActivity::kConverting,
-                                         FileNameOf(FromUtf8(record->outputPath))));
-        }
-        if (const int32_t seconds = engine::OverlongRingtoneSeconds(plan_.profile, *record)) {
-            notesByNumber_.push_back(
-                {task.number, UiText("MsgBox", "RingtoneTooLong")
-                                  .arg(FileNameOf(FromUtf8(record->outputPath)))
-                                  .arg(seconds)});
-        }
-        if (result.EndedEarly()) {
-            endedEarlyByNumber_.push_back(
-                {task.number,
-                 {FromUtf8(record->sourcePath), FromUtf8(engine::EndedEarlyText(result)), {}}});
-        }
-    } else if (result.status == engine::TaskStatus::kEncoderFailed) {
-        failedByNumber_.push_back(
-            {task.number,
-             {FromUtf8(record->sourcePath), FailureWords(result), FailureDetails(result)}});
+                                 const engine::TaskOutcome& outcome) {
+    // The end message is drawn from the runner's outcome list once the batch
+    // has ended; here only the lines follow a converted file.
+    if (!outcome.Converted()) return;
+    // Its line may have been freed by newer figures already: it still shows it.
+    TaskLine* line = LineShowing(task.number);
+    if (TaskLineCount() == 1 && task.number == shownTask_) {
+        FileDone();
+    } else if (line != nullptr) {
+        line->bar->setValue(100);
+    }
+    // The name the file got in the end (another "(n)" when its name was
+    // taken meanwhile).
+    if (line != nullptr && !outcome.outputPath.empty()) {
+        SetLineLabel(*line, Labelled(engine::TaskActivity::kConverting,
+                                     FileNameOf(FromUtf8(outcome.outputPath))));
     }
 }
 
 void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
-    if (runner_ != nullptr) runner_->Wait();  // every worker has ended: this returns at once
+    if (runner_ != nullptr) {
+        runner_->Wait();  // every worker has ended: this returns at once
+        outcomes_ = runner_->Outcomes();
+    }
     ended_ = true;
     if (destroying_) return;
-    std::sort(failedByNumber_.begin(), failedByNumber_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    failures_.clear();
-    for (const auto& entry : failedByNumber_) failures_.push_back(entry.second);
-    std::sort(skippedByNumber_.begin(), skippedByNumber_.end());
-    skipped_.clear();
-    for (const auto& entry : skippedByNumber_) skipped_ << entry.second;
-    std::sort(endedEarlyByNumber_.begin(), endedEarlyByNumber_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    endedEarly_.clear();
-    for (const auto& entry : endedEarlyByNumber_) endedEarly_.push_back(entry.second);
     if (confirming_) {
         // The stop question is still open: its answer no longer matters.
         finishPending_ = true;
@@ -440,59 +387,15 @@ void CConvertingDlg::OnBatchFinished(engine::BatchStep step) {
 void CConvertingDlg::CompleteBatch() {
     batchBar_->setValue(100);
     emit batchPercentChanged(100);
-    const int count = static_cast<int>(plan_.tasks.size());
-    QString text = failures_.empty() ? UiText("MsgBox", "ConvertFinished")
-                                     : CompletionText(converted_, count, failures_);
-    QString details = failures_.empty() ? QString() : FailedPaths(failures_);
-    if (!skipped_.isEmpty()) {
-        text += QStringLiteral("\n\n") + SkippedText(count, skipped_);
-        if (!details.isEmpty()) details += QLatin1Char('\n');
-        details += skipped_.join(QLatin1Char('\n'));
-    }
-    std::sort(notesByNumber_.begin(), notesByNumber_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& note : notesByNumber_) text += QStringLiteral("\n\n") + note.second;
-    text += EndedEarlyText(endedEarly_);
-    emit batchEnded(text);
+    const EndMessage message = CompletedBatchMessage(outcomes_, plan_.tasks);
+    emit batchEnded(message.text);
     if (turnOff_->isChecked() && CShutdownCountdownDlg::Confirm(countdownSeconds_, this)) {
         platform::CurrentDesktop().RequestPowerOff();  // a refused request changes nothing
     }
-    ShowMessage(this, {MessageIcon::None, QStringLiteral("Information"), text, details});
+    ShowMessage(this,
+                {MessageIcon::None, QStringLiteral("Information"), message.text, message.details});
     if (openFolder_->isChecked()) OpenOrSay(this, plan_.outputFolder);
     Finish();
-}
-
-QString CConvertingDlg::CompletionText(int converted, int count,
-                                       const std::vector<FailedTask>& failed) {
-    QString text = UiText("MsgBox", "ConvertFinishedFailures").arg(converted).arg(count);
-    for (const FailedTask& task : failed) {
-        text += QStringLiteral("\n\u2022 ") + ShortName(FileNameOf(task.sourcePath)) +
-                QStringLiteral(": ") + task.cause;
-    }
-    return text;
-}
-
-QString CConvertingDlg::SkippedText(int count, const QStringList& skippedPaths) {
-    QString text = UiText("MsgBox", "SkippedExisting").arg(skippedPaths.size()).arg(count);
-    QStringList names;
-    for (const QString& path : skippedPaths) names << QStringLiteral("\u2022 ") + FileNameOf(path);
-    for (const QString& line : FirstLinesAndMore(names, kSkippedNamesShown))
-        text += QStringLiteral("\n") + line;
-    return text;
-}
-
-QString CConvertingDlg::EndedEarlyText(const std::vector<FailedTask>& endedEarly) {
-    if (endedEarly.empty()) return {};
-    QString text = QStringLiteral("\n\n") + UiText("MsgBox", "ConvertEndedEarly");
-    for (const FailedTask& task : endedEarly) {
-        text += QStringLiteral("\n\u2022 ") + FileNameOf(task.sourcePath) + QStringLiteral(": ") +
-                task.cause;
-    }
-    return text;
-}
-
-QString CConvertingDlg::FailureCause(const engine::TaskResult& result) {
-    return FailureWords(result);
 }
 
 void CConvertingDlg::RequestStop() {

@@ -25,13 +25,6 @@ class QPushButton;
 int NextFileBarPosition(int bar, int filePercent);
 int NextBatchBarPosition(int bar, int batchPercent);
 
-// A task that ended without a converted file, as the completion message names it.
-struct FailedTask {
-    QString sourcePath;
-    QString cause;    // in the selected language
-    QString details;  // the encoder's own words, for the message's details; may be empty
-};
-
 // The modal window that runs one batch: it starts the conversion 500 ms after
 // it opens, shows the running task (counter, file label, elapsed and remaining
 // time, file and batch bars), lets the user stop, and at the end reports the
@@ -93,24 +86,11 @@ public:
     // selected language); empty while the task has named no file yet.
     static QString LabelText(const std::optional<engine::TaskLabel>& label);
 
-    // The tasks that failed so far, in list order once the batch has ended.
-    const std::vector<FailedTask>& Failures() const { return failures_; }
-    // The tasks skipped because their output existed, in list order once the
-    // batch has ended (source paths).
-    const QStringList& Skipped() const { return skipped_; }
+    // What became of each task, in list order, once the batch has ended (the
+    // end message is drawn from it); empty before.
+    const std::vector<engine::TaskOutcome>& Outcomes() const { return outcomes_; }
     // True once every worker has ended.
     bool BatchHasEnded() const { return ended_; }
-
-    // The completion message's text for `converted` of `count` tasks and the failures.
-    static QString CompletionText(int converted, int count, const std::vector<FailedTask>& failed);
-    // The completion message's lines on skipped tasks: how many of `count`, and
-    // their names (the first few).
-    static QString SkippedText(int count, const QStringList& skippedPaths);
-    // The cause of a failed task in the selected language (see failure_words.h).
-    static QString FailureCause(const engine::TaskResult& result);
-    // The part of the end message that names the files that ended early
-    // ("ended early (00:00:51 of 00:05:00)" each); empty when none did.
-    static QString EndedEarlyText(const std::vector<FailedTask>& endedEarly);
 
 signals:
     // The batch percentage shown by the batch bar changed.
@@ -152,7 +132,7 @@ private:
     void OnTaskStarted(const engine::RunningTask& task) override;
     void OnNoStreamNotice(int number) override;
     void OnBatchChanged(const engine::BatchFigures& figures) override;
-    void OnTaskEnded(const engine::RunningTask& task, const engine::TaskResult& result) override;
+    void OnTaskEnded(const engine::RunningTask& task, const engine::TaskOutcome& outcome) override;
     void OnBatchFinished(engine::BatchStep step) override;
     void CompleteBatch();
     // Reads the open-folder box back and ends the window.
@@ -165,18 +145,7 @@ private:
     int countdownSeconds_ = 60;
     std::unique_ptr<CConvertingBridge> bridge_;
     std::unique_ptr<engine::ParallelRunner> runner_;
-    std::vector<std::pair<int, FailedTask>> failedByNumber_;
-    std::vector<FailedTask> failures_;
-    std::vector<std::pair<int, QString>> skippedByNumber_;
-    QStringList skipped_;
-    // Notes on converted files that are not failures (a ringtone longer than
-    // phones take), by task number.
-    std::vector<std::pair<int, QString>> notesByNumber_;
-    // Converted tasks whose input ended before its announced length (the
-    // text in `cause`), by task number until the end.
-    std::vector<std::pair<int, FailedTask>> endedEarlyByNumber_;
-    std::vector<FailedTask> endedEarly_;
-    int converted_ = 0;
+    std::vector<engine::TaskOutcome> outcomes_;
     int shownTask_ = 0;
     bool started_ = false;
     bool ended_ = false;
