@@ -15,14 +15,14 @@ constexpr const char* kProgram = "quillon-convert: ";
 
 std::string TaskLine(int number, int count, const CliTask& task, uint32_t elapsedMs) {
     std::string line = "[" + std::to_string(number) + "/" + std::to_string(count) + "] ";
-    const std::string source = Printable(task.sourcePath);
+    const std::string source = Printable(task.record.sourcePath);
     switch (task.state) {
         case CliTask::State::kConverted:
-            line += "converted: " + source + " -> " + Printable(task.outputPath);
+            line += "converted: " + source + " -> " + Printable(task.record.outputPath);
             if (!task.endedEarly.empty()) line += ", " + task.endedEarly;
             break;
         case CliTask::State::kSkipped:
-            line += "skipped: " + source + " (exists: " + Printable(task.outputPath) + ")";
+            line += "skipped: " + source + " (exists: " + Printable(task.record.outputPath) + ")";
             break;
         case CliTask::State::kFailed:
             line += "failed: " + source + (task.detail.empty() ? "" : ": " + task.detail);
@@ -65,9 +65,9 @@ std::string Counter(const char* name, int number, int count) {
 // thread); the view locks for itself.
 class SessionObserver : public engine::ParallelRunObserver {
 public:
-    SessionObserver(const engine::ConversionJob& job, const SessionSettings& settings,
+    SessionObserver(const std::vector<CliTask*>& tasks, const SessionSettings& settings,
                     ProgressView& view, std::FILE* lines)
-        : job_(job), settings_(settings), view_(view), lines_(lines) {}
+        : tasks_(tasks), settings_(settings), view_(view), lines_(lines) {}
 
     void TaskStarted(const engine::RunningTask& task) override {
         startMs_[task.number] = engine::NowMs();
@@ -90,13 +90,13 @@ public:
                 cliTask.detail = FailureDetail(result);
                 break;
         }
-        if (result.status == engine::TaskStatus::kEncoderFailed && !result.inputError.empty() &&
+        if (result.status == engine::TaskStatus::kEncoderFailed && result.inputError &&
             settings_.inputRejected) {
             // What a probe would have said: the file is rejected, not failed.
             cliTask.state = CliTask::State::kRejected;
-            cliTask.detail = settings_.inputRejected(cliTask, result.inputError);
-            view_.PrintLine(stderr,
-                            kProgram + Printable(cliTask.sourcePath) + ": " + cliTask.detail);
+            cliTask.detail = settings_.inputRejected(cliTask, *result.inputError);
+            view_.PrintLine(
+                stderr, kProgram + Printable(cliTask.record.sourcePath) + ": " + cliTask.detail);
             WriteJson(cliTask, task.number);
             return;
         }
@@ -135,7 +135,8 @@ public:
     }
 
     void NoStreamNotice(int number, const std::string& text, const std::string&) override {
-        view_.PrintLine(stderr, kProgram + Printable(TaskAt(number).sourcePath) + ": " + text);
+        view_.PrintLine(stderr,
+                        kProgram + Printable(TaskAt(number).record.sourcePath) + ": " + text);
     }
 
     void BatchFinished(engine::BatchStep) override {}
@@ -147,12 +148,10 @@ private:
         WriteJsonLine(*settings_.json, task, seconds);
     }
 
-    // The job holds the command line's CliTask objects only.
-    CliTask& TaskAt(int number) const {
-        return *static_cast<CliTask*>(job_.tasks[static_cast<std::size_t>(number - 1)]);
-    }
+    // The job holds the records of these tasks, in the same order.
+    CliTask& TaskAt(int number) const { return *tasks_[static_cast<std::size_t>(number - 1)]; }
 
-    const engine::ConversionJob& job_;
+    const std::vector<CliTask*>& tasks_;
     const SessionSettings& settings_;
     ProgressView& view_;
     std::FILE* const lines_;
@@ -167,20 +166,23 @@ void WriteJsonLine(JsonLineWriter& json, const CliTask& task, double seconds) {
     switch (task.state) {
         case CliTask::State::kConverted:
             // A file that ended early was converted; the reason says so.
-            json.Write(task.sourcePath, task.outputPath, "converted", task.endedEarly, seconds);
+            json.Write(task.record.sourcePath, task.record.outputPath, "converted", task.endedEarly,
+                       seconds);
             break;
         case CliTask::State::kSkipped:
-            json.Write(task.sourcePath, task.outputPath, "skipped", "the output exists", seconds);
+            json.Write(task.record.sourcePath, task.record.outputPath, "skipped",
+                       "the output exists", seconds);
             break;
         case CliTask::State::kStopped:
-            json.Write(task.sourcePath, "", "failed", "stopped", seconds);
+            json.Write(task.record.sourcePath, "", "failed", "stopped", seconds);
             break;
         case CliTask::State::kFailed:
         case CliTask::State::kRejected:
-            json.Write(task.sourcePath, "", "failed", task.detail, seconds);
+            json.Write(task.record.sourcePath, "", "failed", task.detail, seconds);
             break;
         case CliTask::State::kNotStarted:
-            json.Write(task.sourcePath, "", "failed", "not converted: the run was stopped", 0);
+            json.Write(task.record.sourcePath, "", "failed", "not converted: the run was stopped",
+                       0);
             break;
     }
 }
@@ -189,7 +191,10 @@ engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::Co
                                   const std::string& outputFolder, const ProfileRecord& profile,
                                   const SessionSettings& settings, ProgressView& view,
                                   std::FILE* lines) {
-    engine::FillConversionJob(job, {tasks.begin(), tasks.end()}, outputFolder, profile, false);
+    std::vector<engine::CMediaRecord*> records;
+    records.reserve(tasks.size());
+    for (CliTask* task : tasks) records.push_back(&task->record);
+    engine::FillConversionJob(job, std::move(records), outputFolder, profile, false);
     job.naming = settings.naming;
     job.keepCover = settings.keepCover;
     if (settings.interrupted()) return engine::BatchStep::kStopped;
@@ -197,7 +202,7 @@ engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::Co
     auto admit = [&](int number) {
         if (settings.interrupted()) return engine::TaskAdmission::kStop;
         if (!settings.admit) return engine::TaskAdmission::kConvert;
-        switch (settings.admit(*static_cast<CliTask*>(job.tasks[number - 1]))) {
+        switch (settings.admit(*tasks[static_cast<std::size_t>(number - 1)])) {
             case Admission::kAdmitted:
                 return settings.interrupted() ? engine::TaskAdmission::kStop
                                               : engine::TaskAdmission::kConvert;
@@ -209,7 +214,7 @@ engine::BatchStep RunBatchSession(const std::vector<CliTask*>& tasks, engine::Co
         return engine::TaskAdmission::kStop;
     };
 
-    SessionObserver observer(job, settings, view, lines);
+    SessionObserver observer(tasks, settings, view, lines);
     engine::ParallelRunner runner(job, observer);
     if (!runner.Start(settings.jobs, admit)) return engine::BatchStep::kCompleted;
     // A stop that came while the batch began (Start clears the flag).

@@ -10,19 +10,21 @@
 #include "cli/progress_view.h"
 #include "converter/engine/batch/batch_road.h"
 #include "converter/engine/batch/conversion_job.h"
+#include "converter/engine/probe/media_probe.h"
 #include "converter/engine/task/media_record.h"
 
 namespace cli {
 
 // One file of the command line as a task, with what became of it.
 // Threads: the main thread fills and reads it; during its conversion the worker
-// writes outputPath (as for any task record).
-struct CliTask : engine::CMediaRecord {
+// writes record.outputPath (as for any task record).
+struct CliTask {
     enum class State { kNotStarted, kRejected, kConverted, kSkipped, kFailed, kStopped };
 
     CliTask(const std::string& path, std::size_t position)
-        : engine::CMediaRecord(path, ""), fileIndex(position) {}
+        : record(path, ""), fileIndex(position) {}
 
+    engine::CMediaRecord record;  // what the engine converts
     const std::size_t fileIndex;  // its place among the command line's files
     State state = State::kNotStarted;
     std::string detail;  // why it was rejected or failed
@@ -40,7 +42,7 @@ enum class Admission { kAdmitted, kRejected, kUnknown };
 // kUnknown when the probe did not happen because of a stop); rejected tasks
 // leave the batch. A task whose encoder could not read its input (the
 // conversion's own report said so) is rejected too, with the reason
-// `inputRejected` gives for that report text. The job is filled with the tasks,
+// `inputRejected` gives for that report's verdict. The job is filled with the tasks,
 // `outputFolder`, `profile` and the naming. The view shows the progress; in
 // plain mode one line per finished task goes to `lines`; with a JSON writer
 // each ended task is written there too (a skipped one as "skipped"). `interrupted` tells whether a
@@ -49,7 +51,7 @@ struct SessionSettings {
     int jobs = 1;
     bool keepCover = true;  // carry the sources' cover pictures into outputs that hold one
     std::function<Admission(CliTask&)> admit;
-    std::function<std::string(CliTask&, const std::string& reportText)> inputRejected;
+    std::function<std::string(CliTask&, engine::ProbeVerdict reportVerdict)> inputRejected;
     std::function<bool()> interrupted;
     engine::OutputNaming naming;     // where below the output folder outputs go
     JsonLineWriter* json = nullptr;  // one line per ended task, when given

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +21,9 @@
 #include "cli/stop_signal.h"
 #include "cli/terminal_text.h"
 #include "converter/core/audio_choices.h"
+#include "converter/core/output_folder.h"
 #include "converter/core/profile_catalogue.h"
+#include "converter/core/refusal_words.h"
 #include "converter/core/settings.h"
 #include "converter/core/trim_times.h"
 #include "converter/engine/batch/conversion_job.h"
@@ -44,7 +45,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kProgram = "quillon-convert";
-constexpr const char* kDefaultOutputName = "Quillon Audio Outputs";
 
 void Error(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
@@ -97,10 +97,7 @@ OutputFolder ChooseOutputFolder(const CliOptions& options, const Settings& setti
         folder = settings.defOutput;
         origin = " (the output folder of the program's settings)";
     } else {
-        // The documents folder itself may be missing on a fresh system.
-        folder = platform::DocumentsFolder() + kDefaultOutputName + "/";
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);  // a failure shows just below
+        folder = core::MakeDefaultOutputFolder();  // a failure shows just below
     }
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
@@ -110,15 +107,26 @@ OutputFolder ChooseOutputFolder(const CliOptions& options, const Settings& setti
 }
 
 // Why the probe turned a file away, in the user's words: a missing file is not
-// a damaged one.
-std::string ProbeRejection(const std::string& probed) {
-    if (probed == engine::kProbeNoSuchFile) return "the file does not exist";
-    if (probed == engine::kProbeNotRegularFile) return std::string(engine::kProbeNotRegularFile);
-    if (probed == engine::kProbeTimedOut) {
-        return "reading the file took longer than the time limit of " +
-               std::to_string(engine::kProbeTimeoutMs / 1000) + " seconds";
+// a damaged one. Empty for a verdict that turns no file away.
+std::string ProbeRejection(engine::ProbeVerdict verdict) {
+    switch (verdict) {
+        case engine::ProbeVerdict::kNoSuchFile:
+            return "the file does not exist";
+        case engine::ProbeVerdict::kNotRegularFile:
+            return core::ProbeVerdictWords(verdict);
+        case engine::ProbeVerdict::kTimedOut:
+            return "reading the file took longer than the time limit of " +
+                   std::to_string(engine::kProbeTimeoutMs / 1000) + " seconds";
+        case engine::ProbeVerdict::kUnknownFormat:
+        case engine::ProbeVerdict::kNoCodecParameters:
+            return MsgText("UnknownFormat") + " (" + core::ProbeVerdictWords(verdict) + ")";
+        case engine::ProbeVerdict::kLength:
+        case engine::ProbeVerdict::kLengthUnknown:
+        case engine::ProbeVerdict::kNoAnswer:
+        case engine::ProbeVerdict::kStopped:
+            break;
     }
-    return MsgText("UnknownFormat") + " (" + probed + ")";
+    return "";
 }
 
 struct AlbumTracks {
@@ -132,36 +140,33 @@ struct AlbumTracks {
 AlbumTracks TracksOf(const std::string& path, const std::function<bool()>& interrupted) {
     AlbumTracks album;
     const bool cue = engine::IsCueSheetPath(path);
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!cue && extension != ".flac" && extension != ".ape" && extension != ".wv" &&
-        extension != ".tta") {
-        return album;
-    }
+    if (!cue && !engine::MayHoldEmbeddedSheetByName(path)) return album;
     engine::AddedFile added = engine::ExamineAddedFile(path, interrupted);
     album.tracks = std::move(added.tracks);
-    if (!cue && !added.probe.stopped) album.probe = std::move(added.probe);
-    if (cue && album.tracks.empty() && !added.probe.stopped) {
-        album.error = added.error.empty() ? "the cue sheet holds no track" : added.error;
+    if (!cue && !added.probe.Stopped()) album.probe = std::move(added.probe);
+    if (cue && album.tracks.empty() && !added.probe.Stopped()) {
+        album.error =
+            added.refusal ? core::CueRefusalWords(*added.refusal) : "the cue sheet holds no track";
     }
     return album;
 }
 
 // Why a probed file cannot become a task with the asked trim; empty when it
 // can, and then the task has its duration and trim times.
-std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOptions& options) {
-    const std::string& probed = probe.result;
-    if (engine::IsProbeError(probed)) return ProbeRejection(probed);
+std::string Judge(CliTask& cliTask, const engine::ProbeOutcome& probe, const CliOptions& options) {
+    if (engine::RejectsFile(probe.verdict)) return ProbeRejection(probe.verdict);
+    const std::string& probed = probe.length;
+    engine::CMediaRecord& task = cliTask.record;
     task.tags = probe.tags;
     task.duration = probed;
     task.trimStart = "00:00:00";
     task.trimEnd = probed;
-    task.lengthUnknown = probe.lengthUnknown;
+    task.lengthUnknown = probe.LengthUnknown();
     if (!options.trimStart && !options.trimEnd) return "";
 
     const std::string start = options.trimStart.value_or("00:00:00");
     const std::string end = options.trimEnd.value_or(probed);
-    if (probe.lengthUnknown) {
+    if (probe.LengthUnknown()) {
         // "00:05:00" stands for a length the encoder did not know: only the
         // user's own times can be checked, and without an end the file runs to
         // its real end.
@@ -263,27 +268,28 @@ void PrintSummary(const std::vector<std::unique_ptr<CliTask>>& tasks, engine::Ba
         std::fprintf(out, " (output folder: %s)\n", Printable(outputFolder).c_str());
     }
     for (const auto& task : tasks) {
-        const std::string source = Printable(task->sourcePath);
+        const std::string source = Printable(task->record.sourcePath);
+        const std::string output = Printable(task->record.outputPath);
         switch (task->state) {
             case CliTask::State::kConverted:
                 // A file that ended early is told as a warning, also when quiet.
                 if (!task->endedEarly.empty()) {
                     std::fprintf(stderr, "  converted: %s -> %s, %s\n", source.c_str(),
-                                 Printable(task->outputPath).c_str(), task->endedEarly.c_str());
+                                 output.c_str(), task->endedEarly.c_str());
                 } else if (!quiet) {
-                    std::fprintf(out, "  converted: %s -> %s\n", source.c_str(),
-                                 Printable(task->outputPath).c_str());
+                    std::fprintf(out, "  converted: %s -> %s\n", source.c_str(), output.c_str());
                     // The encoder's report gave an unprobed task its length.
-                    if (const int32_t seconds = engine::OverlongRingtoneSeconds(profile, *task)) {
+                    if (const int32_t seconds =
+                            engine::OverlongRingtoneSeconds(profile, task->record)) {
                         std::fprintf(out, "    note: %s\n",
-                                     RingtoneNote(task->outputPath, seconds).c_str());
+                                     RingtoneNote(task->record.outputPath, seconds).c_str());
                     }
                 }
                 break;
             case CliTask::State::kSkipped:
                 if (!quiet) {
                     std::fprintf(out, "  skipped: %s (exists: %s)\n", source.c_str(),
-                                 Printable(task->outputPath).c_str());
+                                 output.c_str());
                 }
                 break;
             case CliTask::State::kFailed:
@@ -329,7 +335,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         probeInputs.push_back({input.path, std::nullopt, false});
         auto addTask = [&] {
             tasks.push_back(std::make_unique<CliTask>(input.path, index));
-            tasks.back()->addedFolder = input.addedFolder;
+            tasks.back()->record.addedFolder = input.addedFolder;
             return tasks.back().get();
         };
         if (input.emptyFolder) {
@@ -351,9 +357,9 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         }
         for (engine::CMediaRecord& track : album.tracks) {
             CliTask* task = addTask();
-            const std::string addedFolder = task->addedFolder;
-            static_cast<engine::CMediaRecord&>(*task) = std::move(track);
-            if (task->addedFolder.empty()) task->addedFolder = addedFolder;
+            const std::string addedFolder = task->record.addedFolder;
+            task->record = std::move(track);
+            if (task->record.addedFolder.empty()) task->record.addedFolder = addedFolder;
             taskPointers.push_back(task);
         }
     }
@@ -361,8 +367,9 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         job.loudness = {options.loudness, options.loudnessAlbum, options.replayGainOnly};
         // Files given one by one make an album with the others of their folder.
         for (CliTask* task : taskPointers) {
-            if (options.loudnessAlbum && task->addedFolder.empty() && task->cueSheet.empty()) {
-                task->addedFolder = std::filesystem::absolute(task->sourcePath).parent_path();
+            engine::CMediaRecord& record = task->record;
+            if (options.loudnessAlbum && record.addedFolder.empty() && record.cueSheet.empty()) {
+                record.addedFolder = std::filesystem::absolute(record.sourcePath).parent_path();
             }
         }
     }
@@ -376,8 +383,8 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     auto reject = [&](CliTask& task, const std::string& detail) {
         task.state = CliTask::State::kRejected;
         task.detail = detail;
-        view.PrintLine(stderr,
-                       std::string(kProgram) + ": " + Printable(task.sourcePath) + ": " + detail);
+        view.PrintLine(stderr, std::string(kProgram) + ": " + Printable(task.record.sourcePath) +
+                                   ": " + detail);
         if (json) WriteJsonLine(*json, task, 0);
     };
     SessionSettings session;
@@ -392,8 +399,8 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     // The encoder's report at the start of each conversion gives a file's
     // length and tells a file it cannot read, so a file is probed first only
     // when something needs its length before it converts.
-    session.inputRejected = [](CliTask&, const std::string& reportText) {
-        return ProbeRejection(reportText);
+    session.inputRejected = [](CliTask&, engine::ProbeVerdict reportVerdict) {
+        return ProbeRejection(reportVerdict);
     };
     // A name made from tags needs them before the output is named.
     const bool probeFirst = options.probe || options.trimStart || options.trimEnd ||
@@ -407,13 +414,14 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         if (probeFirst) {
             prober.emplace(std::move(probeInputs), interrupted);
             session.admit = [&](CliTask& task) {
-                if (task.trackNumber > 0) {
+                if (task.record.trackNumber > 0) {
                     // A track's length and tags come from its sheet: only the
                     // trim is checked.
                     engine::ProbeOutcome track;
-                    track.result = task.duration;
-                    track.lengthUnknown = task.lengthUnknown;
-                    track.tags = task.tags;
+                    track.verdict = task.record.lengthUnknown ? engine::ProbeVerdict::kLengthUnknown
+                                                              : engine::ProbeVerdict::kLength;
+                    track.length = task.record.duration;
+                    track.tags = task.record.tags;
                     const std::string detail = Judge(task, track, options);
                     if (detail.empty()) return Admission::kAdmitted;
                     reject(task, detail);

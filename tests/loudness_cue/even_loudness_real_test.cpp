@@ -78,7 +78,7 @@ protected:
         ASSERT_EQ(sharedBefore_.size(), std::size(kSources)) << "the sources were not made";
         for (const Source& source : kSources) {
             const std::string path = AlbumFolder() + "/" + source.name;
-            records_.emplace_back(path, ProbeMedia(path));
+            records_.emplace_back(path, ProbeMediaFully(path).length);
         }
         before_ = sharedBefore_;
     }
@@ -231,7 +231,7 @@ TEST_F(EvenLoudnessTest, ReplayGainTagsKeepTheSamples) {
 TEST_F(EvenLoudnessTest, ProfileVolumeStillAppliesOnTop) {
     const std::string path = temp_.Path() + "album/pink.wav";
     ASSERT_TRUE(MakeMedia(path, kSources[1].lavfi, {"-ar", "44100"}));
-    records_.emplace_back(path, ProbeMedia(path));
+    records_.emplace_back(path, ProbeMediaFully(path).length);
     ConversionJob job;
     // 50 %: the encoder's level 206 of 256, -1.9 dB.
     FillConversionJob(job, Tasks(), temp_.Path() + "out",

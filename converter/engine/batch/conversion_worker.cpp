@@ -119,11 +119,11 @@ public:
     // The input's length as the encoder reported it at the start.
     std::optional<double> Reported() const { return report_.DurationSeconds(); }
 
-    // The probe's error text when the encoder's report said it cannot read the
-    // input before it gave any duration; empty otherwise.
-    std::string InputError() const {
-        const std::string result = report_.Result();
-        return IsProbeError(result) ? result : std::string();
+    // The probe's verdict when the encoder's report said it cannot read the
+    // input before it gave any duration; nothing otherwise.
+    std::optional<ProbeVerdict> InputError() const {
+        if (!RejectsFile(report_.Verdict())) return std::nullopt;
+        return report_.Verdict();
     }
 
     // The encoder could not begin the output file: its format refused a
@@ -136,9 +136,9 @@ private:
     void ReadReport(const std::string& line) {
         if (!report_.FeedLine(line)) return;
         reportRead_ = true;
-        const std::string duration = report_.Result();
+        const std::string duration = report_.Length();
         CMediaRecord& task = *job_.tasks[static_cast<std::size_t>(number_ - 1)];
-        if (!task.duration.empty() || IsProbeError(duration) || report_.LengthUnknown()) return;
+        if (!task.duration.empty() || report_.Verdict() != ProbeVerdict::kLength) return;
         task.duration = duration;
         if (task.trimEnd.empty()) task.trimEnd = duration;
     }
@@ -365,8 +365,8 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
     if (IsNonRegularFile(task->sourcePath)) {
         claimName();  // names the output for the label
         label();
-        result.inputError = kProbeNotRegularFile;
-        return failEarly(TaskStatus::kEncoderFailed, std::string(kProbeNotRegularFile));
+        result.inputError = ProbeVerdict::kNotRegularFile;
+        return failEarly(TaskStatus::kEncoderFailed, "not a regular file");
     }
 
     // Even loudness measures first; Stop ends that pass as it ends a conversion.
@@ -538,7 +538,7 @@ TaskResult ConvertTaskAt(ConversionJob& job, int number, ConversionObserver& obs
         // What happened around the encoder says more than its last statistics.
         result.cause = OutsideCause(termSignal, job, *task, sourceWasThere);
         if (!result.cause.empty()) {
-            result.inputError.clear();
+            result.inputError.reset();
             Log(result.cause);
         }
         Log("Encoder failed: exit code = " + std::to_string(exitCode) + ", " +

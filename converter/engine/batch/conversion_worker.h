@@ -4,12 +4,14 @@
 // progress, honours a stop, and reports the task's status.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "converter/engine/batch/conversion_job.h"
 #include "converter/engine/batch/conversion_observer.h"
+#include "converter/engine/probe/probe_outcome.h"
 #include "converter/engine/task/task_status.h"
 
 namespace engine {
@@ -20,8 +22,8 @@ struct TaskResult {
     std::string lastEncoderLine;  // the encoder's last output line (its error when it failed)
     // When the input cannot be converted at all (the encoder's report gave an
     // error text before any duration, or the path is not a regular file): the
-    // text the media probe gives for it ("Unknown format", ...); empty otherwise.
-    std::string inputError;
+    // verdict the media probe gives for it (kUnknownFormat, ...); nothing otherwise.
+    std::optional<ProbeVerdict> inputError;
     // Why the task failed, in the user's words, when the worker found it out
     // itself (no encoder, not an audio profile, not a regular file, the output
     // folder refused the file, the encoder was killed by a signal, the output

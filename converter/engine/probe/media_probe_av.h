@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "converter/engine/probe/media_probe.h"
+#include "converter/engine/probe/probe_outcome.h"
 
 // What the library QuillonMediaProbe shows to its users (symbols are hidden by default).
 #define QUILLON_MEDIA_PROBE_API __attribute__((visibility("default")))
@@ -31,7 +31,7 @@ QUILLON_MEDIA_PROBE_API ProbeOutcome ProbeMediaInProcess(const std::string& path
                                                          const std::function<bool()>& stopped,
                                                          int timeoutMs);
 
-// The result text for a container length in microseconds as the encoder
+// The length text for a container length in microseconds as the encoder
 // prints and the report scanner reads it: rounded to hundredths, then cut to
 // whole seconds ("HH:MM:SS").
 QUILLON_MEDIA_PROBE_API std::string LengthText(long long microseconds);

@@ -3,31 +3,20 @@
 #include "converter/engine/input/added_file.h"
 #include "converter/engine/input/cue_tracks.h"
 
-namespace {
-
-constexpr const char* kRefusalPrefix = "cue sheet refused: ";
-
-}  // namespace
-
-bool IsSheetRefusal(const QString& probeText) {
-    return probeText.startsWith(QLatin1String(kRefusalPrefix));
-}
-
 ProbeWorkers::ProbeFn WithAlbumTracks(ProbeWorkers::ProbeFn probe) {
     return [probe = std::move(probe)](const std::string& path,
                                       const std::atomic<bool>& stop) -> ProbeAnswer {
         engine::AddedFile added = engine::ExamineAddedFile(
             path, [&stop] { return stop.load(); }, engine::kProbeTimeoutMs,
             [&](const std::string& file) {
-                engine::ProbeOutcome outcome = probe(file, stop).Outcome();
-                outcome.stopped = stop;
+                engine::ProbeOutcome outcome = probe(file, stop).outcome;
+                if (stop) outcome.verdict = engine::ProbeVerdict::kStopped;
                 return outcome;
             });
         if (stop) return {};  // the owner shut down: the answer is not used
         if (engine::IsCueSheetPath(path)) {
-            if (!added.error.empty()) return ProbeAnswer(kRefusalPrefix + added.error);
-            if (added.tracks.empty()) return {};
-            ProbeAnswer answer(added.tracks.front().duration);
+            ProbeAnswer answer;
+            answer.sheetRefusal = std::move(added.refusal);
             answer.tracks = std::move(added.tracks);
             return answer;
         }
