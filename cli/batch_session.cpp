@@ -21,11 +21,11 @@ engine::TaskOutcome AsTold(const engine::TaskOutcome& outcome, CliTask& task,
                            const SessionSettings& settings) {
     if (outcome.kind != engine::OutcomeKind::kFailed ||
         outcome.result.status != engine::TaskStatus::kEncoderFailed ||
-        outcome.result.inputError.empty() || !settings.inputRejected) {
+        !outcome.result.inputError || !settings.inputRejected) {
         return outcome;
     }
     return engine::RejectedOutcome(outcome.number,
-                                   settings.inputRejected(task, outcome.result.inputError));
+                                   settings.inputRejected(task, *outcome.result.inputError));
 }
 
 ProgressView::Times TimesOf(const engine::RunningTask& task) {
@@ -41,9 +41,9 @@ std::string Counter(const char* name, int number, int count) {
 // thread); the view locks for itself.
 class SessionObserver : public engine::ParallelRunObserver {
 public:
-    SessionObserver(const engine::ConversionPlan& plan, const SessionSettings& settings,
+    SessionObserver(const std::vector<CliTask*>& tasks, const SessionSettings& settings,
                     ProgressView& view, std::FILE* lines)
-        : plan_(plan), settings_(settings), view_(view), lines_(lines) {}
+        : tasks_(tasks), settings_(settings), view_(view), lines_(lines) {}
 
     void TaskStarted(const engine::RunningTask& task) override {
         startMs_[task.number] = engine::NowMs();
@@ -56,12 +56,12 @@ public:
         if (outcome.kind == engine::OutcomeKind::kRejected) {
             // What a probe would have said: the file is rejected, not failed.
             view_.PrintLine(stderr,
-                            kProgram + Printable(cliTask.sourcePath) + ": " + outcome.rejection);
+                            kProgram + Printable(cliTask.record.sourcePath) + ": " + outcome.rejection);
             return;
         }
         const uint32_t elapsed = engine::NowMs() - startMs_[task.number];
         const std::string line =
-            TaskLine(task.startOrder, count_, cliTask.sourcePath, outcome, elapsed);
+            TaskLine(task.startOrder, count_, cliTask.record.sourcePath, outcome, elapsed);
         if (view_.GetMode() == ProgressView::Mode::Plain) {
             view_.PrintLine(lines_, line);
         } else if (view_.GetMode() == ProgressView::Mode::Live &&
@@ -97,7 +97,7 @@ public:
 
     void NoStreamNotice(int number) override {
         view_.PrintLine(
-            stderr, kProgram + Printable(TaskAt(number).sourcePath) + ": " + core::kNoStreamNotice);
+            stderr, kProgram + Printable(TaskAt(number).record.sourcePath) + ": " + core::kNoStreamNotice);
     }
 
     void BatchFinished(engine::BatchStep) override {}
@@ -106,13 +106,13 @@ private:
     void WriteJson(const CliTask& task, const engine::TaskOutcome& outcome, int number) {
         if (settings_.json == nullptr) return;
         const double seconds = (engine::NowMs() - startMs_[number]) / 1000.0;
-        WriteJsonLine(*settings_.json, task.sourcePath, outcome, seconds);
+        WriteJsonLine(*settings_.json, task.record.sourcePath, outcome, seconds);
     }
 
     // The plan holds the command line's CliTask objects only.
-    CliTask& TaskAt(int number) const { return *static_cast<CliTask*>(plan_.Task(number)); }
+    CliTask& TaskAt(int number) const { return *tasks_[static_cast<std::size_t>(number - 1)]; }
 
-    const engine::ConversionPlan& plan_;
+    const std::vector<CliTask*>& tasks_;
     const SessionSettings& settings_;
     ProgressView& view_;
     std::FILE* const lines_;
@@ -133,8 +133,9 @@ std::string TaskLabelText(const std::optional<engine::TaskLabel>& label) {
 SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string& outputFolder,
                            const ProfileRecord& profile, const SessionSettings& settings,
                            ProgressView& view, std::FILE* lines) {
-    engine::ConversionPlan plan =
-        engine::MakeConversionPlan({tasks.begin(), tasks.end()}, outputFolder, profile);
+    std::vector<engine::CMediaRecord*> records;
+    for (CliTask* task : tasks) records.push_back(&task->record);
+    engine::ConversionPlan plan = engine::MakeConversionPlan(std::move(records), outputFolder, profile);
     plan.naming = settings.naming;
     plan.keepCover = settings.keepCover;
     plan.loudness = settings.loudness;
@@ -150,7 +151,7 @@ SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string
     auto admit = [&](int number) {
         if (settings.interrupted()) return engine::TaskAdmission::Stop();
         if (!settings.admit) return engine::TaskAdmission::Convert();
-        engine::TaskAdmission admission = settings.admit(*static_cast<CliTask*>(plan.Task(number)));
+        engine::TaskAdmission admission = settings.admit(*tasks[static_cast<std::size_t>(number - 1)]);
         if (admission.verdict == engine::TaskAdmission::Verdict::kConvert &&
             settings.interrupted()) {
             return engine::TaskAdmission::Stop();
@@ -158,7 +159,7 @@ SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string
         return admission;
     };
 
-    SessionObserver observer(plan, settings, view, lines);
+    SessionObserver observer(tasks, settings, view, lines);
     engine::ParallelRunner runner(plan, observer);
     if (!runner.Start(settings.jobs, admit, settings.stop)) return end;
     end.step = runner.Wait();

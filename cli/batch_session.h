@@ -11,17 +11,19 @@
 #include "cli/progress_view.h"
 #include "converter/engine/batch/parallel_runner.h"
 #include "converter/engine/loudness/loudness.h"
+#include "converter/engine/probe/media_probe.h"
 #include "converter/engine/task/media_record.h"
 
 namespace cli {
 
 // One file of the command line as a task; what became of it is its outcome
 // (RunBatchSession). Threads: the main thread fills and reads it; during its
-// conversion the worker writes outputPath (as for any task record).
-struct CliTask : engine::CMediaRecord {
+// conversion the worker writes record.outputPath (as for any task record).
+struct CliTask {
     CliTask(const std::string& path, std::size_t position)
-        : engine::CMediaRecord(path, ""), fileIndex(position) {}
+        : record(path, ""), fileIndex(position) {}
 
+    engine::CMediaRecord record;  // what the engine converts
     const std::size_t fileIndex;  // its place among the command line's files
 };
 
@@ -31,7 +33,7 @@ struct CliTask : engine::CMediaRecord {
 // rejected task leaves the batch with its reason, and kStop ends the batch
 // (the probe did not happen because of a stop). A task whose encoder could not
 // read its input (the conversion's own report said so) is rejected too, with
-// the reason `inputRejected` gives for that report text. The batch's plan holds the tasks,
+// the reason `inputRejected` gives for that report's verdict. The batch's plan holds the tasks,
 // `outputFolder`, `profile`, the naming, the cover choice and the loudness. The view shows the
 // progress; in plain mode one line per finished task goes to `lines`; with a JSON writer each ended
 // task is written there too (a skipped one as "skipped"). `interrupted` tells whether a stop has
@@ -40,7 +42,7 @@ struct SessionSettings {
     int jobs = 1;
     bool keepCover = true;  // carry the sources' cover pictures into outputs that hold one
     std::function<engine::TaskAdmission(CliTask&)> admit;
-    std::function<std::string(CliTask&, const std::string& reportText)> inputRejected;
+    std::function<std::string(CliTask&, engine::ProbeVerdict)> inputRejected;
     std::function<bool()> interrupted;
     std::stop_token stop;
     engine::OutputNaming naming;       // where below the output folder outputs go

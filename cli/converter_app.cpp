@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +24,9 @@
 #include "cli/task_report.h"
 #include "cli/terminal_text.h"
 #include "converter/core/audio_choices.h"
+#include "converter/core/output_folder.h"
 #include "converter/core/profile_catalogue.h"
+#include "converter/core/refusal_words.h"
 #include "converter/core/settings.h"
 #include "converter/core/trim_times.h"
 #include "converter/engine/batch/parallel_runner.h"
@@ -45,7 +46,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kProgram = "quillon-convert";
-constexpr const char* kDefaultOutputName = "Quillon Audio Outputs";
 
 void Error(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
@@ -98,10 +98,7 @@ OutputFolder ChooseOutputFolder(const CliOptions& options, const Settings& setti
         folder = settings.defOutput;
         origin = " (the output folder of the program's settings)";
     } else {
-        // The documents folder itself may be missing on a fresh system.
-        folder = platform::DocumentsFolder() + kDefaultOutputName + "/";
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);  // a failure shows just below
+        folder = core::MakeDefaultOutputFolder();  // a failure shows just below
     }
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
@@ -111,15 +108,26 @@ OutputFolder ChooseOutputFolder(const CliOptions& options, const Settings& setti
 }
 
 // Why the probe turned a file away, in the user's words: a missing file is not
-// a damaged one.
-std::string ProbeRejection(const std::string& probed) {
-    if (probed == engine::kProbeNoSuchFile) return "the file does not exist";
-    if (probed == engine::kProbeNotRegularFile) return std::string(engine::kProbeNotRegularFile);
-    if (probed == engine::kProbeTimedOut) {
-        return "reading the file took longer than the time limit of " +
-               std::to_string(engine::kProbeTimeoutMs / 1000) + " seconds";
+// a damaged one. Empty for a verdict that turns no file away.
+std::string ProbeRejection(engine::ProbeVerdict verdict) {
+    switch (verdict) {
+        case engine::ProbeVerdict::kNoSuchFile:
+            return "the file does not exist";
+        case engine::ProbeVerdict::kNotRegularFile:
+            return core::ProbeVerdictWords(verdict);
+        case engine::ProbeVerdict::kTimedOut:
+            return "reading the file took longer than the time limit of " +
+                   std::to_string(engine::kProbeTimeoutMs / 1000) + " seconds";
+        case engine::ProbeVerdict::kUnknownFormat:
+        case engine::ProbeVerdict::kNoCodecParameters:
+            return MsgText("UnknownFormat") + " (" + core::ProbeVerdictWords(verdict) + ")";
+        case engine::ProbeVerdict::kLength:
+        case engine::ProbeVerdict::kLengthUnknown:
+        case engine::ProbeVerdict::kNoAnswer:
+        case engine::ProbeVerdict::kStopped:
+            break;
     }
-    return MsgText("UnknownFormat") + " (" + probed + ")";
+    return "";
 }
 
 struct AlbumTracks {
@@ -133,36 +141,33 @@ struct AlbumTracks {
 AlbumTracks TracksOf(const std::string& path, std::stop_token stop) {
     AlbumTracks album;
     const bool cue = engine::IsCueSheetPath(path);
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!cue && extension != ".flac" && extension != ".ape" && extension != ".wv" &&
-        extension != ".tta") {
-        return album;
-    }
+    if (!cue && !engine::MayHoldEmbeddedSheetByName(path)) return album;
     engine::AddedFile added = engine::ExamineAddedFile(path, std::move(stop));
     album.tracks = std::move(added.tracks);
-    if (!cue && !added.probe.stopped) album.probe = std::move(added.probe);
-    if (cue && album.tracks.empty() && !added.probe.stopped) {
-        album.error = added.error.empty() ? "the cue sheet holds no track" : added.error;
+    if (!cue && !added.probe.Stopped()) album.probe = std::move(added.probe);
+    if (cue && album.tracks.empty() && !added.probe.Stopped()) {
+        album.error =
+            added.refusal ? core::CueRefusalWords(*added.refusal) : "the cue sheet holds no track";
     }
     return album;
 }
 
 // Why a probed file cannot become a task with the asked trim; empty when it
 // can, and then the task has its duration and trim times.
-std::string Judge(CliTask& task, const engine::ProbeOutcome& probe, const CliOptions& options) {
-    const std::string& probed = probe.result;
-    if (engine::IsProbeError(probed)) return ProbeRejection(probed);
+std::string Judge(CliTask& cliTask, const engine::ProbeOutcome& probe, const CliOptions& options) {
+    if (engine::RejectsFile(probe.verdict)) return ProbeRejection(probe.verdict);
+    const std::string& probed = probe.length;
+    engine::CMediaRecord& task = cliTask.record;
     task.tags = probe.tags;
     task.duration = probed;
     task.trimStart = "00:00:00";
     task.trimEnd = probed;
-    task.lengthUnknown = probe.lengthUnknown;
+    task.lengthUnknown = probe.LengthUnknown();
     if (!options.trimStart && !options.trimEnd) return "";
 
     const std::string start = options.trimStart.value_or("00:00:00");
     const std::string end = options.trimEnd.value_or(probed);
-    if (probe.lengthUnknown) {
+    if (probe.LengthUnknown()) {
         // "00:05:00" stands for a length the encoder did not know: only the
         // user's own times can be checked, and without an end the file runs to
         // its real end.
@@ -224,7 +229,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         probeInputs.push_back({input.path, std::nullopt, false});
         auto addTask = [&] {
             tasks.push_back(std::make_unique<CliTask>(input.path, index));
-            tasks.back()->addedFolder = input.addedFolder;
+            tasks.back()->record.addedFolder = input.addedFolder;
             return tasks.back().get();
         };
         if (input.emptyFolder) {
@@ -246,9 +251,9 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         }
         for (engine::CMediaRecord& track : album.tracks) {
             CliTask* task = addTask();
-            const std::string addedFolder = task->addedFolder;
-            static_cast<engine::CMediaRecord&>(*task) = std::move(track);
-            if (task->addedFolder.empty()) task->addedFolder = addedFolder;
+            const std::string addedFolder = task->record.addedFolder;
+            task->record = std::move(track);
+            if (task->record.addedFolder.empty()) task->record.addedFolder = addedFolder;
             taskPointers.push_back(task);
         }
     }
@@ -257,8 +262,9 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         loudness = {options.loudness, options.loudnessAlbum, options.replayGainOnly};
         // Files given one by one make an album with the others of their folder.
         for (CliTask* task : taskPointers) {
-            if (options.loudnessAlbum && task->addedFolder.empty() && task->cueSheet.empty()) {
-                task->addedFolder = std::filesystem::absolute(task->sourcePath).parent_path();
+            engine::CMediaRecord& record = task->record;
+            if (options.loudnessAlbum && record.addedFolder.empty() && record.cueSheet.empty()) {
+                record.addedFolder = std::filesystem::absolute(record.sourcePath).parent_path();
             }
         }
     }
@@ -273,10 +279,10 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     // the batch has its outcome here at once.
     std::map<const CliTask*, engine::TaskOutcome> outcomes;
     auto reject = [&](CliTask& task, const std::string& detail) {
-        view.PrintLine(stderr,
-                       std::string(kProgram) + ": " + Printable(task.sourcePath) + ": " + detail);
+        view.PrintLine(stderr, std::string(kProgram) + ": " + Printable(task.record.sourcePath) +
+                                   ": " + detail);
         const engine::TaskOutcome rejected = engine::RejectedOutcome(0, detail);
-        if (json) WriteJsonLine(*json, task.sourcePath, rejected, 0);
+        if (json) WriteJsonLine(*json, task.record.sourcePath, rejected, 0);
         return rejected;
     };
     SessionSettings session;
@@ -293,8 +299,8 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     // The encoder's report at the start of each conversion gives a file's
     // length and tells a file it cannot read, so a file is probed first only
     // when something needs its length before it converts.
-    session.inputRejected = [](CliTask&, const std::string& reportText) {
-        return ProbeRejection(reportText);
+    session.inputRejected = [](CliTask&, engine::ProbeVerdict reportVerdict) {
+        return ProbeRejection(reportVerdict);
     };
     // A name made from tags needs them before the output is named.
     const bool probeFirst = options.probe || options.trimStart || options.trimEnd ||
@@ -312,13 +318,14 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
                     if (detail.empty()) return engine::TaskAdmission::Convert();
                     return engine::TaskAdmission::Reject(reject(task, detail).rejection);
                 };
-                if (task.trackNumber > 0) {
+                if (task.record.trackNumber > 0) {
                     // A track's length and tags come from its sheet: only the
                     // trim is checked.
                     engine::ProbeOutcome track;
-                    track.result = task.duration;
-                    track.lengthUnknown = task.lengthUnknown;
-                    track.tags = task.tags;
+                    track.verdict = task.record.lengthUnknown ? engine::ProbeVerdict::kLengthUnknown
+                                                              : engine::ProbeVerdict::kLength;
+                    track.length = task.record.duration;
+                    track.tags = task.record.tags;
                     return admission(Judge(task, track, options));
                 }
                 const auto probed = prober->Result(task.fileIndex);
@@ -334,7 +341,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
         }
     }
     std::vector<FileOutcome> files;
-    for (const auto& task : tasks) files.push_back({task->sourcePath, outcomes[task.get()]});
+    for (const auto& task : tasks) files.push_back({task->record.sourcePath, outcomes[task.get()]});
     // Every file has its line: those a stop kept from starting too.
     if (json) {
         for (const FileOutcome& file : files) {

@@ -28,7 +28,7 @@ void ProbeAhead::Run(std::stop_token stop) {
             result = std::move(*input.known);
         } else if (input.needed) {
             result = engine::ProbeMediaFully(input.path, stop);
-            if (result.stopped) break;
+            if (result.Stopped()) break;
         }
         std::lock_guard lock(mutex_);
         results_.push_back(std::move(result));

@@ -13,7 +13,7 @@
 
 namespace cli {
 
-// Probes the files in order (ProbeMedia, one at a time) on a thread of its
+// Probes the files in order (ProbeMediaFully, one at a time) on a thread of its
 // own, so that the probe of a later file runs while an earlier one converts.
 //
 // Threads: the probing thread writes the results; any other thread reads them

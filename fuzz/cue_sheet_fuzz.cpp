@@ -4,6 +4,7 @@
 // must be a real time.
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const engine::CueSheet sheet = engine::ParseCueSheet(engine::CueTextAsUtf8(input), &error);
+    std::optional<engine::CueRefusal> refusal;
+    const engine::CueSheet sheet = engine::ParseCueSheet(engine::CueTextAsUtf8(input), &refusal);
     for (const engine::CueTrack& track : sheet.tracks) {
         if (track.startUs < 0) std::abort();
     }
-    if (error.empty() == sheet.tracks.empty()) std::abort();  // a sheet or a reason, never both
+    if (refusal.has_value() != sheet.tracks.empty())
+        std::abort();  // a sheet or a reason, never both
     const engine::EmbeddedSheet embedded = engine::ParseFfmetadata(input, true);
     (void)embedded;
     engine::EncoderLineSplitter splitter;

@@ -44,8 +44,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     // Each tag's value as an output name would use it.
     for (const auto& tag : tags.Tags()) engine::SafeNameComponent(tag.second);
-    // What the task list shows: an error text or a length read as a clock text.
-    const std::string result = scanner.Result();
-    if (!engine::IsProbeError(result)) engine::ParseClockText(result);
+    // What the task list shows: a length read as a clock text, and no length
+    // beside a verdict that has none.
+    const std::string& length = scanner.Length();
+    switch (scanner.Verdict()) {
+        case engine::ProbeVerdict::kLength:
+        case engine::ProbeVerdict::kLengthUnknown:
+            if (length.empty()) std::abort();
+            engine::ParseClockText(length);
+            break;
+        case engine::ProbeVerdict::kUnknownFormat:
+        case engine::ProbeVerdict::kNoCodecParameters:
+        case engine::ProbeVerdict::kNoSuchFile:
+        case engine::ProbeVerdict::kNoAnswer:
+            if (!length.empty()) std::abort();
+            break;
+        case engine::ProbeVerdict::kNotRegularFile:
+        case engine::ProbeVerdict::kTimedOut:
+        case engine::ProbeVerdict::kStopped:
+            std::abort();  // the report alone never gives these
+    }
     return 0;
 }

@@ -36,11 +36,11 @@ struct Figures {
 
 // The engine's probe, timed: in this process or by the encoder.
 std::atomic<qint64> probeNs{0};
-std::string TimedProbe(const std::string& path, bool external) {
+engine::ProbeOutcome TimedProbe(const std::string& path, bool external) {
     QElapsedTimer clock;
     clock.start();
-    std::string result =
-        external ? engine::ProbeMediaExternally(path).result : engine::ProbeMediaFully(path).result;
+    engine::ProbeOutcome result =
+        external ? engine::ProbeMediaExternally(path) : engine::ProbeMediaFully(path);
     probeNs += clock.nsecsElapsed();
     return result;
 }
@@ -112,7 +112,7 @@ Figures RunSerial(const QStringList& paths) {
     QCoreApplication::processEvents();
     // The whole add on the interface thread: nothing else runs meanwhile.
     for (const QString& path : paths) {
-        const std::string text = TimedProbe(QFile::encodeName(path).toStdString(), true);
+        const std::string text = TimedProbe(QFile::encodeName(path).toStdString(), true).length;
         auto* row = new QTreeWidgetItem(list.GetTree());
         list.SetCellText(row, 0, path);
         list.SetCellText(row, 1, QString::fromStdString(text));

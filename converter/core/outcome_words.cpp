@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "converter/engine/probe/media_probe.h"
 #include "converter/engine/text/clock_text.h"
 #include "lingo/lingo.h"
 
@@ -75,6 +74,30 @@ std::string FillIn(std::string_view text, const std::vector<std::string>& values
     return filled;
 }
 
+namespace {
+
+// An input the encoder could not read: a missing file and a FIFO or folder are
+// told as such, anything else as a file of unknown format.
+std::string InputFailureWords(engine::ProbeVerdict verdict) {
+    switch (verdict) {
+        case engine::ProbeVerdict::kNoSuchFile:
+            return Text("FailNoSuchFile");
+        case engine::ProbeVerdict::kNotRegularFile:
+            return Text("FailNotRegularFile");
+        case engine::ProbeVerdict::kUnknownFormat:
+        case engine::ProbeVerdict::kNoCodecParameters:
+        case engine::ProbeVerdict::kTimedOut:
+        case engine::ProbeVerdict::kLength:
+        case engine::ProbeVerdict::kLengthUnknown:
+        case engine::ProbeVerdict::kNoAnswer:
+        case engine::ProbeVerdict::kStopped:
+            break;
+    }
+    return Text("FailUnknownFormat");
+}
+
+}  // namespace
+
 std::string FailureWords(const engine::TaskResult& result) {
     // What happened around the encoder (a signal, the output folder or the
     // source gone) comes first; the encoder's last lines are its details.
@@ -83,10 +106,7 @@ std::string FailureWords(const engine::TaskResult& result) {
     if (result.cause != engine::FailureCause::kNone) {
         return CauseWords(result.cause, result.causeDetail);
     }
-    const std::string& input = result.inputError;
-    if (input == engine::kProbeNoSuchFile) return Text("FailNoSuchFile");
-    if (input == engine::kProbeNotRegularFile) return Text("FailNotRegularFile");
-    if (!input.empty()) return Text("FailUnknownFormat");
+    if (result.inputError) return InputFailureWords(*result.inputError);
     if (!result.lastEncoderLine.empty()) return Text("FailEncoder");
     return Filled("FailEncoderSilent", {std::to_string(result.exitCode)});
 }
@@ -97,7 +117,7 @@ std::string FailureDetails(const engine::TaskResult& result, std::string_view li
         return Filled("EncoderReported", {Joined(result.lastEncoderLines, lineBreak)});
     }
     // An unreadable input and the worker's own findings are said whole by the words.
-    if (result.lastEncoderLine.empty() || !result.inputError.empty() ||
+    if (result.lastEncoderLine.empty() || result.inputError ||
         result.cause != engine::FailureCause::kNone) {
         return {};
     }

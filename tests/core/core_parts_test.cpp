@@ -1,6 +1,6 @@
 // The shared core's checks that both front ends apply: the trim times, a
-// profile's audio choices, the profile catalogue's count of left-out files, and
-// the progress's clock line.
+// profile's audio choices, the profile catalogue's count of left-out files, the
+// progress's clock line, and the words for a file turned away.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/temp_folder.h"
 #include "converter/core/audio_choices.h"
 #include "converter/core/profile_catalogue.h"
 #include "converter/core/progress_text.h"
+#include "converter/core/refusal_words.h"
 #include "converter/core/trim_times.h"
 
 namespace core {
@@ -160,6 +162,55 @@ TEST(ProgressText, ClockLineAsBothFrontEndsShowIt) {
     }
     EXPECT_EQ(RemainingClock(-1), "--:--:--");
     EXPECT_EQ(RemainingClock(30000), "00:00:30");
+}
+
+TEST(RefusalWords, EveryRefusalOfACueSheetIsToldWithWhatItNames) {
+    using R = engine::CueRefusal::Reason;
+    const struct {
+        engine::CueRefusal refusal;
+        const char* words;
+    } cases[] = {
+        {{.reason = R::kSheetUnreadable}, "the cue sheet cannot be read"},
+        {{.reason = R::kSheetTooLarge}, "the file is too large for a cue sheet"},
+        {{.reason = R::kTrackBeforeFile, .line = 3}, "line 3: a TRACK before any FILE"},
+        {{.reason = R::kBadTrackNumber, .line = 2, .text = "1a"},
+         "line 2: the track number \"1a\" is not a whole number from 1 up"},
+        {{.reason = R::kBadIndexTime, .line = 7, .text = "00:0x:00"},
+         "line 7: the time \"00:0x:00\" is not mm:ss:ff"},
+        {{.reason = R::kNoTrackWithStart}, "the cue sheet lists no track with a start (INDEX 01)"},
+        {{.reason = R::kTrackNotAfterPrevious, .track = 4},
+         "track 4 does not start after the track before it"},
+        {{.reason = R::kFileMissing, .file = "C:\\Rips\\a.wav"},
+         "the file \"C:\\Rips\\a.wav\" that the cue sheet names is missing"},
+        {{.reason = R::kFileUnreadable,
+          .file = "b.flac",
+          .verdict = engine::ProbeVerdict::kNoCodecParameters},
+         "the file \"b.flac\" that the cue sheet names cannot be read (could not find codec "
+         "parameters)"},
+        {{.reason = R::kFileUnreadable,
+          .file = "b.flac",
+          .verdict = engine::ProbeVerdict::kNoAnswer},
+         "the file \"b.flac\" that the cue sheet names cannot be read (no answer)"},
+        {{.reason = R::kTrackPastFileEnd, .track = 2, .file = "a.wav"},
+         "track 2 starts after the end of \"a.wav\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CueRefusalWords(c.refusal), c.words);
+}
+
+TEST(RefusalWords, TheProbesVerdictsKeepTheirWords) {
+    using V = engine::ProbeVerdict;
+    const std::pair<V, const char*> cases[] = {
+        {V::kUnknownFormat, "Unknown format"},
+        {V::kNoCodecParameters, "could not find codec parameters"},
+        {V::kNoSuchFile, "no such file or directory"},
+        {V::kNotRegularFile, "not a regular file"},
+        {V::kTimedOut, "the encoder did not answer in time"},
+        {V::kNoAnswer, "no answer"},
+        {V::kStopped, "no answer"},
+        {V::kLength, ""},
+        {V::kLengthUnknown, ""},
+    };
+    for (const auto& [verdict, words] : cases) EXPECT_EQ(ProbeVerdictWords(verdict), words);
 }
 
 }  // namespace

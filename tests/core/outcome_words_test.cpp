@@ -15,6 +15,7 @@ namespace core {
 namespace {
 
 using engine::FailureCause;
+using engine::ProbeVerdict;
 using engine::TaskResult;
 
 class OutcomeWordsTest : public testing::Test {
@@ -57,13 +58,13 @@ TEST_F(OutcomeWordsTest, EveryFailureHasItsWordsAndTheEncodersOwnOnlyWhereTheyAd
     sourceGone.lastEncoderLines = {"a.wav: I/O error"};
     sourceGone.lastEncoderLine = "a.wav: I/O error";
     TaskResult notRegular = Failed(FailureCause::kNotRegularFile);
-    notRegular.inputError = "not a regular file";
+    notRegular.inputError = ProbeVerdict::kNotRegularFile;
     TaskResult noAudio = EncoderSaid({"Output file #0 does not contain any stream"});
     noAudio.noAudioStream = true;
     TaskResult missing = EncoderSaid({"a.wav: No such file or directory"});
-    missing.inputError = "no such file or directory";
+    missing.inputError = ProbeVerdict::kNoSuchFile;
     TaskResult damaged = EncoderSaid({"a.mp3: Invalid data found when processing input"});
-    damaged.inputError = "Unknown format";
+    damaged.inputError = ProbeVerdict::kUnknownFormat;
     TaskResult noStart =
         Failed(FailureCause::kEncoderCannotStart,
                {.signal = 0,

@@ -69,47 +69,61 @@ TEST(ParseTimeFieldTest, RealEncoderLines) {
     }
 }
 
-TEST(ProbeReportScannerTest, ReportLinesGiveTheResult) {
+TEST(ProbeReportScannerTest, ReportLinesGiveTheVerdictAndLength) {
+    using V = ProbeVerdict;
     const struct {
         std::vector<std::string> lines;
-        std::string result;
+        ProbeVerdict verdict;
+        std::string length;
     } cases[] = {
         {{"Input #0, mp3, from 'a.mp3':",
           "  Duration: 00:03:25.47, start: 0.000000, bitrate: 64 kb/s"},
+         V::kLength,
          "00:03:25"},
-        {{"  Duration: N/A, bitrate: N/A"}, "00:05:00"},
-        {{"  Duration: 00:3"}, "00:3"},  // a short value is taken as it is
-        {{"/nonexist.wav: No such file or directory"}, "no such file or directory"},
-        {{"x.wav: no such file or directory"}, "no such file or directory"},
-        {{"junk.wav: Invalid data found when processing input"}, "Unknown format"},
-        {{"junk.wav: Unknown format"}, "Unknown format"},
+        {{"  Duration: N/A, bitrate: N/A"}, V::kLengthUnknown, "00:05:00"},
+        {{"  Duration: 00:3"}, V::kLength, "00:3"},  // a short value is taken as it is
+        {{"/nonexist.wav: No such file or directory"}, V::kNoSuchFile, ""},
+        {{"x.wav: no such file or directory"}, V::kNoSuchFile, ""},
+        {{"junk.wav: Invalid data found when processing input"}, V::kUnknownFormat, ""},
+        {{"junk.wav: Unknown format"}, V::kUnknownFormat, ""},
         {{"[mp3 @ 0x5580] Could not find codec parameters for stream 0 (Audio: mp3, 0 channels)",
           "x.mp3: could not find codec parameters"},
-         "could not find codec parameters"},
+         V::kNoCodecParameters,
+         ""},
         // An error before the duration line ends the probe: random bytes named .mp3.
         {{"[mp3 @ 0x1] Format mp3 detected only with low score of 1, misdetection possible!",
           "[mp3 @ 0x1] Could not find codec parameters for stream 0 (Audio: mp3, 0 channels)",
           "Input #0, mp3, from 'j.mp3':", "  Duration: N/A, start: 0.000000, bitrate: N/A"},
-         "could not find codec parameters"},
+         V::kNoCodecParameters,
+         ""},
         // "Duration:" and error texts in a name or a tag decide nothing.
         {{"Input #0, wav, from '/m/Duration: 12:34:56.wav':", "  Metadata:",
           "    title           : Duration: 00:00:01.00",
           "    comment         : No such file or directory",
           "  Duration: 00:00:04.00, bitrate: 1411 kb/s"},
+         V::kLength,
          "00:00:04"},
         {{"Input #0, wav, from 'Unknown format.wav':", "  Duration: 00:00:02.50, bitrate: 1 kb/s"},
+         V::kLength,
          "00:00:02"},
-        {{"size=1kB time=00:00:01.00 Duration: 00:00:09.00"}, ""},
-        {{"ffmpeg version 5.1", "At least one output file must be specified"}, ""},
-        {{}, ""},
+        {{"size=1kB time=00:00:01.00 Duration: 00:00:09.00"}, V::kNoAnswer, ""},
+        {{"ffmpeg version 5.1", "At least one output file must be specified"}, V::kNoAnswer, ""},
+        {{}, V::kNoAnswer, ""},
     };
     for (const auto& c : cases) {
         ProbeReportScanner scanner;
         bool settled = false;
         for (const std::string& line : c.lines) settled = scanner.FeedLine(line) || settled;
-        EXPECT_EQ(scanner.Result(), c.result) << (c.lines.empty() ? "" : c.lines.back());
-        EXPECT_EQ(settled, !c.result.empty()) << (c.lines.empty() ? "" : c.lines.back());
+        const std::string last = c.lines.empty() ? "" : c.lines.back();
+        EXPECT_EQ(scanner.Verdict(), c.verdict) << last;
+        EXPECT_EQ(scanner.Length(), c.length) << last;
+        EXPECT_EQ(settled, c.verdict != V::kNoAnswer) << last;
     }
+    // A duration line without a value settles the report without a length.
+    ProbeReportScanner empty;
+    EXPECT_TRUE(empty.FeedLine("  Duration:"));
+    EXPECT_EQ(empty.Verdict(), V::kNoAnswer);
+    EXPECT_EQ(empty.Length(), "");
 }
 
 TEST(ProbeReportScannerTest, DurationAcrossTwoReadsIsFound) {
@@ -123,27 +137,25 @@ TEST(ProbeReportScannerTest, DurationAcrossTwoReadsIsFound) {
     EXPECT_FALSE(settled);  // the line is not complete yet
     for (const std::string& line : splitter.Feed(": 0.000000\n")) settled = scanner.FeedLine(line);
     EXPECT_TRUE(settled);
-    EXPECT_EQ(scanner.Result(), "00:03:25");
+    EXPECT_EQ(scanner.Length(), "00:03:25");
 }
 
 TEST(ProbeReportScannerTest, TheProbedPathItselfIsNoErrorText) {
     // A missing file named after an error text is still a missing file.
     ProbeReportScanner scanner("file:Unknown format.wav");
     EXPECT_TRUE(scanner.FeedLine("file:Unknown format.wav: No such file or directory"));
-    EXPECT_EQ(scanner.Result(), "no such file or directory");
-    ProbeReportScanner unavailable;
-    unavailable.FeedLine("  Duration: N/A, bitrate: N/A");
-    EXPECT_TRUE(unavailable.LengthUnknown());
+    EXPECT_EQ(scanner.Verdict(), ProbeVerdict::kNoSuchFile);
 }
 
-TEST(ProbeReportScannerTest, ErrorTextsAreTheRejectingOnes) {
-    EXPECT_TRUE(IsProbeError("Unknown format"));
-    EXPECT_TRUE(IsProbeError("could not find codec parameters"));
-    EXPECT_TRUE(IsProbeError("no such file or directory"));
-    EXPECT_TRUE(IsProbeError("not a regular file"));
-    EXPECT_TRUE(IsProbeError("the encoder did not answer in time"));
-    EXPECT_FALSE(IsProbeError("00:05:00"));
-    EXPECT_FALSE(IsProbeError(""));
+TEST(ProbeVerdictTest, OnlyTheErrorVerdictsTurnAFileAway) {
+    using V = ProbeVerdict;
+    for (const V verdict : {V::kUnknownFormat, V::kNoCodecParameters, V::kNoSuchFile,
+                            V::kNotRegularFile, V::kTimedOut}) {
+        EXPECT_TRUE(RejectsFile(verdict)) << static_cast<int>(verdict);
+    }
+    for (const V verdict : {V::kLength, V::kLengthUnknown, V::kNoAnswer, V::kStopped}) {
+        EXPECT_FALSE(RejectsFile(verdict)) << static_cast<int>(verdict);
+    }
 }
 
 }  // namespace

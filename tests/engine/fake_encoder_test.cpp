@@ -208,7 +208,7 @@ TEST_F(FakeEncoderTest, WhatHappenedAroundTheEncoderIsTheCause) {
         const TaskResult result = Convert();
         EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << c.what;
         EXPECT_EQ(result.cause, c.cause) << c.what;
-        EXPECT_EQ(result.inputError, "") << c.what;
+        EXPECT_FALSE(result.inputError) << c.what;
         // The encoder's own last lines stay in the details and the log.
         ASSERT_FALSE(result.lastEncoderLines.empty()) << c.what;
         EXPECT_NE(std::find(result.lastEncoderLines.begin(), result.lastEncoderLines.end(),
@@ -318,11 +318,12 @@ TEST_F(FakeEncoderTest, NonRegularFilesNeverReachTheEncoder) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path :
          {fifo, temp_.Path() + "in/folder.wav", std::string("/dev/zero")}) {
-        EXPECT_EQ(ProbeMedia(path), "not a regular file") << path;
-        EXPECT_EQ(ProbeMediaExternally(path).result, "not a regular file") << path;
+        EXPECT_EQ(ProbeMediaFully(path).verdict, ProbeVerdict::kNotRegularFile) << path;
+        EXPECT_EQ(ProbeMediaExternally(path).verdict, ProbeVerdict::kNotRegularFile) << path;
         source_.sourcePath = path;
         const TaskResult result = Convert();
         EXPECT_EQ(result.status, TaskStatus::kEncoderFailed) << path;
+        EXPECT_EQ(result.inputError, ProbeVerdict::kNotRegularFile) << path;
         EXPECT_EQ(result.cause, FailureCause::kNotRegularFile) << path;
     }
     EXPECT_FALSE(FileExists(temp_.Path() + "args.txt"));
@@ -408,7 +409,7 @@ TEST_F(FakeEncoderTest, ProbeReadsAReportWrittenInPieces) {
         "sleep 0.3\n"
         "printf 'tion: 00:03:25.47, start: 0.000000, bitrate: 1411 kb/s\\n'\n"
         "sleep 60\n");  // the probe does not wait for the encoder to end
-    EXPECT_EQ(ProbeMediaExternally("-odd name.wav").result, "00:03:25");
+    EXPECT_EQ(ProbeMediaExternally("-odd name.wav").length, "00:03:25");
     EXPECT_EQ(Args(), (std::vector<std::string>{"-i", "file:-odd name.wav"}));
 }
 
@@ -426,8 +427,8 @@ TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
     });
     const ProbeOutcome stopped = ProbeMediaExternally("/x.wav", stop.get_token());
     stopper.join();
-    EXPECT_TRUE(stopped.stopped);
-    EXPECT_EQ(stopped.result, "");
+    EXPECT_EQ(stopped.verdict, ProbeVerdict::kStopped);
+    EXPECT_EQ(stopped.length, "");
     pid_t coder = 0;
     std::ifstream(pidFile) >> coder;
     ASSERT_GT(coder, 0);
@@ -435,9 +436,8 @@ TEST_F(FakeEncoderTest, ProbeEndsAtAStopAndReportsItsTimeLimit) {
 
     // Past its time limit the probe says so: the file is not taken with empty times.
     const ProbeOutcome late = ProbeMediaExternally("/x.wav", {}, 300);
-    EXPECT_FALSE(late.stopped);
-    EXPECT_EQ(late.result, "the encoder did not answer in time");
-    EXPECT_TRUE(IsProbeError(late.result));
+    EXPECT_EQ(late.verdict, ProbeVerdict::kTimedOut);
+    EXPECT_EQ(late.length, "");
 }
 
 TEST_F(FakeEncoderTest, FailureIsToldWithoutTheEncodersInputSyntax) {
@@ -458,9 +458,9 @@ TEST_F(FakeEncoderTest, FailureIsToldWithoutTheEncodersInputSyntax) {
     EXPECT_EQ(Convert().lastEncoderLine, "in/a.wav: Invalid data found when processing input");
 }
 
-TEST_F(FakeEncoderTest, ProbeWithoutEncoderGivesEmptyText) {
+TEST_F(FakeEncoderTest, ProbeWithoutEncoderGivesNoAnswer) {
     platform::SetProgramFolder(temp_.Path());
-    EXPECT_EQ(ProbeMediaExternally("/x.wav").result, "");
+    EXPECT_EQ(ProbeMediaExternally("/x.wav").verdict, ProbeVerdict::kNoAnswer);
 }
 
 }  // namespace

@@ -367,7 +367,7 @@ TEST_F(ParallelRunnerTest, UnreadableInputIsToldWithTheProbesWords) {
     ASSERT_TRUE(runner.Start(2));
     EXPECT_EQ(runner.Wait(), BatchStep::kCompleted);
     EXPECT_EQ(observer_.results[1].status, TaskStatus::kEncoderFailed);
-    EXPECT_EQ(observer_.results[1].inputError, "no such file or directory");
+    EXPECT_EQ(observer_.results[1].inputError, ProbeVerdict::kNoSuchFile);
 }
 
 TEST_F(ParallelRunnerTest, SameOutputNamesFollowTheListOrderWhateverFinishesFirst) {

@@ -37,7 +37,7 @@ protected:
 TEST_F(RealEncoderTest, ToneConvertsWithProgress) {
     const std::string source = temp_.Path() + "tone.wav";
     ASSERT_TRUE(MakeTone(source, 3));
-    const std::string duration = ProbeMedia(source);
+    const std::string duration = ProbeMediaFully(source).length;
     EXPECT_EQ(duration, "00:00:03");
     CMediaRecord task(source, duration);
     const ConversionPlan plan =
@@ -50,7 +50,7 @@ TEST_F(RealEncoderTest, ToneConvertsWithProgress) {
     const auto progresses = recorder.Progresses();
     ASSERT_FALSE(progresses.empty());
     EXPECT_EQ(progresses.back().filePercent, 100);
-    EXPECT_EQ(ProbeMedia(task.outputPath), "00:00:03");
+    EXPECT_EQ(ProbeMediaFully(task.outputPath).length, "00:00:03");
 }
 
 TEST_F(RealEncoderTest, AnInputShorterThanItsHeaderSaysEndsEarlyAndKeepsItsOutput) {
@@ -60,9 +60,9 @@ TEST_F(RealEncoderTest, AnInputShorterThanItsHeaderSaysEndsEarlyAndKeepsItsOutpu
     std::filesystem::resize_file(source, 200000);
     const std::string full = temp_.Path() + "full.wav";
     ASSERT_TRUE(MakeTone(full, 5));
-    CMediaRecord cut(source, ProbeMedia(source));
+    CMediaRecord cut(source, ProbeMediaFully(source).length);
     EXPECT_EQ(cut.duration, "00:01:00");
-    CMediaRecord whole(full, ProbeMedia(full));
+    CMediaRecord whole(full, ProbeMediaFully(full).length);
     // An unprobed task takes its length from the encoder's report too.
     CMediaRecord unprobed(source, "");
     unprobed.title = "unprobed";
@@ -79,7 +79,7 @@ TEST_F(RealEncoderTest, AnInputShorterThanItsHeaderSaysEndsEarlyAndKeepsItsOutpu
         EXPECT_NEAR(result.expectedSeconds, 60, 0.1);
     }
     EXPECT_TRUE(FileExists(cut.outputPath));
-    EXPECT_EQ(ProbeMedia(cut.outputPath), "00:00:24");
+    EXPECT_EQ(ProbeMediaFully(cut.outputPath).length, "00:00:24");
     EXPECT_EQ(results[1].status, TaskStatus::kDone);
     EXPECT_FALSE(results[1].EndedEarly());
     EXPECT_NE(enginetest::ReadLog(temp_.Path()).find("ended early (00:00:24 of 00:01:00)"),
@@ -100,7 +100,7 @@ TEST_F(RealEncoderTest, HostileNamesConvertAndRunNothingElse) {
     for (const std::string& name : names) {
         const std::string path = temp_.Path() + name;
         ASSERT_TRUE(MakeTone(path, 1)) << name;
-        const std::string duration = ProbeMedia(path);
+        const std::string duration = ProbeMediaFully(path).length;
         EXPECT_EQ(duration, "00:00:01") << name;
         records.emplace_back(path, duration);
     }
@@ -126,7 +126,7 @@ TEST_F(RealEncoderTest, RelativeNamesWithALeadingDash) {
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(temp_.Path().c_str()), 0);
     const bool made = MakeTone(temp_.Path() + "-rel.wav", 1);
-    const std::string duration = ProbeMedia("-rel.wav");
+    const std::string duration = ProbeMediaFully("-rel.wav").length;
     CMediaRecord task("-rel.wav", duration);
     const ConversionPlan plan = MakeConversionPlan({&task}, "-out", enginetest::MakeProfile());
     std::filesystem::create_directories("-out");
@@ -154,21 +154,21 @@ TEST_F(RealEncoderTest, VorbisConverts) {
 }
 
 TEST_F(RealEncoderTest, ProbeErrors) {
-    EXPECT_EQ(ProbeMedia(temp_.Path() + "missing.wav"), "no such file or directory");
+    EXPECT_EQ(ProbeMediaFully(temp_.Path() + "missing.wav").verdict, ProbeVerdict::kNoSuchFile);
     WriteFile(temp_.Path() + "junk.wav", std::string(4000, '\x07'));
-    EXPECT_EQ(ProbeMedia(temp_.Path() + "junk.wav"), "Unknown format");
+    EXPECT_EQ(ProbeMediaFully(temp_.Path() + "junk.wav").verdict, ProbeVerdict::kUnknownFormat);
 }
 
 TEST_F(RealEncoderTest, ProbeTakesTheLengthOnlyFromTheDurationLine) {
     // A name and a tag that read like the encoder's duration line.
     const std::string named = temp_.Path() + "Duration: 12:34:56.wav";
     ASSERT_TRUE(MakeTone(named, 2));
-    EXPECT_EQ(ProbeMedia(named), "00:00:02");
+    EXPECT_EQ(ProbeMediaFully(named).length, "00:00:02");
 
     const std::string tagged = temp_.Path() + "tagged.wav";
     ASSERT_TRUE(mediatest::MakeMedia(tagged, {"sine=duration=3"},
                                      {"-metadata", "title=Duration: 00:00:01.00"}));
-    EXPECT_EQ(ProbeMedia(tagged), "00:00:03");
+    EXPECT_EQ(ProbeMediaFully(tagged).length, "00:00:03");
 }
 
 TEST_F(RealEncoderTest, ProbeReadsContainerAndStreamTags) {
@@ -179,7 +179,7 @@ TEST_F(RealEncoderTest, ProbeReadsContainerAndStreamTags) {
                                          {"-metadata", "artist=../../x", "-metadata",
                                           "title=Two\nlines", "-metadata", "track=4/9"}));
         const ProbeOutcome probe = ProbeMediaFully(path);
-        EXPECT_EQ(probe.result, "00:00:01") << name;
+        EXPECT_EQ(probe.length, "00:00:01") << name;
         EXPECT_EQ(probe.tags.at("artist"), "../../x") << name;
         EXPECT_EQ(probe.tags.at("track"), "4/9") << name;
         EXPECT_EQ(probe.tags.at("title"), "Two\nlines") << name;

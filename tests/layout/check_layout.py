@@ -179,6 +179,7 @@ ENGINE_BOUNDARY = {
     "converter/engine/text/utf8_text.h",
     "converter/engine/task/media_record.h",
     "converter/engine/encoder/encoder_program.h",
+    "converter/engine/encoder/encoder_version.h",
     "converter/engine/probe/media_probe.h",
     "converter/engine/probe/cover_picture.h",
     "converter/engine/output/output_naming.h",

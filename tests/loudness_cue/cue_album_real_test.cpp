@@ -90,12 +90,14 @@ TEST_F(CueAlbumTest, SheetBesideTheFileSplitsIntoItsTracks) {
     WriteFile(temp_ / "album.cue", kSheet);
     CueTracks tracks = TracksOfCueFile(
         temp_ / "album.cue", [](const std::string& path) { return ProbeMediaFully(path); });
-    ASSERT_EQ(tracks.error, "");
+    ASSERT_FALSE(tracks.refusal);
     ASSERT_EQ(tracks.tasks.size(), 3u);
     EXPECT_EQ(ExamineAddedFile(temp_ / "album.cue").tracks.size(), 3u);
     WriteFile(temp_ / "lost.cue", "FILE \"lost.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n");
-    EXPECT_EQ(ExamineAddedFile(temp_ / "lost.cue").error,
-              "the file \"lost.wav\" that the cue sheet names is missing");
+    const AddedFile lost = ExamineAddedFile(temp_ / "lost.cue");
+    ASSERT_TRUE(lost.refusal);
+    EXPECT_EQ(lost.refusal->reason, CueRefusal::Reason::kFileMissing);
+    EXPECT_EQ(lost.refusal->file, "lost.wav");
     EXPECT_EQ(tracks.tasks[1].duration, "00:00:01");
     EXPECT_EQ(tracks.tasks[2].duration, "00:00:02");
     Convert(tracks.tasks, "wav", "wav");
@@ -123,7 +125,7 @@ TEST_F(CueAlbumTest, SheetInsideAFlacFileSplitsTheSameWay) {
     const EmbeddedSheet embedded = ReadEmbeddedSheet(temp_ / "album.flac");
     EXPECT_EQ(embedded.cueText, sheet);
     CueTracks tracks = TracksOfEmbeddedSheet(temp_ / "album.flac", probed, embedded);
-    ASSERT_EQ(tracks.error, "");
+    ASSERT_FALSE(tracks.refusal);
     ASSERT_EQ(tracks.tasks.size(), 3u);
     EXPECT_EQ(tracks.tasks[0].sourcePath, temp_ / "album.flac");
     Convert(tracks.tasks, "flac", "flac");
@@ -173,7 +175,7 @@ TEST_F(CueAlbumTest, FlacCuesheetBlockSplitsTheSameWay) {
     ASSERT_TRUE(albumtest::MakeMedia(temp_ / "ripped.flac", kAlbum, {"-metadata", "album=Ripped"}));
     ASSERT_TRUE(AddFlacCuesheetBlock(temp_ / "ripped.flac", {0, 88200, 155232}, 264600));
     const ProbeOutcome probed = ProbeMediaFully(temp_ / "ripped.flac");
-    ASSERT_EQ(probed.result, "00:00:06");
+    ASSERT_EQ(probed.length, "00:00:06");
     const EmbeddedSheet embedded = ReadEmbeddedSheet(temp_ / "ripped.flac");
     EXPECT_EQ(embedded.chapterStartsUs, (std::vector<int64_t>{0, 2000000, 3520000}));
     CueTracks tracks = TracksOfEmbeddedSheet(temp_ / "ripped.flac", probed, embedded);
@@ -183,8 +185,9 @@ TEST_F(CueAlbumTest, FlacCuesheetBlockSplitsTheSameWay) {
     EXPECT_EQ(ExamineAddedFile(temp_ / "ripped.flac").tracks.size(), 3u);
     ASSERT_TRUE(albumtest::MakeMedia(temp_ / "single.flac", kAlbum));
     const AddedFile single = ExamineAddedFile(temp_ / "single.flac");
-    EXPECT_EQ(single.error, "");
-    EXPECT_EQ(single.probe.result, "00:00:06");
+    EXPECT_FALSE(single.refusal);
+    EXPECT_EQ(single.probe.verdict, ProbeVerdict::kLength);
+    EXPECT_EQ(single.probe.length, "00:00:06");
     EXPECT_TRUE(single.tracks.empty());
     // The probe inside the program tells the two apart by their chapters, so a
     // plain FLAC file costs no further encoder run (the encoder's report, the

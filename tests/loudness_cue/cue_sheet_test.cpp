@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "common/temp_folder.h"
 #include "converter/engine/batch/task_command.h"
 #include "converter/engine/encoder/track_span.h"
+#include "converter/engine/input/added_file.h"
 #include "converter/engine/input/cue_tracks.h"
 #include "converter/engine/input/folder_walk.h"
 #include "engine/engine_test_support.h"
@@ -38,9 +40,9 @@ const char kAlbumSheet[] =
     "    INDEX 01 00:03:39\r\n";
 
 TEST(CueSheetTest, ReadsAlbumTracksAndTheirStarts) {
-    std::string error;
-    const CueSheet sheet = ParseCueSheet(kAlbumSheet, &error);
-    EXPECT_EQ(error, "");
+    std::optional<CueRefusal> refusal;
+    const CueSheet sheet = ParseCueSheet(kAlbumSheet, &refusal);
+    EXPECT_FALSE(refusal);
     EXPECT_EQ(sheet.title, "Live Album");
     EXPECT_EQ(sheet.performer, "The Band");
     EXPECT_EQ(sheet.date, "1999");
@@ -85,27 +87,37 @@ TEST(CueSheetTest, TextIsUtf8OrLatin1) {
 }
 
 TEST(CueSheetTest, BrokenSheetsSayWhy) {
+    using R = CueRefusal::Reason;
     struct Case {
         const char* text;
-        const char* says;
+        CueRefusal::Reason reason;
+        std::size_t line = 0;
+        const char* asWritten = "";
+        int track = 0;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {"", "no track"},
-             {"TITLE x\nFILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n", "no track"},
-             {"TRACK 01 AUDIO\n INDEX 01 00:00:00\n", "before any FILE"},
-             {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:0x:00\n", "not mm:ss:ff"},
+             {"", R::kNoTrackWithStart},
+             {"TITLE x\nFILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n", R::kNoTrackWithStart},
+             {"TRACK 01 AUDIO\n INDEX 01 00:00:00\n", R::kTrackBeforeFile, 1},
+             {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:0x:00\n", R::kBadIndexTime, 3,
+              "00:0x:00"},
              // Track 0 or a broken number would play the whole file untagged.
-             {"FILE a.wav WAVE\n TRACK 00 AUDIO\n INDEX 01 00:00:00\n",
-              "line 2: the track number \"00\" is not"},
+             {"FILE a.wav WAVE\n TRACK 00 AUDIO\n INDEX 01 00:00:00\n", R::kBadTrackNumber, 2,
+              "00"},
              {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n TRACK 1a AUDIO\n",
-              "line 4: the track number \"1a\" is not"},
-             {"FILE a.wav WAVE\n TRACK 1000 AUDIO\n INDEX 01 00:00:00\n", "track number"},
+              R::kBadTrackNumber, 4, "1a"},
+             {"FILE a.wav WAVE\n TRACK 1000 AUDIO\n INDEX 01 00:00:00\n", R::kBadTrackNumber, 2,
+              "1000"},
              {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:05:00\n TRACK 02 AUDIO\n"
               " INDEX 01 00:04:00\n",
-              "does not start after"}}) {
-        std::string error;
-        const CueSheet sheet = ParseCueSheet(c.text, &error);
-        EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " -> " << error;
+              R::kTrackNotAfterPrevious, 0, "", 2}}) {
+        std::optional<CueRefusal> refusal;
+        const CueSheet sheet = ParseCueSheet(c.text, &refusal);
+        ASSERT_TRUE(refusal) << c.text;
+        EXPECT_EQ(refusal->reason, c.reason) << c.text;
+        EXPECT_EQ(refusal->line, c.line) << c.text;
+        EXPECT_EQ(refusal->text, c.asWritten) << c.text;
+        EXPECT_EQ(refusal->track, c.track) << c.text;
         EXPECT_TRUE(sheet.tracks.empty());
     }
 }
@@ -114,10 +126,15 @@ class CueTracksTest : public ::testing::Test {
 protected:
     // A probe that answers for every existing file with `length`.
     CueProbe ProbeAnswering(const std::string& length) {
-        return [this, length](const std::string& path) {
+        ProbeOutcome outcome;
+        outcome.verdict = ProbeVerdict::kLength;
+        outcome.length = length;
+        return ProbeAnswering(outcome);
+    }
+    CueProbe ProbeAnswering(ProbeOutcome answer) {
+        return [this, answer](const std::string& path) {
             probed_.push_back(path);
-            ProbeOutcome outcome;
-            outcome.result = length;
+            ProbeOutcome outcome = answer;
             outcome.tags = {{"cuesheet", "x"}, {"comment", "ripped"}};
             return outcome;
         };
@@ -132,7 +149,7 @@ TEST_F(CueTracksTest, OneTaskPerTrackWithItsSpanAndTags) {
     Touch("album one.wav");
     WriteFile(temp_ / "album.cue", kAlbumSheet);
     const CueTracks tracks = TracksOfCueFile(temp_ / "album.cue", ProbeAnswering("00:00:06"));
-    ASSERT_EQ(tracks.error, "");
+    ASSERT_FALSE(tracks.refusal);
     ASSERT_EQ(tracks.tasks.size(), 3u);
     EXPECT_EQ(probed_, std::vector<std::string>{temp_ / "album one.wav"});  // once per file
     const CMediaRecord& second = tracks.tasks[1];
@@ -163,7 +180,7 @@ TEST_F(CueTracksTest, SeveralFilesMapEachTrackToItsOwn) {
               // A sheet written on Windows: backslashes, a drive of another machine.
               "FILE \"C:\\Rips\\two.flac\" WAVE\n TRACK 03 AUDIO\n INDEX 01 00:00:00\n");
     const CueTracks tracks = TracksOfCueFile(temp_ / "two files.cue", ProbeAnswering("00:00:04"));
-    ASSERT_EQ(tracks.error, "");
+    ASSERT_FALSE(tracks.refusal);
     ASSERT_EQ(tracks.tasks.size(), 3u);
     EXPECT_EQ(tracks.tasks[0].sourcePath, temp_ / "one.flac");
     EXPECT_EQ(tracks.tasks[0].trackLengthUs, 1000000);
@@ -185,15 +202,15 @@ TEST_F(CueTracksTest, GapsAppendedPutATrackInTheFileOfItsIndexOne) {
               " TRACK 02 AUDIO\n  TITLE \"Two\"\n  INDEX 00 00:03:00\n"
               "FILE \"02.wav\" WAVE\n  INDEX 01 00:00:00\n"
               " TRACK 03 AUDIO\n  TITLE \"Three\"\n  INDEX 01 00:02:00\n");
-    std::string error;
-    const CueSheet sheet = ParseCueSheet(ReadFile(temp_ / "gaps.cue"), &error);
-    ASSERT_EQ(error, "");
+    std::optional<CueRefusal> refusal;
+    const CueSheet sheet = ParseCueSheet(ReadFile(temp_ / "gaps.cue"), &refusal);
+    ASSERT_FALSE(refusal);
     ASSERT_EQ(sheet.tracks.size(), 3u);
     EXPECT_EQ(sheet.tracks[1].file, "02.wav");
     EXPECT_EQ(sheet.tracks[1].title, "Two");
 
     const CueTracks tracks = TracksOfCueFile(temp_ / "gaps.cue", ProbeAnswering("00:00:04"));
-    ASSERT_EQ(tracks.error, "");
+    ASSERT_FALSE(tracks.refusal);
     ASSERT_EQ(tracks.tasks.size(), 3u);
     // Track 1 runs to the end of 01.wav, track 2's gap included.
     EXPECT_EQ(tracks.tasks[0].sourcePath, temp_ / "01.wav");
@@ -210,30 +227,56 @@ TEST_F(CueTracksTest, GapsAppendedPutATrackInTheFileOfItsIndexOne) {
 
 TEST_F(CueTracksTest, RefusedSheetsSayWhyAndGiveNoTask) {
     Touch("here.wav");
+    ProbeOutcome unknown;
+    unknown.verdict = ProbeVerdict::kUnknownFormat;
+    ProbeOutcome fiveSeconds;
+    fiveSeconds.verdict = ProbeVerdict::kLength;
+    fiveSeconds.length = "00:00:05";
+    using R = CueRefusal::Reason;
     struct Case {
         const char* sheet;
-        const char* probeResult;
-        const char* says;
+        ProbeOutcome probed;
+        CueRefusal::Reason reason;
+        const char* file = "";
+        int track = 0;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {"FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n", "00:00:05",
-              "\"gone.wav\" that the cue sheet names is missing"},
+             {"FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n", fiveSeconds,
+              R::kFileMissing, "gone.wav"},
              {"FILE here.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n"
               "FILE gone.wav WAVE\n TRACK 02 AUDIO\n INDEX 01 00:00:00\n",
-              "00:00:05", "\"gone.wav\" that the cue sheet names is missing"},
-             {"FILE here.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n", "Unknown format",
-              "cannot be read (Unknown format)"},
+              fiveSeconds, R::kFileMissing, "gone.wav"},
+             {"FILE here.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n", unknown,
+              R::kFileUnreadable, "here.wav"},
+             {"FILE here.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n", ProbeOutcome{},
+              R::kFileUnreadable, "here.wav"},
              {"FILE here.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n TRACK 02 AUDIO\n"
               " INDEX 01 00:09:00\n",
-              "00:00:05", "track 2 starts after the end"},
-             {"no sheet at all", "00:00:05", "no track"}}) {
+              fiveSeconds, R::kTrackPastFileEnd, "here.wav", 2},
+             {"no sheet at all", fiveSeconds, R::kNoTrackWithStart}}) {
         WriteFile(temp_ / "s.cue", c.sheet);
-        const CueTracks tracks = TracksOfCueFile(temp_ / "s.cue", ProbeAnswering(c.probeResult));
-        EXPECT_NE(tracks.error.find(c.says), std::string::npos)
-            << c.sheet << " -> " << tracks.error;
+        const CueTracks tracks = TracksOfCueFile(temp_ / "s.cue", ProbeAnswering(c.probed));
+        ASSERT_TRUE(tracks.refusal) << c.sheet;
+        EXPECT_EQ(tracks.refusal->reason, c.reason) << c.sheet;
+        EXPECT_EQ(tracks.refusal->file, c.file) << c.sheet;
+        EXPECT_EQ(tracks.refusal->track, c.track) << c.sheet;
+        if (c.reason == R::kFileUnreadable) {
+            EXPECT_EQ(tracks.refusal->verdict, c.probed.verdict) << c.sheet;
+        }
         EXPECT_TRUE(tracks.tasks.empty());
     }
-    EXPECT_NE(TracksOfCueFile(temp_ / "none.cue", ProbeAnswering("00:00:05")).error, "");
+    const CueTracks none = TracksOfCueFile(temp_ / "none.cue", ProbeAnswering("00:00:05"));
+    ASSERT_TRUE(none.refusal);
+    EXPECT_EQ(none.refusal->reason, R::kSheetUnreadable);
+}
+
+TEST(EmbeddedSheetTest, ByNameOnlyAlbumFormatsMayHoldASheet) {
+    for (const char* name : {"/m/a.flac", "/m/A.FLAC", "b.ape", "/m/c.Wv", "d.tta"}) {
+        EXPECT_TRUE(MayHoldEmbeddedSheetByName(name)) << name;
+    }
+    for (const char* name : {"/m/a.mp3", "/m/flac", "/m.flac/a", "a.cue", "a.flac.wav"}) {
+        EXPECT_FALSE(MayHoldEmbeddedSheetByName(name)) << name;
+    }
 }
 
 TEST(EmbeddedSheetTest, MetadataDumpGivesTheSheetOrFlacChapters) {
@@ -255,7 +298,8 @@ TEST(EmbeddedSheetTest, TracksComeFromTheTagElseTheChapters) {
     const std::string flac = temp / "x.flac";
     WriteFile(flac, "x");
     ProbeOutcome probed;
-    probed.result = "00:00:06";
+    probed.verdict = ProbeVerdict::kLength;
+    probed.length = "00:00:06";
     probed.tags = {{"album", "Tagged"}, {"title", "Whole file"}};
     EmbeddedSheet embedded;
     // The sheet names the file it was made for; the tracks are in this one.

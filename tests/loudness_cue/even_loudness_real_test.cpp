@@ -77,7 +77,7 @@ protected:
         ASSERT_EQ(sharedBefore_.size(), std::size(kSources)) << "the sources were not made";
         for (const Source& source : kSources) {
             const std::string path = AlbumFolder() + "/" + source.name;
-            records_.emplace_back(path, ProbeMedia(path));
+            records_.emplace_back(path, ProbeMediaFully(path).length);
         }
         before_ = sharedBefore_;
     }
@@ -217,7 +217,7 @@ TEST_F(EvenLoudnessTest, ReplayGainTagsKeepTheSamples) {
 TEST_F(EvenLoudnessTest, ProfileVolumeStillAppliesOnTop) {
     const std::string path = temp_.Path() + "album/pink.wav";
     ASSERT_TRUE(MakeMedia(path, kSources[1].lavfi, {"-ar", "44100"}));
-    records_.emplace_back(path, ProbeMedia(path));
+    records_.emplace_back(path, ProbeMediaFully(path).length);
     // 50 %: the encoder's level 206 of 256, -1.9 dB.
     ConversionPlan plan = MakeConversionPlan(
         Tasks(), temp_.Path() + "out", enginetest::MakeProfile("wav", "wav", 128, 44100, 2, 50));

@@ -149,26 +149,27 @@ TEST_F(ProbeAgreementTest, InProcessAndEncoderAgreeOnEveryFile) {
         const std::string path = PathOf(sample.name);
         const ProbeOutcome inside = ProbeMediaFully(path);
         const ProbeOutcome encoder = ProbeMediaExternally(path);
-        SCOPED_TRACE(std::string(sample.name) + ": in process \"" + inside.result +
-                     "\", encoder \"" + encoder.result + "\"");
-        EXPECT_FALSE(inside.stopped);
+        SCOPED_TRACE(std::string(sample.name) + ": in process " +
+                     std::to_string(static_cast<int>(inside.verdict)) + " \"" + inside.length +
+                     "\", encoder " + std::to_string(static_cast<int>(encoder.verdict)) + " \"" +
+                     encoder.length + "\"");
         if (std::string_view(sample.name) == "attached.mka") {
             // The one known difference: the report scanner takes the encoder's
             // warning about the attached note ("Could not find codec parameters
             // for stream 1") for a verdict; the sound is usable and converts.
-            EXPECT_EQ(encoder.result, "could not find codec parameters");
-            EXPECT_EQ(inside.result, "00:00:02");
+            EXPECT_EQ(encoder.verdict, ProbeVerdict::kNoCodecParameters);
+            EXPECT_EQ(inside.verdict, ProbeVerdict::kLength);
+            EXPECT_EQ(inside.length, "00:00:02");
             continue;
         }
-        EXPECT_EQ(IsProbeError(inside.result), IsProbeError(encoder.result));
-        EXPECT_EQ(inside.lengthUnknown, encoder.lengthUnknown);
-        if (IsProbeError(encoder.result) || encoder.result.empty()) {
-            EXPECT_EQ(inside.result, encoder.result);
+        EXPECT_EQ(inside.verdict, encoder.verdict);
+        if (!encoder.Usable()) {
+            EXPECT_EQ(inside.length, "");
             continue;
         }
         ++accepted;
-        ASSERT_EQ(inside.result.size(), 8u);
-        EXPECT_LE(std::abs(ParseClockText(inside.result) - ParseClockText(encoder.result)), 1);
+        ASSERT_EQ(inside.length.size(), 8u);
+        EXPECT_LE(std::abs(ParseClockText(inside.length) - ParseClockText(encoder.length)), 1);
     }
     // The corpus is what the test thinks it is: the encoder took the files it made.
     EXPECT_EQ(accepted, 19);
@@ -176,37 +177,41 @@ TEST_F(ProbeAgreementTest, InProcessAndEncoderAgreeOnEveryFile) {
 
 TEST_F(ProbeAgreementTest, RejectionsAndLengthsAreTheExpectedOnes) {
     // The agreement above could hold with both wrong; a few files pin the answers.
-    const std::pair<const char*, const char*> cases[] = {
-        {"tone.mp3", "00:00:03"},
-        {"tone.m4a", "00:00:04"},
-        {"tone.flac", "00:00:04"},   // 3.996 s: hundredths round up
-        {"tone.wav", "00:01:01"},    // 61.994 s: stays below a whole second
-        {"silent.mp4", "00:00:02"},  // no sound: taken, as the encoder takes it
-        {"stream.mka", "00:05:00"},
-        {"text.mp3", "Unknown format"},
-        {"empty.mp3", "Unknown format"},
-        {"cut.mp4", "Unknown format"},
-        {"missing.wav", "no such file or directory"},
-        {"pipe.wav", "not a regular file"},
-        {"folder.ogg", "not a regular file"},
+    using V = ProbeVerdict;
+    const struct {
+        const char* name;
+        ProbeVerdict verdict;
+        const char* length;
+    } cases[] = {
+        {"tone.mp3", V::kLength, "00:00:03"},          {"tone.m4a", V::kLength, "00:00:04"},
+        {"tone.flac", V::kLength, "00:00:04"},   // 3.996 s: hundredths round up
+        {"tone.wav", V::kLength, "00:01:01"},    // 61.994 s: stays below a whole second
+        {"silent.mp4", V::kLength, "00:00:02"},  // no sound: taken, as the encoder takes it
+        {"stream.mka", V::kLengthUnknown, "00:05:00"}, {"text.mp3", V::kUnknownFormat, ""},
+        {"empty.mp3", V::kUnknownFormat, ""},          {"cut.mp4", V::kUnknownFormat, ""},
+        {"missing.wav", V::kNoSuchFile, ""},           {"pipe.wav", V::kNotRegularFile, ""},
+        {"folder.ogg", V::kNotRegularFile, ""},
     };
-    for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(ProbeMediaFully(PathOf(name)).result, expected) << name;
+    for (const auto& c : cases) {
+        const ProbeOutcome probed = ProbeMediaFully(PathOf(c.name));
+        EXPECT_EQ(probed.verdict, c.verdict) << c.name;
+        EXPECT_EQ(probed.length, c.length) << c.name;
     }
-    EXPECT_TRUE(ProbeMediaFully(PathOf("stream.mka")).lengthUnknown);
 }
 
 TEST_F(ProbeAgreementTest, ProbesOnSeveralThreadsAtOnceGiveTheSameAnswers) {
+    // Each answer as a verdict and a length.
+    auto answer = [](const Sample& sample) {
+        const ProbeOutcome probed = ProbeMediaFully(PathOf(sample.name));
+        return std::to_string(static_cast<int>(probed.verdict)) + " " + probed.length;
+    };
     std::vector<std::string> serial;
-    for (const Sample& sample : Corpus())
-        serial.push_back(ProbeMediaFully(PathOf(sample.name)).result);
+    for (const Sample& sample : Corpus()) serial.push_back(answer(sample));
     std::vector<std::vector<std::string>> parallel(4);
     std::vector<std::thread> threads;
     for (auto& results : parallel) {
-        threads.emplace_back([&results] {
-            for (const Sample& sample : Corpus()) {
-                results.push_back(ProbeMediaFully(PathOf(sample.name)).result);
-            }
+        threads.emplace_back([&results, &answer] {
+            for (const Sample& sample : Corpus()) results.push_back(answer(sample));
         });
     }
     for (std::thread& thread : threads) thread.join();
@@ -218,13 +223,12 @@ TEST_F(ProbeAgreementTest, AStopOrAPassedDeadlineEndsTheProbe) {
     std::stop_source stop;
     stop.request_stop();
     const ProbeOutcome stopped = ProbeMediaInProcess(path, stop.get_token(), kProbeTimeoutMs);
-    EXPECT_TRUE(stopped.stopped);
-    EXPECT_EQ(stopped.result, "");
+    EXPECT_EQ(stopped.verdict, ProbeVerdict::kStopped);
+    EXPECT_EQ(stopped.length, "");
     const ProbeOutcome late = ProbeMediaInProcess(path, {}, 0);
-    EXPECT_FALSE(late.stopped);
-    EXPECT_EQ(late.result, "the encoder did not answer in time");
+    EXPECT_EQ(late.verdict, ProbeVerdict::kTimedOut);
     // Nothing stays behind: the next probe of the same file reads it whole.
-    EXPECT_EQ(ProbeMediaInProcess(path, {}, kProbeTimeoutMs).result, "00:00:04");
+    EXPECT_EQ(ProbeMediaInProcess(path, {}, kProbeTimeoutMs).length, "00:00:04");
 }
 
 TEST_F(ProbeAgreementTest, TagsComeFromTheContainerFirstThenTheAudioStream) {

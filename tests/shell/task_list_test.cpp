@@ -71,10 +71,25 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// What a probe found: its text and the tags.
-ProbeAnswer Probed(const std::string& result, engine::MediaTags tags) {
-    ProbeAnswer answer(result);
-    answer.tags = std::move(tags);
+// A probe that found a length.
+ProbeAnswer Length(const std::string& length) {
+    engine::ProbeOutcome outcome;
+    outcome.verdict = engine::ProbeVerdict::kLength;
+    outcome.length = length;
+    return ProbeAnswer(outcome);
+}
+
+// A probe that found no length, only its verdict.
+ProbeAnswer Verdict(engine::ProbeVerdict verdict) {
+    engine::ProbeOutcome outcome;
+    outcome.verdict = verdict;
+    return ProbeAnswer(outcome);
+}
+
+// What a probe found: a length and the tags.
+ProbeAnswer Probed(const std::string& length, engine::MediaTags tags) {
+    ProbeAnswer answer = Length(length);
+    answer.outcome.tags = std::move(tags);
     return answer;
 }
 
@@ -173,7 +188,7 @@ TEST_F(TaskListTest, AFolderAddsTheMediaFilesBelowItWithTheirFolderAndTags) {
     // The probe's tags travel into the records; "bad" files are rejected
     // together, in one box for the whole add.
     MakePane([](const std::string& path, std::stop_token) -> ProbeAnswer {
-        if (path.ends_with("bad.mp3")) return "Unknown format";
+        if (path.ends_with("bad.mp3")) return Verdict(engine::ProbeVerdict::kUnknownFormat);
         return Probed("00:00:02", {{"artist", "A " + path.substr(path.size() - 6)}});
     });
     TempFolder temp;
@@ -213,7 +228,7 @@ TEST_F(TaskListTest, RowsKeepTheAddingOrderWhenLaterProbesFinishFirst) {
         [](const std::string& path, std::stop_token) {
             const int rank = path.back() - '0';
             QThread::msleep(static_cast<unsigned long>(40 * (4 - rank)));
-            return std::string("00:00:0") + path.back();
+            return Length(std::string("00:00:0") + path.back());
         },
         4);
     AddAndWait({"/a/f1", "/a/f2", "/a/f3"});
@@ -316,8 +331,9 @@ TEST_F(TaskListTest, ACueSheetAddsARowPerTrackAndAMissingFileRefusesIt) {
               "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    INDEX 01 01:30:00\n");
     WriteFile(folder / "lost.cue", "FILE \"gone.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n");
     // The files a sheet names go through the list's own probe.
-    MakePane([](const std::string& path, std::stop_token) -> std::string {
-        return path.ends_with("album.wav") ? "00:04:00" : "Unknown format";
+    MakePane([](const std::string& path, std::stop_token) {
+        return path.ends_with("album.wav") ? Length("00:04:00")
+                                           : Verdict(engine::ProbeVerdict::kUnknownFormat);
     });
     MessageRecorder boxes;
     AddAndWait({Q(folder / "album.cue"), Q(folder / "lost.cue")});
@@ -334,8 +350,8 @@ TEST_F(TaskListTest, ACueSheetAddsARowPerTrackAndAMissingFileRefusesIt) {
     EXPECT_EQ(second->tags.at("album"), "Album");
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_TRUE(boxes.Messages()[0].text.contains("lost.cue"));
-    EXPECT_TRUE(
-        boxes.Messages()[0].text.contains("\"gone.wav\" that the cue sheet names is missing"))
+    EXPECT_TRUE(boxes.Messages()[0].text.contains(
+        "lost.cue (cue sheet refused: the file \"gone.wav\" that the cue sheet names is missing)"))
         << boxes.Messages()[0].text.toStdString();
 }
 
@@ -350,12 +366,12 @@ TEST_F(TaskListTest, ASheetReadBeforeClearAllGivesNoStaleTracksToTheNextAdd) {
     };
     writeSheet("First", "Second");
     std::atomic<bool> markerStarted{false};
-    MakePane([&](const std::string& path, std::stop_token stop) -> std::string {
+    MakePane([&](const std::string& path, std::stop_token stop) {
         if (path == "/m/slow") {
             while (!stop.stop_requested()) QThread::msleep(5);
         }
         if (path == "/m/marker") markerStarted = true;
-        return "00:00:04";
+        return Length("00:00:04");
     });
     // Two probe threads: one waits on the slow file, so the marker starts only
     // once the sheet is read; its tracks then wait behind the slow file's row.
@@ -367,27 +383,35 @@ TEST_F(TaskListTest, ASheetReadBeforeClearAllGivesNoStaleTracksToTheNextAdd) {
     EXPECT_EQ(Names(), (std::vector<QString>{"Uno", "Dos"}));
 }
 
-TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
-    // What the encoder says for each file: the three error texts and a length.
-    MakePane([](const std::string& path, std::stop_token) -> std::string {
-        if (path.ends_with("unknown")) return "Unknown format";
-        if (path.ends_with("codec")) return "could not find codec parameters";
-        if (path.ends_with("gone")) return "no such file or directory";
-        if (path.ends_with("similar")) return "Unknown format.";  // not one of the three
-        return "00:01:00";
+TEST_F(TaskListTest, EachRejectingVerdictRejectsItsFileWithOneBoxPerAdd) {
+    // What the probe says for each file: the encoder's three verdicts, the
+    // probe's own two, and a length.
+    using V = engine::ProbeVerdict;
+    MakePane([](const std::string& path, std::stop_token) {
+        if (path.ends_with("unknown")) return Verdict(V::kUnknownFormat);
+        if (path.ends_with("codec")) return Verdict(V::kNoCodecParameters);
+        if (path.ends_with("gone")) return Verdict(V::kNoSuchFile);
+        if (path.ends_with("pipe")) return Verdict(V::kNotRegularFile);
+        if (path.ends_with("slow")) return Verdict(V::kTimedOut);
+        return Length("00:01:00");
     });
     MessageRecorder boxes;
     AddAndWait({"/m/unknown"});
-    AddAndWait({"/m/codec", "/m/good", "/m/gone", "/m/similar"});
+    AddAndWait({"/m/codec", "/m/good", "/m/gone", "/m/pipe", "/m/slow"});
     AddAndWait({"/m/good2"});
     AddAndWait({"/m/gone"});
-    EXPECT_EQ(Names(), (std::vector<QString>{"good", "similar", "good2"}));
+    EXPECT_EQ(Names(), (std::vector<QString>{"good", "good2"}));
     ASSERT_EQ(boxes.Messages().size(), 3u);
     EXPECT_TRUE(boxes.Messages()[0].text.contains("unknown"));
-    EXPECT_TRUE(boxes.Messages()[1].text.contains("codec"));
-    EXPECT_TRUE(boxes.Messages()[1].text.contains("gone (the file does not exist)"))
-        << boxes.Messages()[1].text.toStdString();
-    EXPECT_FALSE(boxes.Messages()[1].text.contains("good"));
+    // The encoder's verdicts are what the box's message says; the others are
+    // told beside the name.
+    const QString second = boxes.Messages()[1].text;
+    EXPECT_TRUE(second.contains("\ncodec\n")) << second.toStdString();
+    EXPECT_TRUE(second.contains("gone (the file does not exist)")) << second.toStdString();
+    EXPECT_TRUE(second.contains("pipe (not a regular file)")) << second.toStdString();
+    EXPECT_TRUE(second.contains("slow (the encoder did not answer in time)"))
+        << second.toStdString();
+    EXPECT_FALSE(second.contains("good"));
     // A file that is not there is never called damaged or of unknown format.
     EXPECT_TRUE(boxes.Messages()[2].text.startsWith("the file does not exist\n\ngone"))
         << boxes.Messages()[2].text.toStdString();
@@ -395,7 +419,7 @@ TEST_F(TaskListTest, EachOfTheThreeErrorTextsRejectsItsFileWithOneBoxPerAdd) {
 
 TEST_F(TaskListTest, AFileWhoseProbeGivesNothingIsAddedWithEmptyTimes) {
     // A probe that could not run, or a report without a length.
-    MakePane([](const std::string&, std::stop_token) { return std::string(); });
+    MakePane([](const std::string&, std::stop_token) { return ProbeAnswer(); });
     AddAndWait({Q(media_->oneSecond)});
     ASSERT_EQ(pane_->RowCount(), 1);
     EXPECT_EQ(Cell(0, 1), "");
@@ -552,7 +576,7 @@ TEST_F(TaskListTest, StartWaitsForTheFilesBeingProbedAndCloseDropsThemAtOnce) {
     MakePane([&started](const std::string&, std::stop_token stop) {
         ++started;
         for (int i = 0; i < 100 && !stop.stop_requested(); ++i) QThread::msleep(5);
-        return std::string("00:00:05");
+        return Length("00:00:05");
     });
     pane_->AddFiles({"/m/a", "/m/b", "/m/c"});
     EXPECT_TRUE(pane_->IsProbing());
@@ -620,7 +644,7 @@ TEST_F(TaskListTest, ClearAllAndRemovingTheLastRowWhileFilesAreReadDropThem) {
         ++started;
         for (int i = 0; i < 200 && !stop.stop_requested(); ++i) QThread::msleep(5);
         if (stop.stop_requested()) ++stopped;
-        return std::string("00:00:05");
+        return Length("00:00:05");
     });
     for (const bool byRemove : {false, true}) {
         started = 0;
@@ -651,8 +675,9 @@ TEST_F(TaskListTest, ClearAllAndRemovingTheLastRowWhileFilesAreReadDropThem) {
 TEST_F(TaskListTest, AFileOfUnknownLengthCarriesThatToItsTask) {
     MakePane([](const std::string& path, std::stop_token) {
         engine::ProbeOutcome outcome;
-        outcome.result = "00:05:00";
-        outcome.lengthUnknown = path.ends_with("stream");
+        outcome.verdict = path.ends_with("stream") ? engine::ProbeVerdict::kLengthUnknown
+                                                   : engine::ProbeVerdict::kLength;
+        outcome.length = "00:05:00";
         return ProbeAnswer(outcome);
     });
     AddAndWait({"/m/stream", "/m/file"});

@@ -43,9 +43,9 @@ std::vector<std::string> EncoderWatch::Tail() const {
     return lines;
 }
 
-std::string EncoderWatch::InputError() const {
-    const std::string result = report_.Result();
-    return IsProbeError(result) ? result : std::string();
+std::optional<ProbeVerdict> EncoderWatch::InputError() const {
+    if (!RejectsFile(report_.Verdict())) return std::nullopt;
+    return report_.Verdict();
 }
 
 // The encoder's report on its input comes first in its output, as for a
@@ -53,9 +53,9 @@ std::string EncoderWatch::InputError() const {
 void EncoderWatch::ReadReport(const std::string& line) {
     if (!report_.FeedLine(line)) return;
     reportRead_ = true;
-    const std::string duration = report_.Result();
+    const std::string duration = report_.Length();
     CMediaRecord& task = *plan_.Task(number_);
-    if (!task.duration.empty() || IsProbeError(duration) || report_.LengthUnknown()) return;
+    if (!task.duration.empty() || report_.Verdict() != ProbeVerdict::kLength) return;
     task.duration = duration;
     if (task.trimEnd.empty()) task.trimEnd = duration;
 }

@@ -38,9 +38,9 @@ public:
     std::optional<double> Written() const { return written_; }
     // The input's length as the encoder reported it at the start.
     std::optional<double> Reported() const { return report_.DurationSeconds(); }
-    // The probe's error text when the encoder's report said it cannot read the
-    // input before it gave any duration; empty otherwise.
-    std::string InputError() const;
+    // The probe's verdict when the encoder's report said it cannot read the
+    // input before it gave any duration; nothing otherwise.
+    std::optional<ProbeVerdict> InputError() const;
     // The encoder could not begin the output file: its format refused a
     // stream it was given (a picture it cannot hold), before any sound.
     bool OutputRefused() const { return outputRefused_; }

@@ -149,7 +149,7 @@ bool TaskRun::PlanOutput() {
     if (IsNonRegularFile(task_.sourcePath)) {
         ClaimName();  // names the output for the label
         Label();
-        result_.inputError = kProbeNotRegularFile;
+        result_.inputError = ProbeVerdict::kNotRegularFile;
         return Fail(TaskStatus::kEncoderFailed, FailureCause::kNotRegularFile);
     }
     return true;
@@ -297,7 +297,7 @@ void TaskRun::CheckResult() {
     // What happened around the encoder says more than its last statistics.
     if (const FailureCause cause = OutsideCause(termSignal_, sourceWasThere_);
         cause != FailureCause::kNone) {
-        result_.inputError.clear();
+        result_.inputError.reset();
         SetCause(cause, {.signal = termSignal_, .path = {}, .systemError = {}});
     }
     Log("Encoder failed: exit code = " + std::to_string(exitCode_) + ", " +

@@ -17,16 +17,24 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
+// Formats that keep a cue sheet in their tags (FLAC has a block of its own).
+bool KeepsSheetInTags(const std::string& extension) {
+    return extension == "ape" || extension == "wv" || extension == "tta";
+}
+
 }  // namespace
+
+bool MayHoldEmbeddedSheetByName(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return extension == "flac" || KeepsSheetInTags(extension);
+}
 
 bool MayHoldEmbeddedSheet(const std::string& path, const ProbeOutcome& probed) {
     if (probed.tags.count("cuesheet")) return true;
     // The probe inside the program read the tags and the chapters already: only
     // a FLAC CUESHEET block (chapters) is left to look into.
     if (probed.chapters >= 0) return probed.chapters >= 2 && StartsWithFlacMark(path);
-    const std::string extension = LowerExtension(path);
-    return extension == "ape" || extension == "wv" || extension == "tta" ||
-           StartsWithFlacMark(path);
+    return KeepsSheetInTags(LowerExtension(path)) || StartsWithFlacMark(path);
 }
 
 AddedFile ExamineAddedFile(const std::string& path, std::stop_token stop, int timeoutMs,
@@ -39,21 +47,19 @@ AddedFile ExamineAddedFile(const std::string& path, std::stop_token stop, int ti
         bool wasStopped = false;
         CueTracks tracks = TracksOfCueFile(path, [&](const std::string& file) {
             ProbeOutcome outcome = probeFile(file);
-            wasStopped = wasStopped || outcome.stopped;
+            wasStopped = wasStopped || outcome.Stopped();
             return outcome;
         });
-        added.probe.stopped = wasStopped;
-        added.error = wasStopped ? std::string() : tracks.error;
+        if (wasStopped) {
+            added.probe.verdict = ProbeVerdict::kStopped;
+        } else {
+            added.refusal = std::move(tracks.refusal);
+        }
         added.tracks = std::move(tracks.tasks);
         return added;
     }
     added.probe = probeFile(path);
-    if (added.probe.stopped) return added;
-    if (IsProbeError(added.probe.result)) {
-        added.error = added.probe.result;
-        return added;
-    }
-    if (added.probe.result.empty() || !MayHoldEmbeddedSheet(path, added.probe)) return added;
+    if (!added.probe.Usable() || !MayHoldEmbeddedSheet(path, added.probe)) return added;
     const EmbeddedSheet embedded = ReadEmbeddedSheet(path, stop);
     added.tracks = TracksOfEmbeddedSheet(path, added.probe, embedded).tasks;
     return added;

@@ -105,10 +105,10 @@ int64_t ParseCueTime(std::string_view text) {
     return (frames * 1000000 + 37) / 75;
 }
 
-CueSheet ParseCueSheet(std::string_view utf8Text, std::string* error) {
+CueSheet ParseCueSheet(std::string_view utf8Text, std::optional<CueRefusal>* refusal) {
     CueSheet sheet;
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
+    auto fail = [&](CueRefusal why) {
+        if (refusal) *refusal = std::move(why);
         return CueSheet{};
     };
     std::string currentFile;
@@ -135,13 +135,14 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::string* error) {
             next.number = SmallNumber(numberText);
             next.file = currentFile;
             if (currentFile.empty()) {
-                return fail("line " + std::to_string(lineNumber) + ": a TRACK before any FILE");
+                return fail({.reason = CueRefusal::Reason::kTrackBeforeFile, .line = lineNumber});
             }
             // Number 0 would stand for a whole file further on: no cut, no track tags.
             if (next.number < 1) {
                 const std::string_view asWritten = Trim(rest).substr(0, numberText.size());
-                return fail("line " + std::to_string(lineNumber) + ": the track number \"" +
-                            std::string(asWritten) + "\" is not a whole number from 1 up");
+                return fail({.reason = CueRefusal::Reason::kBadTrackNumber,
+                             .line = lineNumber,
+                             .text = std::string(asWritten)});
             }
             sheet.tracks.push_back(next);
             track = &sheet.tracks.back();
@@ -157,8 +158,9 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::string* error) {
                 if (indexTrack->startUs < 0) indexTrack->file = currentFile;
                 indexTrack->startUs = ParseCueTime(time);
                 if (indexTrack->startUs < 0) {
-                    return fail("line " + std::to_string(lineNumber) + ": the time \"" +
-                                std::string(Trim(time)) + "\" is not mm:ss:ff");
+                    return fail({.reason = CueRefusal::Reason::kBadIndexTime,
+                                 .line = lineNumber,
+                                 .text = std::string(Trim(time))});
                 }
             }
         } else if (command == "REM") {
@@ -169,14 +171,13 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::string* error) {
     }
     // A track without INDEX 01 has no start: it cannot be cut out.
     std::erase_if(sheet.tracks, [](const CueTrack& t) { return t.startUs < 0; });
-    if (sheet.tracks.empty()) return fail("the cue sheet lists no track with a start (INDEX 01)");
+    if (sheet.tracks.empty()) return fail({.reason = CueRefusal::Reason::kNoTrackWithStart});
     for (std::size_t i = 0; i < sheet.tracks.size(); ++i) {
         CueTrack& t = sheet.tracks[i];
         if (t.performer.empty()) t.performer = sheet.performer;
         if (i > 0 && sheet.tracks[i - 1].file == t.file &&
             sheet.tracks[i - 1].startUs >= t.startUs) {
-            return fail("track " + std::to_string(t.number) +
-                        " does not start after the track before it");
+            return fail({.reason = CueRefusal::Reason::kTrackNotAfterPrevious, .track = t.number});
         }
     }
     return sheet;

@@ -74,8 +74,8 @@ CMediaRecord TrackTask(const std::string& source, int number, int64_t startUs, i
 }
 
 int64_t FileLengthUs(const ProbeOutcome& probed) {
-    if (probed.lengthUnknown || probed.result.size() < 8) return -1;
-    return ParseClockText(probed.result) * 1000000;
+    if (probed.verdict != ProbeVerdict::kLength || probed.length.size() < 8) return -1;
+    return ParseClockText(probed.length) * 1000000;
 }
 
 }  // namespace
@@ -92,13 +92,14 @@ CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const 
         if (probes.count(entry)) continue;
         const std::string path = ResolveSheetFile(entry, folder);
         if (!platform::PathExists(path)) {
-            out.error = "the file \"" + entry + "\" that the cue sheet names is missing";
+            out.refusal = CueRefusal{.reason = CueRefusal::Reason::kFileMissing, .file = entry};
             return out;
         }
         ProbeOutcome probed = probe(path);
-        if (probed.result.empty() || IsProbeError(probed.result)) {
-            out.error = "the file \"" + entry + "\" that the cue sheet names cannot be read (" +
-                        (probed.result.empty() ? std::string("no answer") : probed.result) + ")";
+        if (!probed.Usable()) {
+            out.refusal = CueRefusal{.reason = CueRefusal::Reason::kFileUnreadable,
+                                     .file = entry,
+                                     .verdict = probed.verdict};
             return out;
         }
         probes.emplace(entry, std::move(probed));
@@ -114,8 +115,9 @@ CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const 
         // The probe's length is cut to whole seconds: a start within its last
         // second may still be inside the file.
         if (fileUs >= 0 && track.startUs >= fileUs + 1000000) {
-            out.error = "track " + std::to_string(track.number) + " starts after the end of \"" +
-                        track.file + "\"";
+            out.refusal = CueRefusal{.reason = CueRefusal::Reason::kTrackPastFileEnd,
+                                     .track = track.number,
+                                     .file = track.file};
             out.tasks.clear();
             return out;
         }
@@ -135,37 +137,37 @@ CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const 
 
 namespace {
 
-// The sheet at `cuePath`, read and parsed; `error` says why when it cannot be.
-CueSheet ReadCueFile(const std::string& cuePath, std::string& error) {
+// The sheet at `cuePath`, read and parsed; `refusal` says why when it cannot be.
+CueSheet ReadCueFile(const std::string& cuePath, std::optional<CueRefusal>& refusal) {
     std::ifstream in(cuePath, std::ios::binary);
     if (!in) {
-        error = "the cue sheet cannot be read";
+        refusal = CueRefusal{.reason = CueRefusal::Reason::kSheetUnreadable};
         return {};
     }
     std::string bytes(kMaxCueBytes + 1, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > kMaxCueBytes) {
-        error = "the file is too large for a cue sheet";
+        refusal = CueRefusal{.reason = CueRefusal::Reason::kSheetTooLarge};
         return {};
     }
-    return ParseCueSheet(CueTextAsUtf8(bytes), &error);
+    return ParseCueSheet(CueTextAsUtf8(bytes), &refusal);
 }
 
 }  // namespace
 
 CueTracks TracksOfCueFile(const std::string& cuePath, const CueProbe& probe) {
     CueTracks out;
-    const CueSheet sheet = ReadCueFile(cuePath, out.error);
-    if (!out.error.empty()) return out;
+    const CueSheet sheet = ReadCueFile(cuePath, out.refusal);
+    if (out.refusal) return out;
     return TracksOfSheet(sheet, FolderOf(cuePath), probe, cuePath);
 }
 
 std::vector<std::string> FilesOfCueFile(const std::string& cuePath) {
-    std::string error;
-    const CueSheet sheet = ReadCueFile(cuePath, error);
+    std::optional<CueRefusal> refusal;
+    const CueSheet sheet = ReadCueFile(cuePath, refusal);
     std::vector<std::string> files;
-    if (!error.empty()) return files;
+    if (refusal) return files;
     for (const std::string& entry : sheet.files) {
         files.push_back(ResolveSheetFile(entry, FolderOf(cuePath)));
     }
@@ -281,10 +283,10 @@ CueTracks TracksOfEmbeddedSheet(const std::string& path, const ProbeOutcome& pro
                                 : probed.tags.count("cuesheet") ? probed.tags.at("cuesheet")
                                                                 : std::string();
     if (!cueText.empty()) {
-        std::string error;
-        CueSheet sheet = ParseCueSheet(CueTextAsUtf8(cueText), &error);
+        std::optional<CueRefusal> refusal;
+        CueSheet sheet = ParseCueSheet(CueTextAsUtf8(cueText), &refusal);
         // A sheet of several files cannot be inside one of them.
-        if (error.empty() && sheet.tracks.size() >= 2 && sheet.files.size() == 1) {
+        if (!refusal && sheet.tracks.size() >= 2 && sheet.files.size() == 1) {
             for (CueTrack& track : sheet.tracks) track.file = path;
             sheet.files = {path};
             return TracksOfSheet(

@@ -5,6 +5,7 @@
 // CUESHEET block, which the encoder shows as chapters).
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@
 namespace engine {
 
 struct CueTracks {
-    std::vector<CMediaRecord> tasks;  // in the sheet's order
-    std::string error;                // why the sheet was refused; empty when not
+    std::vector<CMediaRecord> tasks;    // in the sheet's order
+    std::optional<CueRefusal> refusal;  // why the sheet was refused; nothing when not
 };
 
 // Probes one audio file named by a sheet (ProbeMediaFully in the program).

@@ -27,29 +27,30 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 // The encoder's own words for a file it cannot use, in both wordings it has
-// had, and the result each one gives.
+// had, and the verdict each one gives.
 struct ProbeErrorWording {
     std::string_view said;
-    std::string_view result;
+    ProbeVerdict verdict;
 };
 constexpr ProbeErrorWording kProbeErrors[] = {
-    {"Unknown format", kProbeUnknownFormat},
-    {"Invalid data found when processing input", kProbeUnknownFormat},
+    {"Unknown format", ProbeVerdict::kUnknownFormat},
+    {"Invalid data found when processing input", ProbeVerdict::kUnknownFormat},
     // What the encoder says when a damaged file's name made it guess a format
     // (random bytes named x.mp3).
-    {": Invalid argument", kProbeUnknownFormat},
-    {"could not find codec parameters", kProbeNoCodecParameters},
-    {"Could not find codec parameters", kProbeNoCodecParameters},
-    {"no such file or directory", kProbeNoSuchFile},
-    {"No such file or directory", kProbeNoSuchFile},
+    {": Invalid argument", ProbeVerdict::kUnknownFormat},
+    {"could not find codec parameters", ProbeVerdict::kNoCodecParameters},
+    {"Could not find codec parameters", ProbeVerdict::kNoCodecParameters},
+    {"no such file or directory", ProbeVerdict::kNoSuchFile},
+    {"No such file or directory", ProbeVerdict::kNoSuchFile},
 };
 
-}  // namespace
-
-bool IsProbeError(std::string_view result) {
-    return result == kProbeUnknownFormat || result == kProbeNoCodecParameters ||
-           result == kProbeNoSuchFile || result == kProbeNotRegularFile || result == kProbeTimedOut;
+ProbeOutcome WithVerdict(ProbeVerdict verdict) {
+    ProbeOutcome outcome;
+    outcome.verdict = verdict;
+    return outcome;
 }
+
+}  // namespace
 
 bool IsNonRegularFile(const std::string& path) {
     struct stat info;
@@ -62,9 +63,15 @@ bool ProbeReportScanner::FeedLine(std::string_view line) {
     if (text.starts_with("Duration:")) {
         // A blank and then HH:MM:SS.cc: the first nine characters give HH:MM:SS.
         const std::string_view value = TrimBlanks(text.substr(9, 9));
-        lengthUnknown_ = value.starts_with("N/A");
-        result_ = lengthUnknown_ ? std::string(kProbeNotAvailableDuration) : std::string(value);
-        if (!lengthUnknown_) {
+        const bool lengthUnknown = value.starts_with("N/A");
+        if (lengthUnknown) {
+            verdict_ = ProbeVerdict::kLengthUnknown;
+            length_ = kUnknownLengthStandIn;
+        } else if (!value.empty()) {
+            verdict_ = ProbeVerdict::kLength;
+            length_ = value;
+        }
+        if (!lengthUnknown) {
             // The whole value, hundredths too: HH:MM:SS.cc up to the comma.
             std::string_view whole = TrimBlanks(text.substr(9));
             whole = whole.substr(0, whole.find(','));
@@ -85,7 +92,7 @@ bool ProbeReportScanner::FeedLine(std::string_view line) {
     }
     for (const ProbeErrorWording& wording : kProbeErrors) {
         if (Contains(message, wording.said)) {
-            result_ = wording.result;
+            verdict_ = wording.verdict;
             settled_ = true;
             return true;
         }
@@ -93,17 +100,9 @@ bool ProbeReportScanner::FeedLine(std::string_view line) {
     return false;
 }
 
-std::string ProbeReportScanner::Result() const {
-    return result_;
-}
-
 ProbeOutcome ProbeMediaFully(const std::string& path, std::stop_token stop, int timeoutMs) {
     // A FIFO or a device would keep the reader waiting for data that never comes.
-    if (IsNonRegularFile(path)) {
-        ProbeOutcome outcome;
-        outcome.result = kProbeNotRegularFile;
-        return outcome;
-    }
+    if (IsNonRegularFile(path)) return WithVerdict(ProbeVerdict::kNotRegularFile);
     const char* choice = std::getenv("QUILLON_PROBE");
     const MediaProbeEntry inProcess = choice != nullptr && std::string_view(choice) == "external"
                                           ? nullptr
@@ -130,7 +129,7 @@ MediaProbeEntry LoadedInProcessProbe() {
 ProbeOutcome ProbeMediaExternally(const std::string& path, std::stop_token stop, int timeoutMs) {
     ProbeOutcome outcome;
     if (IsNonRegularFile(path)) {
-        outcome.result = kProbeNotRegularFile;
+        outcome.verdict = ProbeVerdict::kNotRegularFile;
         return outcome;
     }
     ProbeReportScanner scanner(EncoderPathArgument(path));
@@ -144,33 +143,30 @@ ProbeOutcome ProbeMediaExternally(const std::string& path, std::stop_token stop,
     run.onLine = [&scanner, &tagScanner](const std::string& line) {
         tagScanner.FeedLine(line);
         const bool settled =
-            scanner.FeedLine(line) && (tagScanner.Done() || IsProbeError(scanner.Result()));
+            scanner.FeedLine(line) && (tagScanner.Done() || RejectsFile(scanner.Verdict()));
         return settled ? EncoderAnswer::kSettled : EncoderAnswer::kGoOn;
     };
     // The encoder writes its report at once: once the duration is known, a
     // pause means no more tags are coming.
     run.onTick = [&scanner](uint32_t silentMs) {
-        return silentMs > 0 && !scanner.Result().empty() ? EncoderAnswer::kSettled
-                                                         : EncoderAnswer::kGoOn;
+        return silentMs > 0 && scanner.Verdict() != ProbeVerdict::kNoAnswer
+                   ? EncoderAnswer::kSettled
+                   : EncoderAnswer::kGoOn;
     };
     const EncoderEnd end = RunEncoder(run);
     if (end.kind == EncoderEndKind::kNotStarted) return outcome;
     if (end.kind == EncoderEndKind::kStopped) {
-        outcome.stopped = true;
+        outcome.verdict = ProbeVerdict::kStopped;
         return outcome;
     }
     if (end.kind == EncoderEndKind::kTimedOut) {
-        outcome.result = kProbeTimedOut;
+        outcome.verdict = ProbeVerdict::kTimedOut;
         return outcome;
     }
-    outcome.result = scanner.Result();
-    outcome.lengthUnknown = scanner.LengthUnknown();
+    outcome.verdict = scanner.Verdict();
+    outcome.length = scanner.Length();
     outcome.tags = tagScanner.Tags();
     return outcome;
-}
-
-std::string ProbeMedia(const std::string& path) {
-    return ProbeMediaFully(path).result;
 }
 
 }  // namespace engine

@@ -12,9 +12,6 @@
 
 namespace engine {
 
-// True for the texts that reject a file: the encoder's three and our two.
-bool IsProbeError(std::string_view result);
-
 // True when something exists at `path` that, after following links, is not a
 // regular file.
 bool IsNonRegularFile(const std::string& path);
@@ -28,14 +25,14 @@ inline constexpr int kProbeTimeoutMs = 30000;
 // with the environment variable QUILLON_PROBE=external: a baseline to measure
 // against and a way round a media library that disagrees with the encoder. A
 // stop ends the probe within 100 ms; after `timeoutMs` without a result the
-// probe ends with kProbeTimedOut (a file that never delivers data, an encoder
-// that hangs).
+// probe ends with ProbeVerdict::kTimedOut (a file that never delivers data, an
+// encoder that hangs).
 ProbeOutcome ProbeMediaFully(const std::string& path, std::stop_token stop = {},
                              int timeoutMs = kProbeTimeoutMs);
 
 // Runs the encoder with only "-i <path>" (no shell) and reads its report; a
 // stop ends the encoder at once, and `timeoutMs` of silence ends the probe
-// with kProbeTimedOut.
+// with ProbeVerdict::kTimedOut.
 ProbeOutcome ProbeMediaExternally(const std::string& path, std::stop_token stop = {},
                                   int timeoutMs = kProbeTimeoutMs);
 
@@ -45,15 +42,10 @@ using MediaProbeEntry = void (*)(const std::string& path, const std::stop_token&
                                  int timeoutMs, ProbeOutcome* outcome);
 MediaProbeEntry LoadedInProcessProbe();
 
-// The result text of ProbeMediaFully: the duration "HH:MM:SS" (fraction cut
-// off), "00:05:00" when the file gives no length, one of the error texts, or the
-// empty text when the probe could not run or the report held none of these.
-std::string ProbeMedia(const std::string& path);
-
 // Reads an encoder report line by line. Only the encoder's own duration line
 // counts ("Duration:" at the start of a line after its indentation, not in a
 // file name or a tag's value). An error text before any duration line settles
-// the result: the encoder has given up on the file. Error texts count only in
+// the verdict: the encoder has given up on the file. Error texts count only in
 // the encoder's messages, not in a name or a tag it shows, nor in the probed
 // path itself (`pathArgument`, as the encoder was given it).
 // Threads: used by one thread only.
@@ -62,21 +54,25 @@ public:
     explicit ProbeReportScanner(std::string pathArgument = {})
         : pathArgument_(std::move(pathArgument)) {}
 
-    // Feeds one complete line. True when the result is settled (stop reading).
+    // Feeds one complete line. True when the verdict is settled (stop reading).
     bool FeedLine(std::string_view line);
-    // The result so far: the duration or the error text, else "".
-    std::string Result() const;
-    // The duration line said "N/A": the result is the stand-in "00:05:00".
-    bool LengthUnknown() const { return lengthUnknown_; }
+    // The verdict so far: a length (known or not), one of the encoder's three
+    // rejections (kUnknownFormat, kNoCodecParameters, kNoSuchFile), else
+    // kNoAnswer (also for a duration line without a value).
+    ProbeVerdict Verdict() const { return verdict_; }
+    // The length as the report gave it: "HH:MM:SS" for kLength (the value
+    // without its hundredths, as written), the stand-in "00:05:00" for
+    // kLengthUnknown, else "".
+    const std::string& Length() const { return length_; }
     // The reported duration in seconds, fraction included; nothing when none was
     // reported or it was "N/A".
     std::optional<double> DurationSeconds() const { return seconds_; }
 
 private:
     std::string pathArgument_;
-    std::string result_;
+    ProbeVerdict verdict_ = ProbeVerdict::kNoAnswer;
+    std::string length_;
     bool settled_ = false;
-    bool lengthUnknown_ = false;
     std::optional<double> seconds_;
 };
 

@@ -51,17 +51,17 @@ struct InputCloser {
     ~InputCloser() { avformat_close_input(&context); }
 };
 
-// The verdict for a file the library would not open, as the encoder words it:
+// The verdict for a file the library would not open, as the encoder gives it:
 // a missing file; a format it does not know ("Invalid data found ...") or a
 // damaged file its name made it guess (": Invalid argument"). Anything else
 // (no permission, an input/output error) the encoder reports in words the probe
 // does not take as a verdict.
-std::string OpenFailureResult(int error) {
-    if (error == AVERROR(ENOENT)) return std::string(kProbeNoSuchFile);
+ProbeVerdict OpenFailureVerdict(int error) {
+    if (error == AVERROR(ENOENT)) return ProbeVerdict::kNoSuchFile;
     if (error == AVERROR_INVALIDDATA || error == AVERROR(EINVAL)) {
-        return std::string(kProbeUnknownFormat);
+        return ProbeVerdict::kUnknownFormat;
     }
-    return {};
+    return ProbeVerdict::kNoAnswer;
 }
 
 bool StartsLikeWav(const std::string& path) {
@@ -151,11 +151,7 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::stop_token&
     ProbeOutcome outcome;
     Interruption interruption{&stop, Clock::now() + std::chrono::milliseconds(timeoutMs)};
     const auto interrupted = [&] {
-        if (interruption.byStop) {
-            outcome.stopped = true;
-        } else {
-            outcome.result = kProbeTimedOut;
-        }
+        outcome.verdict = interruption.byStop ? ProbeVerdict::kStopped : ProbeVerdict::kTimedOut;
         return outcome;
     };
 
@@ -179,7 +175,7 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::stop_token&
     av_dict_free(&options);
     if (opened < 0) {  // the library has freed the context
         if (interruption.byStop || interruption.byDeadline) return interrupted();
-        outcome.result = OpenFailureResult(opened);
+        outcome.verdict = OpenFailureVerdict(opened);
         return outcome;
     }
     InputCloser closer{input};
@@ -190,14 +186,15 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::stop_token&
     // not make out beside usable ones (a text note attached to a Matroska
     // file) leaves the file usable.
     if (found < 0) {
-        outcome.result = kProbeNoCodecParameters;
+        outcome.verdict = ProbeVerdict::kNoCodecParameters;
         return outcome;
     }
     if (input->duration == AV_NOPTS_VALUE) {
-        outcome.result = kProbeNotAvailableDuration;
-        outcome.lengthUnknown = true;
+        outcome.verdict = ProbeVerdict::kLengthUnknown;
+        outcome.length = kUnknownLengthStandIn;
     } else {
-        outcome.result = LengthText(input->duration);
+        outcome.verdict = ProbeVerdict::kLength;
+        outcome.length = LengthText(input->duration);
     }
     outcome.tags = ReadTags(input);
     outcome.chapters = static_cast<int>(input->nb_chapters);

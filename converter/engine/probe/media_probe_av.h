@@ -31,7 +31,7 @@ QUILLON_MEDIA_PROBE_API ProbeOutcome ProbeMediaInProcess(const std::string& path
                                                          const std::stop_token& stop,
                                                          int timeoutMs);
 
-// The result text for a container length in microseconds as the encoder
+// The length text for a container length in microseconds as the encoder
 // prints and the report scanner reads it: rounded to hundredths, then cut to
 // whole seconds ("HH:MM:SS").
 QUILLON_MEDIA_PROBE_API std::string LengthText(long long microseconds);

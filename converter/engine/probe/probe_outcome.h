@@ -1,33 +1,35 @@
 #pragma once
 
-// What a probe of a media file found, whichever way it was read (in this
-// process or from the encoder's report), and the result texts it may hold.
+// What a probe found out about a media file: its verdict, its length, its tags.
+// Header only: the probe library (QuillonMediaProbe) fills the same record the
+// engine reads, without linking the engine.
 
 #include <string>
-#include <string_view>
 
 #include "converter/engine/task/media_tags.h"
+#include "converter/engine/task/probe_verdict.h"
 
 namespace engine {
 
-// Result texts besides a duration "HH:MM:SS".
-inline constexpr std::string_view kProbeNotAvailableDuration = "00:05:00";
-inline constexpr std::string_view kProbeUnknownFormat = "Unknown format";
-inline constexpr std::string_view kProbeNoCodecParameters = "could not find codec parameters";
-inline constexpr std::string_view kProbeNoSuchFile = "no such file or directory";
-// Our own results: the path names a FIFO, device, socket or folder (never
-// handed to the encoder), or the encoder did not answer within the time limit.
-inline constexpr std::string_view kProbeNotRegularFile = "not a regular file";
-inline constexpr std::string_view kProbeTimedOut = "the encoder did not answer in time";
+// The length that stands in for one the encoder did not know.
+inline constexpr const char* kUnknownLengthStandIn = "00:05:00";
 
 struct ProbeOutcome {
-    std::string result;          // as ProbeMedia returns it; empty when stopped
-    bool lengthUnknown = false;  // result is the stand-in "00:05:00" for "N/A"
-    bool stopped = false;        // the caller's stop ended it
-    MediaTags tags;              // the file's tags, when the probe read any
+    ProbeVerdict verdict = ProbeVerdict::kNoAnswer;
+    // The length as the task record keeps it: "HH:MM:SS" (fraction cut off) for
+    // kLength, the stand-in "00:05:00" for kLengthUnknown, empty otherwise.
+    std::string length;
+    MediaTags tags;  // the file's tags, when the probe read any
     // Chapters the container lists (a FLAC CUESHEET block shows as chapters);
     // -1 when the probe cannot tell (the encoder's report).
     int chapters = -1;
+
+    // The file can become a task (kLength or kLengthUnknown).
+    bool Usable() const {
+        return verdict == ProbeVerdict::kLength || verdict == ProbeVerdict::kLengthUnknown;
+    }
+    bool LengthUnknown() const { return verdict == ProbeVerdict::kLengthUnknown; }
+    bool Stopped() const { return verdict == ProbeVerdict::kStopped; }
 };
 
 }  // namespace engine

@@ -18,10 +18,6 @@ public:
     // A new task for `sourcePath` with the probed `duration` ("HH:MM:SS"):
     // title derived from the path, trimStart "00:00:00", trimEnd = duration, kind 1.
     CMediaRecord(std::string sourcePath, std::string duration);
-    virtual ~CMediaRecord() = default;
-
-    CMediaRecord(const CMediaRecord&) = default;
-    CMediaRecord& operator=(const CMediaRecord&) = default;
 
     std::string sourcePath;  // full path of the media file, as added
     std::string title;       // file name without its last extension; output name base

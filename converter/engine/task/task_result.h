@@ -3,9 +3,11 @@
 // What became of one task of a batch.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "converter/engine/task/probe_verdict.h"
 #include "converter/engine/task/task_status.h"
 
 namespace engine {
@@ -42,9 +44,9 @@ struct TaskResult {
     int exitCode = -1;            // the encoder's exit code; -1 when it did not run or was stopped
     std::string lastEncoderLine;  // the encoder's last output line (its error when it failed)
     // When the input cannot be converted at all (the encoder's report gave an
-    // error text before any duration, or the path is not a regular file): the
-    // text the media probe gives for it ("Unknown format", ...); empty otherwise.
-    std::string inputError;
+    // error before any duration, or the path is not a regular file): the
+    // verdict the media probe gives for it (kUnknownFormat, ...); nothing otherwise.
+    std::optional<ProbeVerdict> inputError;
     // Why the task failed, when the worker found it out itself; kNone otherwise.
     FailureCause cause = FailureCause::kNone;
     CauseDetail causeDetail;

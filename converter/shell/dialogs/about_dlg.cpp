@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "converter/engine/encoder/encoder_program.h"
+#include "converter/engine/encoder/encoder_version.h"
 #include "converter/shell/dialogs/help_pages.h"
 #include "converter/shell/skins/main_window_skin.h"
 #include "converter/shell/window/version_text.h"

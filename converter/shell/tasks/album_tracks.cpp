@@ -5,31 +5,20 @@
 
 namespace {
 
-constexpr const char* kRefusalPrefix = "cue sheet refused: ";
-
-}  // namespace
-
-bool IsSheetRefusal(const QString& probeText) {
-    return probeText.startsWith(QLatin1String(kRefusalPrefix));
-}
-
-namespace {
-
 // The answer for `path`: its probe through `probe`, and its tracks when it is
 // or holds a cue sheet.
 ProbeAnswer ProbeWithTracks(const ProbeWorkers::ProbeFn& probe, const std::string& path,
                             std::stop_token stop) {
     engine::AddedFile added =
         engine::ExamineAddedFile(path, stop, engine::kProbeTimeoutMs, [&](const std::string& file) {
-            engine::ProbeOutcome outcome = probe(file, stop).Outcome();
-            outcome.stopped = stop.stop_requested();
+            engine::ProbeOutcome outcome = probe(file, stop).outcome;
+            if (stop.stop_requested()) outcome.verdict = engine::ProbeVerdict::kStopped;
             return outcome;
         });
     if (stop.stop_requested()) return {};  // the owner shut down: the answer is not used
     if (engine::IsCueSheetPath(path)) {
-        if (!added.error.empty()) return ProbeAnswer(kRefusalPrefix + added.error);
-        if (added.tracks.empty()) return {};
-        ProbeAnswer answer(added.tracks.front().duration);
+        ProbeAnswer answer;
+        answer.sheetRefusal = std::move(added.refusal);
         answer.tracks = std::move(added.tracks);
         return answer;
     }

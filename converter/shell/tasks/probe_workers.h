@@ -4,43 +4,32 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "converter/engine/input/cue_tracks.h"
 #include "converter/engine/probe/media_probe.h"
 #include "converter/engine/task/media_record.h"
 
-// What one probe found: the result text (a length, an error text or empty),
-// whether that length is only the stand-in for an unknown one, the tags, and
-// the tracks of a cue sheet. A plain text converts to it (a stand-in probe in
-// tests).
+// What one probe found: the probe's outcome (its verdict, length and tags),
+// the refusal of a cue sheet, and the tracks of a sheet. An outcome converts to
+// it (a stand-in probe in tests).
 struct ProbeAnswer {
     ProbeAnswer() = default;
-    ProbeAnswer(std::string text) : result(std::move(text)) {}
-    ProbeAnswer(const char* text) : result(text) {}
-    ProbeAnswer(const engine::ProbeOutcome& outcome)
-        : result(outcome.result),
-          lengthUnknown(outcome.lengthUnknown),
-          tags(outcome.tags),
-          chapters(outcome.chapters) {}
+    ProbeAnswer(engine::ProbeOutcome probed) : outcome(std::move(probed)) {}
 
-    // The same as the engine's probe result.
-    engine::ProbeOutcome Outcome() const {
-        engine::ProbeOutcome outcome;
-        outcome.result = result;
-        outcome.lengthUnknown = lengthUnknown;
-        outcome.tags = tags;
-        outcome.chapters = chapters;
-        return outcome;
+    // The file gives no row: its probe turned it away, or its sheet is refused.
+    bool Rejects() const {
+        return engine::RejectsFile(outcome.verdict) || sheetRefusal.has_value();
     }
 
-    std::string result;
-    bool lengthUnknown = false;
-    engine::MediaTags tags;
-    int chapters = -1;
+    engine::ProbeOutcome outcome;
+    // Why a ".cue" file cannot be used; nothing when it can.
+    std::optional<engine::CueRefusal> sheetRefusal;
     // A ".cue" file, or an album file with its sheet inside: a task per track
     // (travelling with the answer, they go when the answer is dropped). Empty
     // for a plain file.
@@ -103,5 +92,5 @@ private:
     std::mutex delivery_;
 };
 
-// The probe the window uses: the engine's ProbeMedia on the path.
+// The probe the window uses: the engine's ProbeMediaFully on the path.
 ProbeWorkers::ProbeFn EngineProbe();

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "converter/engine/probe/media_probe.h"
-#include "converter/shell/tasks/album_tracks.h"
 
 CTaskAdder::CTaskAdder(AppendRowFn appendRow, ProbeWorkers::ProbeFn probe, int maxParallel,
                        QObject* parent)
@@ -71,17 +70,16 @@ void CTaskAdder::HandOverReady() {
     bool changed = false;
     // The boxes of completed adds wait until the list is up to date: a box is
     // modal, and the rows before it should already be there when it shows.
-    std::vector<std::pair<QStringList, QStringList>> rejectedAdds;
+    std::vector<std::pair<QStringList, std::vector<FileRejection>>> rejectedAdds;
     while (!entries_.empty() && entries_.front().result) {
         const Entry entry = std::move(entries_.front());
         entries_.pop_front();
         ++doneInRun_;
         changed = true;
-        if (engine::IsProbeError(entry.result->result) ||
-            IsSheetRefusal(QString::fromStdString(entry.result->result))) {
+        if (entry.result->Rejects()) {
             rejectedAdd_ = entry.add;
             rejected_ << QString::fromStdString(entry.path);
-            reasons_ << QString::fromStdString(entry.result->result);
+            reasons_.push_back({entry.result->outcome.verdict, entry.result->sheetRefusal});
         } else {
             appendRow_({entry.path, *entry.result, entry.addedFolder});
         }

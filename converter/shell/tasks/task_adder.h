@@ -12,11 +12,19 @@
 
 #include "converter/shell/tasks/probe_workers.h"
 
+// Why a file of an add became no row: its probe's verdict, or the refusal of
+// its cue sheet.
+struct FileRejection {
+    engine::ProbeVerdict verdict = engine::ProbeVerdict::kNoAnswer;
+    std::optional<engine::CueRefusal> sheetRefusal;
+};
+
 // Turns added files into task rows without blocking the interface thread: every
 // path is probed on a probe thread (several at once), and the results are
 // handed back in the order of adding, whatever order the probes finish in. A
-// result that is one of the probe's three error texts rejects its file; every
-// other result, the empty one included, becomes a row.
+// verdict that turns a file away (engine::RejectsFile) or a refused cue sheet
+// rejects its file; every other answer becomes a row, also one whose probe
+// gave no answer.
 //
 // Each call of AddFiles() is one add (a file dialog choice, a drop, the
 // command line); when its last file is through, its rejected files are
@@ -73,10 +81,10 @@ signals:
     void busyChanged(bool busy);
     // Progress of the current run of adds (for a status line).
     void progressChanged(int done, int total);
-    // The files of one add that the probe rejected, in adding order, with the
-    // probe's text for each; at most once per add and only when there is one.
-    // The paths are for showing: bytes that are not UTF-8 are replaced.
-    void filesRejected(const QStringList& paths, const QStringList& reasons);
+    // The files of one add that the probe rejected, in adding order, with why
+    // for each; at most once per add and only when there is one. The paths are
+    // for showing: bytes that are not UTF-8 are replaced.
+    void filesRejected(const QStringList& paths, const std::vector<FileRejection>& reasons);
 
 private:
     struct Entry {
@@ -102,7 +110,7 @@ private:
     int nextAdd_ = 1;
     int rejectedAdd_ = 0;
     QStringList rejected_;
-    QStringList reasons_;
+    std::vector<FileRejection> reasons_;
     int doneInRun_ = 0;
     int totalInRun_ = 0;
     std::vector<std::function<void()>> whenIdle_;

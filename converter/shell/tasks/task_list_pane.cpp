@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "converter/core/refusal_words.h"
 #include "converter/engine/input/folder_walk.h"
 #include "converter/engine/probe/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
@@ -38,11 +39,31 @@ CTaskListPane::FolderChooser& TestFolderChooser() {
     return chooser;
 }
 
-// The encoder's three texts for a file it cannot use.
-bool IsEncoderRejection(const QString& result) {
-    const std::string text = result.toStdString();
-    return text == engine::kProbeUnknownFormat || text == engine::kProbeNoCodecParameters ||
-           text == engine::kProbeNoSuchFile;
+bool IsMissing(const FileRejection& rejection) {
+    return !rejection.sheetRefusal && rejection.verdict == engine::ProbeVerdict::kNoSuchFile;
+}
+
+// Why a file was turned away, beside its name in the box; empty for the
+// encoder's own three verdicts, which the box's message stands for.
+QString RejectionWords(const FileRejection& rejection) {
+    if (rejection.sheetRefusal) {
+        return QStringLiteral("cue sheet refused: ") +
+               QString::fromStdString(core::CueRefusalWords(*rejection.sheetRefusal));
+    }
+    switch (rejection.verdict) {
+        case engine::ProbeVerdict::kNotRegularFile:
+        case engine::ProbeVerdict::kTimedOut:
+            return QString::fromStdString(core::ProbeVerdictWords(rejection.verdict));
+        case engine::ProbeVerdict::kUnknownFormat:
+        case engine::ProbeVerdict::kNoCodecParameters:
+        case engine::ProbeVerdict::kNoSuchFile:
+        case engine::ProbeVerdict::kLength:
+        case engine::ProbeVerdict::kLengthUnknown:
+        case engine::ProbeVerdict::kNoAnswer:
+        case engine::ProbeVerdict::kStopped:
+            break;
+    }
+    return {};
 }
 
 QString FileNameOf(const QString& path) {
@@ -198,13 +219,14 @@ void CTaskListPane::AppendRow(const CTaskAdder::AcceptedFile& file) {
         }
         return;
     }
-    auto record = std::make_unique<engine::CMediaRecord>(path, answer.result);
+    const engine::ProbeOutcome& probed = answer.outcome;
+    auto record = std::make_unique<engine::CMediaRecord>(path, probed.length);
     // "00:05:00" standing for a length the encoder did not know is no length
     // that a trim may be checked against.
-    record->lengthUnknown = answer.lengthUnknown;
+    record->lengthUnknown = probed.LengthUnknown();
     record->addedFolder = file.addedFolder;
-    record->tags = answer.tags;
-    AppendRecord(std::move(record), FileNameOf(path), QString::fromStdString(answer.result));
+    record->tags = probed.tags;
+    AppendRecord(std::move(record), FileNameOf(path), QString::fromStdString(probed.length));
 }
 
 void CTaskListPane::AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
@@ -222,22 +244,20 @@ void CTaskListPane::AppendRecord(std::unique_ptr<engine::CMediaRecord> record, c
     ShowOrHide();
 }
 
-void CTaskListPane::OnRejected(const QStringList& paths, const QStringList& reasons) {
+void CTaskListPane::OnRejected(const QStringList& paths,
+                               const std::vector<FileRejection>& reasons) {
     // One line per file: its name, and the probe's own words when they are not
-    // the encoder's texts that the message itself stands for.
+    // the encoder's verdicts that the message itself stands for.
     // A file that is not there is told so, not as a file of unknown format.
-    const QString missing = QString::fromUtf8(engine::kProbeNoSuchFile.data(),
-                                              static_cast<int>(engine::kProbeNoSuchFile.size()));
-    const bool allMissing =
-        std::all_of(reasons.begin(), reasons.end(), [&](const QString& r) { return r == missing; });
+    const bool allMissing = std::all_of(reasons.begin(), reasons.end(), IsMissing);
     QStringList lines;
     for (int i = 0; i < paths.size(); ++i) {
         QString line = FileNameOf(paths.at(i));
-        const QString reason = reasons.value(i);
-        if (reason == missing && !allMissing) {
+        const FileRejection& reason = reasons.at(static_cast<std::size_t>(i));
+        if (IsMissing(reason) && !allMissing) {
             line += QStringLiteral(" (%1)").arg(UiText("MsgBox", "FileNotExist"));
-        } else if (!IsEncoderRejection(reason)) {
-            line += QStringLiteral(" (%1)").arg(reason);
+        } else if (const QString words = RejectionWords(reason); !words.isEmpty()) {
+            line += QStringLiteral(" (%1)").arg(words);
         }
         lines << line;
     }

@@ -124,7 +124,7 @@ private:
     // One row for `record`: `name` in the first column, `probeText` as its length.
     void AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
                       const QString& probeText);
-    void OnRejected(const QStringList& paths, const QStringList& reasons);
+    void OnRejected(const QStringList& paths, const std::vector<FileRejection>& reasons);
     void OnBusyChanged(bool busy);
     void OnSelectionChanged(QTreeWidgetItem* current);
     void OnItemDeleted(QTreeWidgetItem* row);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -11,10 +10,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
+#include "converter/core/output_folder.h"
 #include "converter/core/profile_fields.h"
 #include "converter/preview/preview_pane.h"
 #include "converter/resources/accelerators.h"
@@ -279,10 +278,8 @@ QWidget* CConverterDlg::PreviewScreen() const {
 
 void CConverterDlg::CreateDefaultOutputFolder() {
     if (!m_settings.defOutput.empty()) return;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = documents + QStringLiteral("/Quillon Audio Outputs/");
-    QDir().mkpath(folder);  // an existing folder is no error; a failure shows when a batch starts
-    m_settings.defOutput = folder.toStdString();
+    // An existing folder is no error; a failure shows when a batch starts.
+    m_settings.defOutput = core::MakeDefaultOutputFolder();
 }
 
 CColorStatic* CConverterDlg::TitleLabel() const {
