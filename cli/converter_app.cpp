@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +31,10 @@
 #include "converter/engine/output/output_naming.h"
 #include "converter/engine/output/output_notes.h"
 #include "converter/engine/probe/media_probe.h"
+#include "converter/engine/text/ascii_text.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
+#include "presetlib/record_text.h"
 #include "scribe/scribe.h"
 
 #ifndef QUILLON_VERSION
@@ -69,7 +70,7 @@ void ListProfiles(const core::ProfileCatalogue& catalogue, int defaultIndex) {
     for (const auto& group : catalogue.Groups()) {
         std::printf("%s\n", Printable(group.name).c_str());
         for (int index : group.records) {
-            std::printf("  %s%s\n", Printable(catalogue.Record(index).name).c_str(),
+            std::printf("  %s%s\n", Printable(FieldText(catalogue.Record(index).name)).c_str(),
                         index == defaultIndex ? "  (default)" : "");
         }
     }
@@ -132,8 +133,8 @@ struct AlbumTracks {
 AlbumTracks TracksOf(const std::string& path, const std::function<bool()>& interrupted) {
     AlbumTracks album;
     const bool cue = engine::IsCueSheetPath(path);
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension =
+        engine::ToLowerAscii(std::filesystem::path(path).extension().string());
     if (!cue && extension != ".flac" && extension != ".ape" && extension != ".wv" &&
         extension != ".tta") {
         return album;

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "converter/engine/batch/conversion_worker.h"
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/encoder/encoder_output.h"
 #include "converter/engine/encoder/track_span.h"
+#include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
 #include "lingo/lingo.h"
 #include "platform/child_process.h"
 #include "platform/program_folder.h"
+#include "presetlib/record_text.h"
 #include "scribe/scribe.h"
 
 namespace engine {
@@ -24,11 +25,6 @@ constexpr uint32_t kProgressIntervalMs = 200;
 std::string Decimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -233,14 +229,12 @@ LoudnessStep PrepareLoudness(ConversionJob& job, int number, ConversionObserver&
     const LoudnessMeasure albumMeasure = AlbumMeasure(measures);
     const LoudnessMeasure& applied = album ? albumMeasure : own;
 
-    const std::string format(job.profile.format,
-                             strnlen(job.profile.format, sizeof job.profile.format));
-    if (job.loudness.replayGainOnly && HoldsReplayGainLosslessly(format)) {
+    if (job.loudness.replayGainOnly && HoldsReplayGainLosslessly(FieldText(job.profile.format))) {
         const MediaTags tags =
             ReplayGainTags(own, album ? &albumMeasure : nullptr, job.loudness.targetLufs);
         for (const auto& [key, value] : tags) {
             step.outputWords.push_back("-metadata");
-            step.outputWords.push_back(Upper(key) + "=" + value);
+            step.outputWords.push_back(ToUpperAscii(key) + "=" + value);
         }
         step.logLine = "ReplayGain tags written, the samples are kept";
         return step;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "converter/engine/text/ascii_text.h"
+
 namespace engine {
 namespace {
 
@@ -9,20 +11,6 @@ int Indentation(std::string_view line) {
     int count = 0;
     while (count < static_cast<int>(line.size()) && line[count] == ' ') ++count;
     return count;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 }  // namespace
@@ -74,7 +62,7 @@ void ProbeTagScanner::Entry(std::string_view text) {
     // "key             : value"; a value's further lines read ": more".
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return;
-    const std::string key = Lower(TrimBlanks(text.substr(0, colon)));
+    const std::string key = ToLowerAscii(TrimBlanks(text.substr(0, colon)));
     std::string_view value = text.substr(colon + 1);
     if (value.starts_with(' ')) value.remove_prefix(1);
     if (key.empty()) {
