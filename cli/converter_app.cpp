@@ -34,8 +34,10 @@
 #include "converter/engine/input/cue_tracks.h"
 #include "converter/engine/output/output_naming.h"
 #include "converter/engine/probe/media_probe.h"
+#include "converter/engine/text/ascii_text.h"
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
+#include "presetlib/record_text.h"
 #include "scribe/scribe.h"
 
 #ifndef QUILLON_VERSION
@@ -70,7 +72,7 @@ void ListProfiles(const core::ProfileCatalogue& catalogue, int defaultIndex) {
     for (const auto& group : catalogue.Groups()) {
         std::printf("%s\n", Printable(group.name).c_str());
         for (int index : group.records) {
-            std::printf("  %s%s\n", Printable(catalogue.Record(index).name).c_str(),
+            std::printf("  %s%s\n", Printable(FieldText(catalogue.Record(index).name)).c_str(),
                         index == defaultIndex ? "  (default)" : "");
         }
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "converter/engine/text/ascii_text.h"
 #include "converter/shell/skins/skin_definition.h"
 #include "fuzz/fuzz_scratch.h"
 
@@ -42,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     // The number rule over the input's own text (a bounded piece of it).
     const std::string text(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64));
-    if (ReadSkinNumber(text) != ReferenceNumber(text)) std::abort();
+    if (engine::LeadingDecimal(text) != ReferenceNumber(text)) std::abort();
     return 0;
 }

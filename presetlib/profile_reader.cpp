@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "presetlib/record_fields.h"
+#include "presetlib/record_text.h"
 #include "scribe/scribe.h"
 #include "xml/xml_parse.h"
 
@@ -82,10 +83,10 @@ int ReadCodecEntries(const ProfileValues& values, XMLNode container, const Codec
     for (int i = 0; i < count; ++i) {
         const XMLNode entry = values.Entry(container, names.entry, i);
         Entry& slot = slots[i];
-        StoreText(slot.name, values.NameAttribute(entry));
-        StoreText(slot.*codec, values.Text(names.codec, entry));
-        StoreText(slot.encoderParam, values.Text(names.encoderParam, entry));
-        StoreText(slot.filterParam, values.Text(names.filterParam, entry));
+        SetFieldText(slot.name, values.NameAttribute(entry));
+        SetFieldText(slot.*codec, values.Text(names.codec, entry));
+        SetFieldText(slot.encoderParam, values.Text(names.encoderParam, entry));
+        SetFieldText(slot.filterParam, values.Text(names.filterParam, entry));
     }
     return count;
 }
@@ -109,11 +110,11 @@ bool ReadProfileRecord(const std::string& path, ProfileRecord& record) {
     if (!root) return false;
     const XMLNode defaults = reader.SelectNode(root, "Default", 0);
 
-    StoreText(record.name, values.Text("name", root));
-    StoreText(record.group, values.Text("Group", root));
+    SetFieldText(record.name, values.Text("name", root));
+    SetFieldText(record.group, values.Text("Group", root));
     record.programId = values.Number("ProgramID", root);
-    StoreText(record.profileIcon, values.Text("ProfileIcon", root));
-    StoreText(record.groupIcon, values.Text("GroupIcon", root));
+    SetFieldText(record.profileIcon, values.Text("ProfileIcon", root));
+    SetFieldText(record.groupIcon, values.Text("GroupIcon", root));
 
     record.videoCodecCount = ReadCodecEntries(values, reader.SelectNode(root, "VideoCodes", 0),
                                               {"VideoCC", "Ovc", "VEncoderParam", "VFilterParam"},
@@ -122,23 +123,23 @@ bool ReadProfileRecord(const std::string& path, ProfileRecord& record) {
                                               {"AudioCC", "Oac", "AEncoderParam", "AFilterParam"},
                                               &AudioCodecEntry::oac, record.audioCodecs);
 
-    StoreText(record.resolution, values.Text("Resolution", root));
-    StoreText(record.frameRate, values.Text("FrameRate", root));
-    StoreText(record.videoBitrate, values.Text("VideoBitrate", root));
-    StoreText(record.audioBitrateChoices, values.Text("AudioBitrate", root));
-    StoreText(record.sampleRateChoices, values.Text("SampleRate", root));
-    StoreText(record.channelChoices, values.Text("Channel", root));
-    StoreText(record.mediaType, values.Text("MediaType", root));
+    SetFieldText(record.resolution, values.Text("Resolution", root));
+    SetFieldText(record.frameRate, values.Text("FrameRate", root));
+    SetFieldText(record.videoBitrate, values.Text("VideoBitrate", root));
+    SetFieldText(record.audioBitrateChoices, values.Text("AudioBitrate", root));
+    SetFieldText(record.sampleRateChoices, values.Text("SampleRate", root));
+    SetFieldText(record.channelChoices, values.Text("Channel", root));
+    SetFieldText(record.mediaType, values.Text("MediaType", root));
 
     record.volume = values.NumberWithin("Volume", defaults, kMaxVolume, "%", path);
     record.audioBitrate =
         values.NumberWithin("AudioBitrate", defaults, kMaxAudioBitrate, "kbit/s", path);
     record.sampleRate = values.Number("SampleRate", defaults);
     record.channels = values.Number("Channels", defaults);
-    StoreText(record.audioCodec, values.Text("AudioCodes", defaults));
-    StoreText(record.oac, values.Text("Oac", defaults));
-    StoreText(record.ovc, values.Text("Ovc", defaults));
-    StoreText(record.format, values.Text("Format", defaults));
+    SetFieldText(record.audioCodec, values.Text("AudioCodes", defaults));
+    SetFieldText(record.oac, values.Text("Oac", defaults));
+    SetFieldText(record.ovc, values.Text("Ovc", defaults));
+    SetFieldText(record.format, values.Text("Format", defaults));
     record.disableMultithread = values.Number("DisableMultithread", defaults);
     return true;
 }

@@ -1,22 +1,12 @@
 #pragma once
 
-// Storing XML values into the fixed-size fields of a profile record.
+// Reading the numbers of a profile file's values (its texts are stored with
+// SetFieldText, record_text.h).
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace presetlib {
-
-// Copies `text` into `field` of `size` bytes: at most size - 1 bytes, cut
-// before a UTF-8 character that would not fit whole, NUL-terminated, every
-// byte after the text zero.
-void StoreText(char* field, size_t size, const std::string& text);
-
-template <size_t N>
-void StoreText(char (&field)[N], const std::string& text) {
-    StoreText(field, N, text);
-}
 
 // Decimal integer of a value text: optional leading white space, an optional
 // sign, then the digits that follow ("12abc" gives 12; no digits give 0).

@@ -1,26 +1,21 @@
 #include "converter/core/audio_choices.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
+
+#include "converter/engine/text/ascii_text.h"
+#include "presetlib/record_text.h"
 
 namespace core {
 namespace {
-
-// A decimal value as the settings read an entry: leading blanks, a sign and the
-// digits that follow; 0 without digits.
-long LeadingInteger(const std::string& text) {
-    return std::strtol(text.c_str(), nullptr, 10);
-}
 
 // The user's value: digits only (a trailing '%' allowed for percentages).
 std::optional<long> PlainNumber(std::string text, bool allowPercent) {
     if (allowPercent && !text.empty() && text.back() == '%') text.pop_back();
     if (text.empty() || text.size() > 9) return std::nullopt;
     for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        if (!engine::IsAsciiDigit(c)) return std::nullopt;
     }
     return std::strtol(text.c_str(), nullptr, 10);
 }
@@ -36,8 +31,8 @@ std::string Joined(const std::vector<std::string>& items) {
 
 std::string NotOffered(const std::string& option, const std::string& value,
                        const std::vector<std::string>& choices, const ProfileRecord& profile) {
-    std::string message =
-        "--" + option + " " + value + " is not offered by profile \"" + profile.name + "\"; ";
+    std::string message = "--" + option + " " + value + " is not offered by profile \"" +
+                          FieldText(profile.name) + "\"; ";
     if (choices.empty()) return message + "it offers no choices for it";
     return message + "choose one of: " + Joined(choices);
 }
@@ -50,7 +45,7 @@ std::string ApplyNumberChoice(const std::string& option, const std::optional<std
     const std::vector<std::string> choices = SplitChoiceList(choiceList);
     if (auto wanted = PlainNumber(*typed, false)) {
         for (const auto& choice : choices) {
-            if (LeadingInteger(choice) == *wanted) {
+            if (engine::LeadingDecimal(choice) == *wanted) {
                 field = static_cast<int32_t>(*wanted);
                 return "";
             }
@@ -63,22 +58,17 @@ std::string ApplyCodec(const std::optional<std::string>& typed, ProfileRecord& p
     if (!typed) return "";
     const int count = std::clamp(profile.audioCodecCount, 0, kMaxCodecEntries);
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.emplace_back(profile.audioCodecs[i].name);
+    for (int i = 0; i < count; ++i) names.push_back(FieldText(profile.audioCodecs[i].name));
 
     auto store = [&profile](const std::string& name) {
-        std::memset(profile.audioCodec, 0, sizeof profile.audioCodec);
-        std::strncpy(profile.audioCodec, name.c_str(), sizeof profile.audioCodec - 1);
+        SetFieldText(profile.audioCodec, name);
         return std::string();
     };
     for (const auto& name : names) {
         if (name == *typed) return store(name);
     }
-    auto lower = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
     for (const auto& name : names) {
-        if (lower(name) == lower(*typed)) return store(name);
+        if (engine::EqualsIgnoringCase(name, *typed)) return store(name);
     }
     return NotOffered("codec", *typed, names, profile);
 }
@@ -119,13 +109,9 @@ const std::vector<int>& VolumeChoices() {
 std::string ApplyAudioChoices(const AudioChoiceRequest& request, ProfileRecord& profile) {
     // Copies of the choice lists: the record's fields stay NUL-terminated even
     // when a profile file filled them to the brim.
-    auto list = [](const char* field, std::size_t size) {
-        return std::string(field, strnlen(field, size));
-    };
-    const std::string rates = list(profile.sampleRateChoices, sizeof profile.sampleRateChoices);
-    const std::string channels = list(profile.channelChoices, sizeof profile.channelChoices);
-    const std::string bitrates =
-        list(profile.audioBitrateChoices, sizeof profile.audioBitrateChoices);
+    const std::string rates = FieldText(profile.sampleRateChoices);
+    const std::string channels = FieldText(profile.channelChoices);
+    const std::string bitrates = FieldText(profile.audioBitrateChoices);
 
     for (std::string error : {
              ApplyNumberChoice("sample-rate", request.sampleRate, rates.c_str(), profile.sampleRate,

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "converter/engine/text/ascii_text.h"
 #include "platform/ini_file.h"
 
 namespace {
@@ -11,27 +12,9 @@ namespace {
 // 64-byte buffer holds with its terminator), as the settings file has always been read.
 constexpr size_t kShortValueBytes = 63;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 size_t SkipBlanks(const std::string& s, size_t i) {
-    while (i < s.size() && IsBlank(s[i])) ++i;
+    while (i < s.size() && engine::IsAsciiBlank(s[i])) ++i;
     return i;
-}
-
-bool EqualsNoCase(const std::string& s, const char* word) {
-    size_t i = 0;
-    for (; word[i] != '\0'; ++i) {
-        if (i >= s.size()) return false;
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
-    }
-    return i == s.size();
 }
 
 }  // namespace
@@ -41,7 +24,7 @@ int ParseIniInt(const std::string& value, int def) {
     if (text.empty()) return def;
     // Digits beyond the range of int saturate instead of wrapping around.
     int64_t number = 0;
-    for (size_t i = SkipBlanks(text, 0); i < text.size() && IsDigit(text[i]); ++i) {
+    for (size_t i = SkipBlanks(text, 0); i < text.size() && engine::IsAsciiDigit(text[i]); ++i) {
         number = number * 10 + (text[i] - '0');
         if (number > INT_MAX) return INT_MAX;
     }
@@ -50,11 +33,13 @@ int ParseIniInt(const std::string& value, int def) {
 
 bool ParseIniBool(const std::string& value) {
     std::string text = value.substr(0, kShortValueBytes);
-    if (text.empty() || EqualsNoCase(text, "true") || EqualsNoCase(text, "yes")) return true;
+    if (text.empty() || engine::EqualsIgnoringCase(text, "true") ||
+        engine::EqualsIgnoringCase(text, "yes"))
+        return true;
     size_t i = SkipBlanks(text, 0);
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     // Non-zero as a signed number: some digit before the first non-digit is not 0.
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
+    for (; i < text.size() && engine::IsAsciiDigit(text[i]); ++i) {
         if (text[i] != '0') return true;
     }
     return false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "converter/core/profile_fields.h"
+#include "presetlib/record_text.h"
 
 namespace core {
 

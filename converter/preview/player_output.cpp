@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "converter/engine/text/ascii_text.h"
+
 namespace preview {
 namespace {
 
@@ -177,13 +179,7 @@ std::string OutputLineSplitter::TakeLine() {
     std::string line = m_pending.substr(0, end);
     // The terminator is consumed; a line cut at the look-ahead continues next time.
     m_pending.erase(0, end < window ? end + 1 : end);
-    std::size_t keep = line.size();
-    while (keep > 0 &&
-           (line[keep - 1] == ' ' || line[keep - 1] == '\t' || line[keep - 1] == '\r' ||
-            line[keep - 1] == '\n' || line[keep - 1] == '\v' || line[keep - 1] == '\f')) {
-        --keep;
-    }
-    line.resize(keep);
+    line.resize(engine::TrimTrailingBlanks(line).size());
     return line;
 }
 

@@ -175,6 +175,7 @@ PROCESS_HEADER = "platform/child_process.h"
 # The engine headers that the floors above it (the core and the front ends)
 # may include; the rest is the engine's own business.
 ENGINE_BOUNDARY = {
+    "converter/engine/text/ascii_text.h",
     "converter/engine/text/clock_text.h",
     "converter/engine/text/utf8_text.h",
     "converter/engine/task/media_record.h",

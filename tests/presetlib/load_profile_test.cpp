@@ -13,6 +13,7 @@
 #include "common/temp_folder.h"
 #include "platform/program_folder.h"
 #include "presetlib/profile_record.h"
+#include "presetlib/record_text.h"
 
 namespace {
 
@@ -403,6 +404,18 @@ TEST(LoadProfileTest, EmptyOrMissingFolderGivesNoProfiles) {
     EXPECT_EQ(LoadProfile(nullptr, block.get(), "1"), 0);
     EXPECT_EQ(block->count, 0);
     EXPECT_EQ(LoadProfile(folder.PathWithoutSlash().c_str(), nullptr, "1"), 0);
+}
+
+// The field reader and writer that the engine, the core and the front ends
+// share with the loader.
+TEST(RecordTextTest, TextsAreCutAtACharacterBoundaryInsideTheField) {
+    char field[8];
+    SetFieldText(field, "abcdef\xC3\xA9");  // "abcdefé": 8 bytes, 7 fit
+    EXPECT_STREQ(field, "abcdef");
+    SetFieldText(field, "ab");
+    EXPECT_EQ(std::string(field, 8), std::string("ab\0\0\0\0\0\0", 8));
+    char full[4] = {'1', '2', '3', '4'};  // no terminator: read to the field's end
+    EXPECT_EQ(FieldText(full), "1234");
 }
 
 }  // namespace

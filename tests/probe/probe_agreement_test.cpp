@@ -1,8 +1,9 @@
 // The probe inside the program against the encoder's own report (`coder -i`):
 // on a corpus made here with the encoder (every container the profiles write,
 // video files, damaged and odd files) both accept or reject alike, with the
-// same words, and give the same length within a second. Also what only the
-// probe inside the program gives: tags, and an end on a stop or a deadline.
+// same words, give the same length within a second, and keep the same tags
+// under the same keys. Also what only the probe inside the program gives: an
+// end on a stop or a deadline.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -231,44 +232,88 @@ TEST_F(ProbeAgreementTest, AStopOrAPassedDeadlineEndsTheProbe) {
     EXPECT_EQ(ProbeMediaInProcess(path, {}, kProbeTimeoutMs).length, "00:00:04");
 }
 
-TEST_F(ProbeAgreementTest, TagsComeFromTheContainerFirstThenTheAudioStream) {
-    const std::string dir = folder_->Path();
-    const std::vector<std::string> tags = {"-metadata", "title=Wintér \"Song\"",
-                                           "-metadata", "artist=The Band",
-                                           "-metadata", "album_artist=Various",
-                                           "-metadata", "album=Seasons",
-                                           "-metadata", "track=3/12",
-                                           "-metadata", "disc=1/2",
-                                           "-metadata", "date=1999",
-                                           "-metadata", "genre=Folk",
-                                           "-metadata", "comment=first take",
-                                           "-metadata", "encoder_note=not wanted"};
-    const MediaTags expected = {{"title", "Wintér \"Song\""},
-                                {"artist", "The Band"},
-                                {"album_artist", "Various"},
-                                {"album", "Seasons"},
-                                {"track", "3/12"},
-                                {"disc", "1/2"},
-                                {"date", "1999"},
-                                {"genre", "Folk"},
-                                {"comment", "first take"}};
-    // ID3 tags of MP3, atoms of M4A (in the container); Vorbis comments of
-    // OGG and Opus (on the audio stream).
-    for (const char* name : {"tags.mp3", "tags.m4a", "tags.ogg", "tags.opus", "tags.flac"}) {
-        ASSERT_TRUE(mediatest::MakeMedia("file:" + dir + name, {Sine(1)}, tags)) << name;
-        EXPECT_EQ(ProbeMediaFully(dir + name).tags, expected) << name;
-    }
+// A file made with these tags, and the tags both probes must give for it.
+struct TagSample {
+    std::string name;
+    std::vector<std::string> args;  // encoder arguments after the sine source
+    MediaTags expected;
+};
 
-    // A cue sheet kept in a FLAC file's comments; a container title before the stream's.
-    ASSERT_TRUE(mediatest::MakeMedia("file:" + dir + "cue.flac", {Sine(1)},
-                                     {"-metadata", "CUESHEET=FILE \"a.flac\" WAVE"}));
-    EXPECT_EQ(ProbeMediaFully(dir + "cue.flac").tags,
-              (MediaTags{{"cuesheet", "FILE \"a.flac\" WAVE"}}));
-    ASSERT_TRUE(mediatest::MakeMedia("file:" + dir + "both.mka", {Sine(1)},
-                                     {"-metadata", "title=Outer", "-metadata:s:a:0", "title=Inner",
-                                      "-metadata:s:a:0", "artist=Singer"}));
-    EXPECT_EQ(ProbeMediaFully(dir + "both.mka").tags,
-              (MediaTags{{"title", "Outer"}, {"artist", "Singer"}}));
+// "-metadata" (or `option`, such as "-metadata:s:a:0") before each "key=value".
+std::vector<std::string> Metadata(std::initializer_list<std::string> tags,
+                                  const std::string& option = "-metadata") {
+    std::vector<std::string> args;
+    for (const std::string& tag : tags) args.insert(args.end(), {option, tag});
+    return args;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::vector<TagSample> TagSamples() {
+    const std::vector<std::string> common =
+        Metadata({"title=Wintér \"Song\"", "artist=The Band", "album_artist=Various",
+                  "album=Seasons", "track=3/12", "disc=1/2", "date=1999", "genre=Folk",
+                  "comment=first take", "encoder_note=not wanted"});
+    const MediaTags commonKept = {{"title", "Wintér \"Song\""},
+                                  {"artist", "The Band"},
+                                  {"album_artist", "Various"},
+                                  {"album", "Seasons"},
+                                  {"track", "3/12"},
+                                  {"disc", "1/2"},
+                                  {"date", "1999"},
+                                  {"genre", "Folk"},
+                                  {"comment", "first take"}};
+    // A sheet of several lines, its second and third indented.
+    const std::string sheet = "FILE \"a.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00";
+    std::vector<TagSample> samples;
+    // ID3 tags of MP3, atoms of M4A (in the container); Vorbis comments of
+    // OGG, Opus and FLAC (on the audio stream).
+    for (const char* name : {"tags.mp3", "tags.m4a", "tags.ogg", "tags.opus", "tags.flac"}) {
+        samples.push_back({name, common, commonKept});
+    }
+    // Other names of a key, and names in upper or mixed case, in the formats
+    // that keep names as they are given.
+    samples.push_back(
+        {"names.mp3",
+         Metadata({"TITLE=Upper", "ALBUMARTIST=Crew", "Genre=Mixed", "year=2001"}),
+         {{"title", "Upper"}, {"album_artist", "Crew"}, {"genre", "Mixed"}, {"date", "2001"}}});
+    samples.push_back({"names.mka",
+                       Metadata({"album artist=Crew", "TRACKNUMBER=4", "DiscNumber=2",
+                                 "DESCRIPTION=live", "Artist=Solo"}),
+                       {{"album_artist", "Crew"},
+                        {"track", "4"},
+                        {"disc", "2"},
+                        {"comment", "live"},
+                        {"artist", "Solo"}}});
+    samples.push_back({"names.ogg",
+                       Metadata({"ALBUMARTIST=Crew", "TrackNumber=5", "TITLE=Loud"}),
+                       {{"album_artist", "Crew"}, {"track", "5"}, {"title", "Loud"}}});
+    // A tag on the audio stream only; where the container has a title, it wins.
+    samples.push_back(
+        {"stream.opus",
+         Joined(Metadata({"title=Outer"}), Metadata({"artist=Singer"}, "-metadata:s:a:0")),
+         {{"title", "Outer"}, {"artist", "Singer"}}});
+    samples.push_back({"both.mka",
+                       Joined(Metadata({"title=Outer"}),
+                              Metadata({"title=Inner", "artist=Singer"}, "-metadata:s:a:0")),
+                       {{"title", "Outer"}, {"artist", "Singer"}}});
+    // A cue sheet kept in a FLAC file's comments, line breaks and all.
+    samples.push_back({"cue.flac", Metadata({"CUESHEET=" + sheet}), {{"cuesheet", sheet}}});
+    return samples;
+}
+
+TEST_F(ProbeAgreementTest, BothProbesKeepTheSameTagsUnderTheSameKeys) {
+    const std::string dir = folder_->Path();
+    for (const TagSample& sample : TagSamples()) {
+        SCOPED_TRACE(sample.name);
+        ASSERT_TRUE(mediatest::MakeMedia("file:" + dir + sample.name, {Sine(1)}, sample.args));
+        EXPECT_EQ(ProbeMediaFully(dir + sample.name).tags, sample.expected);
+        EXPECT_EQ(ProbeMediaExternally(dir + sample.name).tags, sample.expected);
+    }
 }
 
 TEST(ProbeLengthText, RoundsToHundredthsThenCutsToSeconds) {

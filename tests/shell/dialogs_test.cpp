@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <cstring>
 
-#include "converter/core/profile_fields.h"
 #include "converter/shell/dialogs/trim_setting_dlg.h"
 #include "converter/shell/profiles/audio_profile_setting_dlg.h"
+#include "presetlib/record_text.h"
 #include "window_parts_support.h"
 
 namespace {
@@ -145,19 +145,6 @@ TEST(AudioProfileSettingDlgTest, CancelStoresNothing) {
     dialog.VolumeList()->setCurrentIndex(0);
     dialog.reject();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-}
-
-TEST(ProfileFieldsTest, TextsAreCutAtACharacterBoundaryInsideTheField) {
-    char field[8];
-    SetFieldText(field, "abcdef\xC3\xA9");  // "abcdefé": 8 bytes, 7 fit
-    EXPECT_STREQ(field, "abcdef");
-    SetFieldText(field, "ab");
-    EXPECT_EQ(std::string(field, 8), std::string("ab\0\0\0\0\0\0", 8));
-    char full[4] = {'1', '2', '3', '4'};  // no terminator: read to the field's end
-    EXPECT_EQ(FieldText(full), "1234");
-    EXPECT_EQ(ReadDecimal("  -42x"), -42);
-    EXPECT_EQ(ReadDecimal("kbps"), 0);
-    EXPECT_EQ(ReadDecimal("99999999999"), 2147483647);
 }
 
 struct TrimCase {

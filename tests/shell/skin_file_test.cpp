@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include <climits>
 #include <map>
 
 #include "converter/shell/skins/plain_control_style.h"
@@ -18,22 +17,6 @@
 #include "shell_test_support.h"
 
 namespace {
-
-TEST(SkinNumberTest, ReadsTheLeadingSignedDecimal) {
-    const std::pair<const char*, int> cases[] = {
-        {"12", 12},
-        {"  -7px", -7},
-        {"+5", 5},
-        {"abc", 0},
-        {"", 0},
-        {"- 3", 0},
-        {"3.9", 3},
-        {"\t\n42\n", 42},
-        {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},
-    };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(ReadSkinNumber(text), expected) << text;
-}
 
 // A window with a few controls of each kind, found by id like the main window's.
 class SkinFileTest : public ::testing::Test {

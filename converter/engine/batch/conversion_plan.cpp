@@ -1,9 +1,9 @@
 #include "converter/engine/batch/conversion_plan.h"
 
-#include <cstring>
 #include <utility>
 
 #include "converter/engine/output/output_folders.h"
+#include "presetlib/record_text.h"
 
 namespace engine {
 
@@ -26,9 +26,8 @@ std::string OutputFolderPath(const ConversionPlan& plan) {
 }
 
 std::string OutputTarget(const ConversionPlan& plan, const CMediaRecord& task) {
-    const std::string format(plan.profile.format,
-                             strnlen(plan.profile.format, sizeof plan.profile.format));
-    return OutputFolderPath(plan) + OutputRelativeName(plan.naming, task) + "." + format;
+    return OutputFolderPath(plan) + OutputRelativeName(plan.naming, task) + "." +
+           FieldText(plan.profile.format);
 }
 
 }  // namespace engine

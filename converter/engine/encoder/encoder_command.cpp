@@ -1,32 +1,20 @@
 #include "converter/engine/encoder/encoder_command.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
 #include "converter/engine/encoder/encoder_program.h"
 #include "converter/engine/encoder/output_clauses.h"
 #include "converter/engine/encoder/track_span.h"
+#include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/directory.h"
+#include "presetlib/record_text.h"
 
 namespace engine {
 namespace {
-
-// A fixed-size text field of the profile record, read up to its NUL or its end.
-template <std::size_t N>
-std::string FieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // One optional piece of the command: its text for the readable command and its
 // words for the argument vector.
@@ -99,7 +87,7 @@ Clause AudioClause(const ProfileRecord& profile) {
         clause.Add("-acodec");
         clause.Add(keyword);
         rateChannelsBitrate();
-        const std::string extension = Lower(EncoderOutputExtension(profile));
+        const std::string extension = ToLowerAscii(EncoderOutputExtension(profile));
         const int packetSize =
             WmaPacketSize(profile.sampleRate, profile.audioBitrate, keyword == "wmav1");
         if ((extension == "wma" || extension == "asf") && packetSize > 0) {
@@ -129,7 +117,7 @@ std::string CodecKeyword(const ProfileRecord& profile) {
             break;
         }
     }
-    return Lower(FieldText(profile.audioCodecs[chosen].oac));
+    return ToLowerAscii(FieldText(profile.audioCodecs[chosen].oac));
 }
 
 int OutputChannels(const ProfileRecord& profile) {
@@ -143,7 +131,7 @@ std::string EncoderOutputExtension(const ProfileRecord& profile) {
 }
 
 bool IsAudioProfile(const ProfileRecord& profile) {
-    return Lower(FieldText(profile.mediaType)) == "audio";
+    return ToLowerAscii(FieldText(profile.mediaType)) == "audio";
 }
 
 EncoderCommand ComposeEncoderCommand(const EncoderRequest& request) {
@@ -174,7 +162,7 @@ EncoderCommand ComposeEncoderCommand(const EncoderRequest& request) {
     // A cue-sheet track keeps its cut after the input, exact to the sample;
     // the album file's picture would then be cut away, so a track has none.
     const bool track = task.trackNumber > 0;
-    const std::string extension = Lower(EncoderOutputExtension(profile));
+    const std::string extension = ToLowerAscii(EncoderOutputExtension(profile));
     const bool cover = request.withCover && !track && FormatHoldsCover(extension);
     command.carriesCover = cover;
     Clause streams;

@@ -1,5 +1,6 @@
 #include "converter/engine/encoder/encoder_output.h"
 
+#include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
 
 namespace engine {
@@ -31,12 +32,10 @@ std::optional<std::string> EncoderLineSplitter::Finish() {
 std::optional<double> ParseTimeField(std::string_view line) {
     const std::size_t at = line.find("time=");
     if (at == std::string_view::npos) return std::nullopt;
-    std::string_view value = line.substr(at + 5);
     // The value may be padded with blanks after "time="; it ends at the next
     // blank or at the "b" of the bitrate field that follows.
-    const std::size_t begin = value.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) return std::nullopt;
-    value.remove_prefix(begin);
+    std::string_view value = TrimBlanks(line.substr(at + 5));
+    if (value.empty()) return std::nullopt;
     value = value.substr(0, value.find_first_of(" \tb"));
     return ParseEncoderTime(value);
 }

@@ -1,9 +1,9 @@
 #include "converter/engine/input/added_file.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "converter/engine/input/cue_tracks.h"
+#include "converter/engine/text/ascii_text.h"
 
 namespace engine {
 namespace {
@@ -12,9 +12,7 @@ std::string LowerExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
+    return ToLowerAscii(std::string_view(path).substr(dot + 1));
 }
 
 // Formats that keep a cue sheet in their tags (FLAC has a block of its own).

@@ -1,7 +1,6 @@
 #include "converter/engine/input/cue_sheet.h"
 
-#include <cctype>
-
+#include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/utf8_text.h"
 
 namespace engine {
@@ -16,30 +15,18 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The first word of `text` (upper-cased) and what follows it.
 std::pair<std::string, std::string_view> SplitWord(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     std::size_t end = 0;
-    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    std::string word(text.substr(0, end));
-    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return {word, Trim(text.substr(end))};
+    while (end < text.size() && !IsAsciiBlank(text[end])) ++end;
+    return {ToUpperAscii(text.substr(0, end)), TrimBlanks(text.substr(end))};
 }
 
 // A value: the text between double quotes when it starts with one, else its
 // first word (FILE name TYPE) or the whole rest.
 std::string Value(std::string_view rest, bool firstWordOnly = false) {
-    rest = Trim(rest);
+    rest = TrimBlanks(rest);
     if (rest.starts_with('"')) {
         const std::size_t close = rest.find('"', 1);
         return std::string(
@@ -48,7 +35,7 @@ std::string Value(std::string_view rest, bool firstWordOnly = false) {
     if (!firstWordOnly) return std::string(rest);
     // FILE name WAVE: the type is the last word; a name with blanks keeps them.
     const std::size_t blank = rest.find_last_of(" \t");
-    return std::string(blank == std::string_view::npos ? rest : Trim(rest.substr(0, blank)));
+    return std::string(blank == std::string_view::npos ? rest : TrimBlanks(rest.substr(0, blank)));
 }
 
 // A small whole number (a track or index number); -1 for anything else, so a
@@ -83,7 +70,7 @@ std::string CueTextAsUtf8(std::string_view bytes) {
 }
 
 int64_t ParseCueTime(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     int64_t parts[3] = {0, 0, 0};
     int part = 0;
     bool digits = false;
@@ -139,7 +126,7 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::optional<CueRefusal>* ref
             }
             // Number 0 would stand for a whole file further on: no cut, no track tags.
             if (next.number < 1) {
-                const std::string_view asWritten = Trim(rest).substr(0, numberText.size());
+                const std::string_view asWritten = TrimBlanks(rest).substr(0, numberText.size());
                 return fail({.reason = CueRefusal::Reason::kBadTrackNumber,
                              .line = lineNumber,
                              .text = std::string(asWritten)});
@@ -160,7 +147,7 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::optional<CueRefusal>* ref
                 if (indexTrack->startUs < 0) {
                     return fail({.reason = CueRefusal::Reason::kBadIndexTime,
                                  .line = lineNumber,
-                                 .text = std::string(Trim(time))});
+                                 .text = std::string(TrimBlanks(time))});
                 }
             }
         } else if (command == "REM") {

@@ -1,7 +1,6 @@
 #include "converter/engine/input/cue_tracks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/encoder/track_span.h"
+#include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/directory.h"
 
@@ -21,11 +21,6 @@ constexpr std::size_t kMaxCueBytes = 1 << 20;
 // This long without a byte from the encoder ends the read (a file that never
 // delivers data).
 constexpr uint32_t kReadTimeoutMs = 30000;
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -81,7 +76,8 @@ int64_t FileLengthUs(const ProbeOutcome& probed) {
 }  // namespace
 
 bool IsCueSheetPath(const std::string& path) {
-    return path.size() > 4 && Lower(path.substr(path.size() - 4)) == ".cue";
+    return path.size() > 4 &&
+           EqualsIgnoringCase(std::string_view(path).substr(path.size() - 4), ".cue");
 }
 
 CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const CueProbe& probe,
@@ -183,7 +179,7 @@ EmbeddedSheet ParseFfmetadata(std::string_view text, bool isFlac) {
     int64_t timebaseDen = 1000000000;
     auto finishEntry = [&] {
         if (key.empty()) return;
-        const std::string lowered = Lower(key);
+        const std::string lowered = ToLowerAscii(key);
         if (section.empty() && lowered == "cuesheet") sheet.cueText = value;
         if (section == "CHAPTER" && isFlac) {
             if (lowered == "timebase") {

@@ -10,17 +10,10 @@
 
 #include "converter/engine/input/cue_tracks.h"
 #include "converter/engine/input/media_extensions.h"
+#include "converter/engine/text/ascii_text.h"
 
 namespace engine {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 class Walker {
 public:
@@ -72,7 +65,7 @@ private:
 bool IsMediaFileName(std::string_view name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;
-    const std::string extension = Lower(name.substr(dot + 1));
+    const std::string extension = ToLowerAscii(name.substr(dot + 1));
     const auto& known = ReadableMediaExtensions();
     return std::find(known.begin(), known.end(), extension) != known.end();
 }

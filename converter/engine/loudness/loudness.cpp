@@ -1,10 +1,11 @@
 #include "converter/engine/loudness/loudness.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "converter/engine/text/ascii_text.h"
 
 namespace engine {
 namespace {
@@ -22,14 +23,6 @@ constexpr double kLinearGainCeiling = kTruePeakCeiling - 0.5;
 constexpr int kLimiterAttackMs = 20;
 // Below this the scanner found no gated block: the task is silent.
 constexpr double kSilenceLufs = -69.0;
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The number after "<label>:" ("-inf" reads as -infinity); nothing when the
 // line is not that field.
@@ -178,7 +171,7 @@ int SampleRateOfStreamLine(std::string_view line) {
     const std::size_t hz = line.find(" Hz", audio);
     if (hz == std::string_view::npos) return 0;
     std::size_t start = hz;
-    while (start > audio && std::isdigit(static_cast<unsigned char>(line[start - 1]))) --start;
+    while (start > audio && IsAsciiDigit(line[start - 1])) --start;
     if (start == hz || hz - start > 7) return 0;  // no rate has more digits
     return std::atoi(std::string(line.substr(start, hz - start)).c_str());
 }
@@ -199,10 +192,7 @@ MediaTags ReplayGainTags(const LoudnessMeasure& track, const LoudnessMeasure* al
 }
 
 bool HoldsReplayGainLosslessly(std::string_view format) {
-    std::string lower(format);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "flac";
+    return EqualsIgnoringCase(format, "flac");
 }
 
 }  // namespace engine

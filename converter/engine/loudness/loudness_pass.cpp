@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <stop_token>
 
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/encoder/encoder_output.h"
 #include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/encoder/track_span.h"
+#include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/program_folder.h"
+#include "presetlib/record_text.h"
 #include "scribe/scribe.h"
 
 namespace engine {
@@ -20,11 +21,6 @@ namespace {
 std::string Decimal(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -192,7 +188,7 @@ void WriteReplayGain(const MeasuringContext& context, const LoudnessMeasure& own
     const MediaTags tags = ReplayGainTags(own, album, context.options.targetLufs);
     for (const auto& [key, value] : tags) {
         step.outputWords.push_back("-metadata");
-        step.outputWords.push_back(Upper(key) + "=" + value);
+        step.outputWords.push_back(ToUpperAscii(key) + "=" + value);
     }
     step.logLine = "ReplayGain tags written, the samples are kept";
 }
@@ -246,8 +242,7 @@ LoudnessStep PrepareLoudness(const MeasuringContext& context, int number) {
     const LoudnessMeasure albumMeasure = AlbumMeasure(*measures);
 
     const ProfileRecord& profile = context.profile;
-    const std::string format(profile.format, strnlen(profile.format, sizeof profile.format));
-    if (context.options.replayGainOnly && HoldsReplayGainLosslessly(format)) {
+    if (context.options.replayGainOnly && HoldsReplayGainLosslessly(FieldText(profile.format))) {
         WriteReplayGain(context, own, album ? &albumMeasure : nullptr, step);
         return step;
     }

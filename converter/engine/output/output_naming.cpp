@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/utf8_text.h"
 
 namespace engine {
@@ -20,12 +21,6 @@ bool IsKnownField(std::string_view name) {
         if (field == name) return true;
     }
     return false;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 // The tag's value without surrounding blanks; empty when the tag is missing

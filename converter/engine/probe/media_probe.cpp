@@ -10,6 +10,7 @@
 #include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/probe/media_probe_av.h"
 #include "converter/engine/probe/probe_tags.h"
+#include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/program_folder.h"
 
@@ -18,12 +19,6 @@ namespace {
 
 bool Contains(std::string_view line, std::string_view text) {
     return line.find(text) != std::string_view::npos;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
 }
 
 // The encoder's own words for a file it cannot use, in both wordings it has

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "converter/engine/probe/tag_names.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -75,56 +77,23 @@ bool StartsLikeWav(const std::string& path) {
            text.substr(8) == "WAVE";
 }
 
-// Keys the name patterns use, each with the other names formats give it (the
-// library's own lookup ignores case, so TITLE and Title are title).
-struct TagKey {
-    const char* key;
-    const char* otherNames[3];
-};
-constexpr TagKey kTagKeys[] = {
-    {"title", {}},
-    {"artist", {}},
-    {"album", {}},
-    {"album_artist", {"albumartist", "album artist"}},
-    {"track", {"tracknumber"}},
-    {"disc", {"discnumber"}},
-    {"date", {"year"}},
-    {"genre", {}},
-    {"comment", {"description"}},
-    {"cuesheet", {}},
-};
-
-const char* Lookup(const AVDictionary* tags, const TagKey& key) {
-    if (const AVDictionaryEntry* entry = av_dict_get(tags, key.key, nullptr, 0)) {
-        return entry->value;
+// A place's tags as the library holds them, in its order.
+RawTags RawTagsOf(const AVDictionary* tags) {
+    RawTags raw;
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(tags, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
+        raw.emplace_back(entry->key, entry->value);
     }
-    for (const char* name : key.otherNames) {
-        if (name == nullptr) break;
-        if (const AVDictionaryEntry* entry = av_dict_get(tags, name, nullptr, 0)) {
-            return entry->value;
-        }
-    }
-    return nullptr;
+    return raw;
 }
 
-// Container tags first; the audio stream's own (Vorbis comments of OGG and
-// Opus) fill the gaps. Empty values count as absent.
+// The container's tags and those of the audio stream the library finds best
+// (Vorbis comments of OGG and Opus live there).
 MediaTags ReadTags(const AVFormatContext* input) {
     const int audio = av_find_best_stream(const_cast<AVFormatContext*>(input), AVMEDIA_TYPE_AUDIO,
                                           -1, -1, nullptr, 0);
-    const AVDictionary* streamTags = audio >= 0 ? input->streams[audio]->metadata : nullptr;
-    MediaTags tags;
-    for (const TagKey& key : kTagKeys) {
-        for (const AVDictionary* source :
-             {static_cast<const AVDictionary*>(input->metadata), streamTags}) {
-            const char* value = source ? Lookup(source, key) : nullptr;
-            if (value != nullptr && *value != '\0') {
-                tags[key.key] = value;
-                break;
-            }
-        }
-    }
-    return tags;
+    return KeptTags(RawTagsOf(input->metadata),
+                    audio >= 0 ? RawTagsOf(input->streams[audio]->metadata) : RawTags());
 }
 
 }  // namespace

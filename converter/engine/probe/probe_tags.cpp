@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "converter/engine/text/ascii_text.h"
+
 namespace engine {
 namespace {
 
@@ -9,20 +11,6 @@ int Indentation(std::string_view line) {
     int count = 0;
     while (count < static_cast<int>(line.size()) && line[count] == ' ') ++count;
     return count;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 }  // namespace
@@ -51,10 +39,7 @@ bool ProbeTagScanner::FeedLine(std::string_view line) {
     if (text == "Metadata:") {
         if (section_ == Section::kContainer) current_ = &container_;
         if (section_ == Section::kAudioStream) current_ = &stream_;
-        if (current_ != nullptr) {
-            metadataIndent_ = indent;
-            lastKey_.clear();
-        }
+        if (current_ != nullptr) metadataIndent_ = indent;
         return false;
     }
     if (indent <= 2 && !text.empty()) {
@@ -74,25 +59,22 @@ void ProbeTagScanner::Entry(std::string_view text) {
     // "key             : value"; a value's further lines read ": more".
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return;
-    const std::string key = Lower(TrimBlanks(text.substr(0, colon)));
+    const std::string_view name = TrimBlanks(text.substr(0, colon));
     std::string_view value = text.substr(colon + 1);
     if (value.starts_with(' ')) value.remove_prefix(1);
-    if (key.empty()) {
-        if (!lastKey_.empty()) {
-            std::string& previous = (*current_)[lastKey_];
+    if (name.empty()) {
+        if (!current_->empty()) {
+            std::string& previous = current_->back().second;
             previous += '\n';
             previous += value;
         }
         return;
     }
-    lastKey_ = key;
-    (*current_)[key] = std::string(value);
+    current_->emplace_back(name, value);
 }
 
 MediaTags ProbeTagScanner::Tags() const {
-    MediaTags tags = container_;
-    tags.insert(stream_.begin(), stream_.end());  // never replaces a container tag
-    return tags;
+    return KeptTags(container_, stream_);
 }
 
 }  // namespace engine

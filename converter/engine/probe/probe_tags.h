@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "converter/engine/task/media_tags.h"
+#include "converter/engine/probe/tag_names.h"
 
 namespace engine {
 
@@ -19,8 +19,8 @@ public:
     bool FeedLine(std::string_view line);
     bool Done() const { return done_; }
 
-    // Keys lower case; container tags first, the audio stream's fill the gaps.
-    // A value that the report spreads over several lines keeps its line breaks.
+    // The tags as KeptTags keeps them. A value that the report spreads over
+    // several lines keeps its line breaks.
     MediaTags Tags() const;
 
 private:
@@ -30,10 +30,9 @@ private:
     Section section_ = Section::kBefore;
     bool audioSeen_ = false;
     int metadataIndent_ = -1;  // indentation of the "Metadata:" line being read; -1: none
-    MediaTags container_;
-    MediaTags stream_;
-    MediaTags* current_ = nullptr;  // where the entries being read go
-    std::string lastKey_;
+    RawTags container_;
+    RawTags stream_;
+    RawTags* current_ = nullptr;  // where the entries being read go
     bool done_ = false;
 };
 

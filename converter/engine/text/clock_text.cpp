@@ -3,38 +3,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "converter/engine/text/ascii_text.h"
+
 namespace engine {
 namespace {
-
-// Optional blanks, an optional sign and the digits that follow; 0 without digits.
-int64_t LeadingInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value < 1000000000000LL) value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
 
 std::string_view Piece(std::string_view text, std::size_t pos, std::size_t len) {
     if (pos >= text.size()) return {};
     return text.substr(pos, len);
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Digits with an optional fraction ("12", "12.5", "12."); nothing for anything else.
@@ -43,13 +19,13 @@ std::optional<double> DecimalNumber(std::string_view text) {
     double value = 0;
     std::size_t i = 0;
     bool anyDigit = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
         value = value * 10 + (text[i] - '0');
         anyDigit = true;
     }
     if (i < text.size() && text[i] == '.') {
         double scale = 0.1;
-        for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+        for (++i; i < text.size() && IsAsciiDigit(text[i]); ++i) {
             value += (text[i] - '0') * scale;
             scale /= 10;
             anyDigit = true;
@@ -62,9 +38,9 @@ std::optional<double> DecimalNumber(std::string_view text) {
 }  // namespace
 
 int64_t ParseClockText(std::string_view text) {
-    const int64_t hours = LeadingInteger(Piece(text, 0, 2));
-    const int64_t minutes = LeadingInteger(Piece(text, 3, 2));
-    const int64_t seconds = LeadingInteger(text.size() >= 2 ? text.substr(text.size() - 2) : text);
+    const int64_t hours = LeadingDecimal(Piece(text, 0, 2));
+    const int64_t minutes = LeadingDecimal(Piece(text, 3, 2));
+    const int64_t seconds = LeadingDecimal(text.size() >= 2 ? text.substr(text.size() - 2) : text);
     return (hours * 60 + minutes) * 60 + seconds;
 }
 
@@ -90,7 +66,7 @@ uint32_t NowMs() {
 }
 
 std::optional<double> ParseEncoderTime(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && text.front() == '-') {
         negative = true;

@@ -10,8 +10,9 @@
 #include <algorithm>
 
 #include "converter/core/audio_choices.h"
-#include "converter/core/profile_fields.h"
+#include "converter/engine/text/ascii_text.h"
 #include "converter/shell/skins/dialog_look.h"
+#include "presetlib/record_text.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void AddEntries(QComboBox* list, const std::vector<std::string>& entries) {
 void SelectByPrefix(QComboBox* list, const std::string& value) {
     list->setCurrentIndex(-1);
     for (int i = 0; i < list->count(); ++i) {
-        if (StartsWithNoCase(list->itemText(i).toStdString(), value)) {
+        if (engine::StartsWithIgnoringCase(list->itemText(i).toStdString(), value)) {
             list->setCurrentIndex(i);
             return;
         }
@@ -118,7 +119,7 @@ void CAudioProfileSettingDlg::accept() {
                    {bitrate_, &record_.audioBitrate}};
     for (const auto& number : numbers) {
         if (number.list->currentIndex() >= 0)
-            *number.value = ReadDecimal(number.list->currentText().toStdString());
+            *number.value = engine::LeadingDecimal(number.list->currentText().toStdString());
     }
     if (codec_->currentIndex() >= 0)
         SetFieldText(record_.audioCodec, codec_->currentText().toStdString());

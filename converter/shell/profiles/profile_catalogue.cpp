@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "converter/core/profile_catalogue.h"
-#include "converter/core/profile_fields.h"
 #include "converter/core/settings.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/profiles/audio_profile_setting_dlg.h"
 #include "converter/skin/tree_combo_box.h"
+#include "presetlib/record_text.h"
 #include "xml/xml_parse.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "converter/shell/skins/skin_catalogue.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "converter/engine/text/ascii_text.h"
 #include "platform/directory.h"
 #include "platform/program_folder.h"
 #include "platform/user_folders.h"
@@ -11,21 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxDefinitionPath = 200;
 constexpr const char* kDefinitionName = "SkinSetting.xml";
-
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return Lower(x) < Lower(y); });
-}
-
-bool BeginsWith(const std::string& text, const std::string& prefix) {
-    if (prefix.size() > text.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 }  // namespace
 
@@ -42,7 +27,7 @@ std::vector<std::string> InstalledSkins() {
                 names.push_back(entry.name);
         }
     }
-    std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
+    std::stable_sort(names.begin(), names.end(), engine::LessIgnoringCase);
     return names;
 }
 
@@ -68,7 +53,7 @@ std::string StartupSkin(const std::string& setting) {
 
 int FirstEntryBeginningWith(const std::vector<std::string>& names, const std::string& prefix) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (BeginsWith(names[i], prefix)) return static_cast<int>(i);
+        if (engine::StartsWithIgnoringCase(names[i], prefix)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -1,9 +1,8 @@
 #include "converter/shell/skins/skin_definition.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 
+#include "converter/engine/text/ascii_text.h"
 #include "xml/xml_parse.h"
 
 namespace {
@@ -16,7 +15,8 @@ std::string Text(const XMLParse& xml, XMLNode parent, const char* name) {
 }
 
 int Number(const XMLParse& xml, XMLNode parent, const char* name) {
-    return ReadSkinNumber(Text(xml, parent, name));
+    // The leading signed decimal of the value; 0 when it starts with none.
+    return engine::LeadingDecimal(Text(xml, parent, name));
 }
 
 SkinRect Rect(const XMLParse& xml, XMLNode entry) {
@@ -38,22 +38,6 @@ void ForEachEntry(const XMLParse& xml, XMLNode section, const char* list, const 
 
 std::string SkinDefinitionFile(const std::string& skinFolder) {
     return skinFolder + "SkinSetting.xml";
-}
-
-int ReadSkinNumber(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return static_cast<int>(value);
 }
 
 bool ReadSkinDefinition(const std::string& file, const std::string& section,
@@ -98,13 +82,12 @@ bool ReadSkinDefinition(const std::string& file, const std::string& section,
         for (int index = 0; index < count; ++index) {
             const XMLNode colour = xml.ChildElement(palette, index);
             const std::string text = Text(xml, palette, colour.name());
-            const size_t first = text.find_first_not_of(" \t\r\n");
-            if (first == std::string::npos ||
-                !std::isdigit(static_cast<unsigned char>(text[first]))) {
+            const std::string_view number = engine::TrimBlanks(text);
+            if (number.empty() || !engine::IsAsciiDigit(number.front())) {
                 continue;  // a colour that is not a number is left to the window
             }
             definition.palette.push_back(
-                {colour.name(), static_cast<unsigned>(ReadSkinNumber(text)) & 0xFFFFFFu});
+                {colour.name(), static_cast<unsigned>(engine::LeadingDecimal(number)) & 0xFFFFFFu});
         }
     }
     return true;

@@ -72,8 +72,3 @@ std::string SkinDefinitionFile(const std::string& skinFolder);
 // be loaded; a missing section or list reads as empty.
 bool ReadSkinDefinition(const std::string& file, const std::string& section,
                         SkinDefinition& definition);
-
-// The leading signed decimal number of a value (white space and a sign allowed);
-// 0 when the text does not start with a number. Values beyond the int range are
-// clamped.
-int ReadSkinNumber(const std::string& text);

@@ -14,7 +14,6 @@
 #include <QWindow>
 
 #include "converter/core/output_folder.h"
-#include "converter/core/profile_fields.h"
 #include "converter/preview/preview_pane.h"
 #include "converter/resources/accelerators.h"
 #include "converter/shell/batch/batch_starter.h"
@@ -41,6 +40,7 @@
 #include "lingo/lingo.h"
 #include "platform/program_folder.h"
 #include "platform/user_folders.h"
+#include "presetlib/record_text.h"
 #include "scribe/scribe.h"
 
 // The program's resources live in this static library: they are registered
