@@ -75,8 +75,9 @@ TEST_F(RealEncoderTest, AnInputShorterThanItsHeaderSaysEndsEarlyAndKeepsItsOutpu
     for (const TaskResult& result : {results[0], results[2]}) {
         EXPECT_EQ(result.status, TaskStatus::kDone);
         EXPECT_TRUE(result.EndedEarly());
-        EXPECT_NEAR(result.writtenSeconds, 24, 0.1);
-        EXPECT_NEAR(result.expectedSeconds, 60, 0.1);
+        // "ended early (00:00:24 of 00:01:00)": whole seconds, as the user reads them.
+        EXPECT_EQ(static_cast<int>(result.writtenSeconds), 24);
+        EXPECT_EQ(static_cast<int>(result.expectedSeconds), 60);
     }
     EXPECT_TRUE(FileExists(cut.outputPath));
     EXPECT_EQ(ProbeMediaFully(cut.outputPath).length, "00:00:24");

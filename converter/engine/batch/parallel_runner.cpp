@@ -102,7 +102,7 @@ BatchStep ParallelRunner::Wait() {
     return step_;
 }
 
-void ParallelRunner::Dispatch() {
+void ParallelRunner::NoteWhatIsKnown() {
     // What is known before the tasks start: the lengths of probed tasks, and
     // the sizes that stand in for the others' lengths.
     for (std::size_t i = 0; i < plan_.tasks.size(); ++i) {
@@ -113,66 +113,77 @@ void ParallelRunner::Dispatch() {
         shares_[i].bytes = ec ? 0 : bytes;
         shares_[i].clipSeconds = clip;
     }
+}
 
-    auto joinEnded = [this](std::unique_lock<std::mutex>& lock) {
-        while (!endedThreads_.empty()) {
-            const int number = endedThreads_.back();
-            endedThreads_.pop_back();
-            std::jthread worker = std::move(workers_[number]);
-            workers_.erase(number);
-            lock.unlock();
-            worker.join();
-            lock.lock();
+void ParallelRunner::JoinEnded(std::unique_lock<std::mutex>& lock) {
+    while (!endedThreads_.empty()) {
+        const int number = endedThreads_.back();
+        endedThreads_.pop_back();
+        std::jthread worker = std::move(workers_[number]);
+        workers_.erase(number);
+        lock.unlock();
+        worker.join();
+        lock.lock();
+    }
+}
+
+bool ParallelRunner::WaitForRoom() {
+    std::unique_lock lock(mutex_);
+    // A stop flag set from outside without RequestStop is seen within 100 ms.
+    while (static_cast<int>(workers_.size() - endedThreads_.size()) >= jobs_ && !failedToStart_ &&
+           !StopRequested()) {
+        changed_.wait_for(lock, std::chrono::milliseconds(100));
+        JoinEnded(lock);
+    }
+    JoinEnded(lock);
+    return !failedToStart_ && !StopRequested();
+}
+
+ParallelRunner::Admitted ParallelRunner::AdmitAndStart(int number) {
+    TaskAdmission admission = admit_ ? admit_(number) : TaskAdmission::Convert();
+    if (admission.verdict == TaskAdmission::Verdict::kStop || StopRequested()) {
+        return Admitted::kStop;
+    }
+    const auto index = static_cast<std::size_t>(number - 1);
+    if (admission.verdict == TaskAdmission::Verdict::kReject) {
+        {
+            std::lock_guard lock(mutex_);
+            shares_[index].state = TaskShare::State::kSkipped;
+            outcomes_[index] = RejectedOutcome(number, std::move(admission.reason));
         }
-    };
+        Publish();
+        return Admitted::kRejected;
+    }
+    // Claimed here, in list order, not by the worker: a later task never
+    // takes the name of an earlier one, whichever starts converting first.
+    ClaimOutputName(plan_.naming, state_.outputNames, number,
+                    OutputTarget(plan_, *plan_.Task(number)));
+    std::lock_guard lock(mutex_);
+    shares_[index].state = TaskShare::State::kRunning;
+    RunningTask& task = running_[number];
+    task.number = number;
+    task.startOrder = ++startedCount_;
+    workers_[number] = std::jthread([this, number] { RunTask(number); });
+    return Admitted::kStarted;
+}
 
+void ParallelRunner::Dispatch() {
+    NoteWhatIsKnown();
     const int count = static_cast<int>(plan_.tasks.size());
     int next = 1;
     bool stopped = false;
-    for (; next <= count; ++next) {
-        {
-            std::unique_lock lock(mutex_);
-            // A stop flag set from outside without RequestStop is seen within 100 ms.
-            while (static_cast<int>(workers_.size() - endedThreads_.size()) >= jobs_ &&
-                   !failedToStart_ && !StopRequested()) {
-                changed_.wait_for(lock, std::chrono::milliseconds(100));
-                joinEnded(lock);
-            }
-            joinEnded(lock);
-            if (failedToStart_ || StopRequested()) break;
-        }
-        TaskAdmission admission = admit_ ? admit_(next) : TaskAdmission::Convert();
-        if (admission.verdict == TaskAdmission::Verdict::kStop || StopRequested()) {
+    for (; next <= count && WaitForRoom(); ++next) {
+        if (AdmitAndStart(next) == Admitted::kStop) {
             stopped = true;
             break;
         }
-        if (admission.verdict == TaskAdmission::Verdict::kReject) {
-            {
-                std::lock_guard lock(mutex_);
-                const auto index = static_cast<std::size_t>(next - 1);
-                shares_[index].state = TaskShare::State::kSkipped;
-                outcomes_[index] = RejectedOutcome(next, std::move(admission.reason));
-            }
-            Publish();
-            continue;
-        }
-        // Claimed here, in list order, not by the worker: a later task never
-        // takes the name of an earlier one, whichever starts converting first.
-        ClaimOutputName(plan_.naming, state_.outputNames, next,
-                        OutputTarget(plan_, *plan_.Task(next)));
-        std::lock_guard lock(mutex_);
-        shares_[static_cast<std::size_t>(next - 1)].state = TaskShare::State::kRunning;
-        RunningTask& task = running_[next];
-        task.number = next;
-        task.startOrder = ++startedCount_;
-        workers_[next] = std::jthread([this, next] { RunTask(next); });
     }
 
     std::unique_lock lock(mutex_);
     while (!workers_.empty()) {
         changed_.wait_for(lock, std::chrono::milliseconds(100),
                           [this] { return !endedThreads_.empty(); });
-        joinEnded(lock);
+        JoinEnded(lock);
     }
     if (failedToStart_) {
         step_ = BatchStep::kFailedToStart;

@@ -115,7 +115,20 @@ public:
 private:
     class TaskObserver;
 
+    enum class Admitted { kStarted, kRejected, kStop };
+
+    // The dispatching thread's work: admits the tasks in list order and
+    // starts a worker for each, as many at once as the jobs allow.
     void Dispatch();
+    // The lengths and sizes known before any task starts.
+    void NoteWhatIsKnown();
+    // Waits until fewer tasks run than the jobs allow; false when the batch
+    // ends instead (a stop, an encoder that cannot start).
+    bool WaitForRoom();
+    // Asks the front end about task `number` and starts its worker.
+    Admitted AdmitAndStart(int number);
+    // Under `lock` (of mutex_): joins the workers that have ended.
+    void JoinEnded(std::unique_lock<std::mutex>& lock);
     void RunTask(int number);
     // Under mutex_: the figures of the batch now.
     BatchFigures FiguresLocked() const;
