@@ -12,11 +12,6 @@ std::string LabelText(const std::optional<engine::TaskLabel>& label) {
     return std::string(activity) + " " + label->fileName;
 }
 
-void RunRecorder::Note(const std::string& name) {
-    calls_.push_back(name);
-    changed_.notify_all();
-}
-
 void RunRecorder::TaskStarted(const engine::RunningTask& task) {
     std::lock_guard lock(mutex_);
     labels_.push_back(LabelText(task.label));
@@ -53,18 +48,6 @@ void RunRecorder::NoStreamNotice(int number) {
 void RunRecorder::BatchFinished(engine::BatchStep) {
     std::lock_guard lock(mutex_);
     Note("finished");
-}
-
-bool RunRecorder::WaitFor(const std::string& name, std::size_t count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
-        return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), name)) >= count;
-    });
-}
-
-std::vector<std::string> RunRecorder::Calls() const {
-    std::lock_guard lock(mutex_);
-    return calls_;
 }
 
 std::vector<std::string> RunRecorder::Labels() const {

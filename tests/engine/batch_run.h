@@ -15,12 +15,13 @@
 
 #include "converter/engine/batch/conversion_plan.h"
 #include "converter/engine/batch/parallel_runner.h"
+#include "engine_test_support.h"
 
 namespace enginetest {
 
 // Records every report of the runner; the test thread may wait for one.
 // Threads: called from the runner's threads, read from the test thread.
-class RunRecorder : public engine::ParallelRunObserver {
+class RunRecorder : public engine::ParallelRunObserver, public CallLog {
 public:
     // A running task's figures as the batch showed them, each time they changed.
     struct Progress {
@@ -37,11 +38,7 @@ public:
     void NoStreamNotice(int number) override;
     void BatchFinished(engine::BatchStep step) override;
 
-    // Waits (at most 20 s) until `name` was recorded `count` times; false when
-    // it was not. The names: "started", "progress", "notice", "ended", "finished".
-    bool WaitFor(const std::string& name, std::size_t count = 1);
-
-    std::vector<std::string> Calls() const;
+    // The calls' names (CallLog): "started", "progress", "notice", "ended", "finished".
     // The label of every start as "<activity> <file name>" ("converting a.mp3",
     // "measuring a.wav"), in order (a task that measures its loudness first
     // starts twice: measuring, then converting).
@@ -55,11 +52,6 @@ public:
     engine::BatchFigures LastFigures() const;
 
 private:
-    void Note(const std::string& name);
-
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> calls_;
     std::vector<std::string> labels_;
     std::vector<Progress> progresses_;
     std::map<int, std::pair<int64_t, int>> shown_;  // by task: elapsed time and file bar
@@ -75,7 +67,7 @@ std::string LabelText(const std::optional<engine::TaskLabel>& label);
 struct BatchRun {
     bool started = false;  // Start took the batch (an empty plan does not start)
     engine::BatchStep step = engine::BatchStep::kCompleted;
-    std::vector<int> failedTasks;                // the tasks whose outcome is kFailed
+    std::vector<int> failedTasks;               // the tasks whose outcome is kFailed
     std::vector<engine::TaskOutcome> outcomes;  // Outcomes() once the batch has finished
 };
 

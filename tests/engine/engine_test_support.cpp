@@ -95,7 +95,7 @@ std::string ReadLog(const std::string& folder) {
     return text;
 }
 
-void RecordingObserver::Note(const std::string& name) {
+void CallLog::Note(const std::string& name) {
     calls_.push_back(name);
     changed_.notify_all();
 }
@@ -129,14 +129,14 @@ void RecordingObserver::TaskFinished(engine::TaskStatus status) {
     Note("finished");
 }
 
-bool RecordingObserver::WaitFor(const std::string& name, std::size_t count) {
+bool CallLog::WaitFor(const std::string& name, std::size_t count) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
         return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), name)) >= count;
     });
 }
 
-std::vector<std::string> RecordingObserver::Calls() const {
+std::vector<std::string> CallLog::Calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
 }

@@ -54,9 +54,29 @@ bool MakeTone(const std::string& path, int seconds);
 // The text of every log file of the program folder `folder`.
 std::string ReadLog(const std::string& folder);
 
-// Records every call; the test thread may wait for one.
+// The names of the calls a recorder was told of, in order; the test thread may
+// wait for one. A recorder holds `mutex_` while it notes a call and the data
+// that came with it. Threads: noted from any thread, read from the test thread.
+class CallLog {
+public:
+    // Waits (at most 20 s) until `name` was noted `count` times; false when it was not.
+    bool WaitFor(const std::string& name, std::size_t count = 1);
+    std::vector<std::string> Calls() const;
+
+protected:
+    // Under mutex_.
+    void Note(const std::string& name);
+
+    mutable std::mutex mutex_;
+
+private:
+    std::condition_variable changed_;
+    std::vector<std::string> calls_;
+};
+
+// Records every call of a worker; the test thread may wait for one.
 // Threads: called from the worker thread, read from the test thread.
-class RecordingObserver : public engine::ConversionObserver {
+class RecordingObserver : public engine::ConversionObserver, public CallLog {
 public:
     using Progress = engine::ProgressFigures;
 
@@ -66,10 +86,6 @@ public:
     void ShowNoStreamNotice() override;
     void TaskFinished(engine::TaskStatus status) override;
 
-    // Waits (at most 20 s) until `name` was called `count` times; false when it was not.
-    bool WaitFor(const std::string& name, std::size_t count = 1);
-
-    std::vector<std::string> Calls() const;
     // "<activity> <file name>" of every label ("converting a.mp3").
     std::vector<std::string> Labels() const;
     std::vector<Progress> Progresses() const;
@@ -77,11 +93,6 @@ public:
     std::size_t Notices() const;
 
 private:
-    void Note(const std::string& name);
-
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> calls_;
     std::vector<std::string> labels_;
     std::vector<Progress> progresses_;
     std::vector<engine::TaskStatus> statuses_;
