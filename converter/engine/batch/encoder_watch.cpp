@@ -62,7 +62,8 @@ void EncoderWatch::ReadReport(const std::string& line) {
 
 void EncoderWatch::Line(const std::string& line) {
     if (!reportRead_) ReadReport(line);
-    if (line.find("time=") != std::string::npos) {
+    const EncoderLineKind kind = KindOfEncoderLine(line);
+    if (kind == EncoderLineKind::kProgress) {
         if (auto position = ParseTimeField(line)) {
             pending_ = *position;
             written_ = std::max(written_.value_or(0), *position);
@@ -70,16 +71,16 @@ void EncoderWatch::Line(const std::string& line) {
         lastProgressLine_ = line;
         return;
     }
-    if (line.starts_with("Could not write header")) outputRefused_ = true;
+    if (kind == EncoderLineKind::kHeaderRefused) outputRefused_ = true;
     tail_.push_back(line);
     if (tail_.size() > kEncoderTailLines) tail_.pop_front();
-    if (line.find(kNoStreamText) != std::string::npos && !noticeShown_) {
+    if (kind == EncoderLineKind::kNoStream && !noticeShown_) {
         noticeShown_ = true;
         noAudioStream_ = true;
         observer_.ShowNoStreamNotice();
     }
-    // "Conversion failed!" says less than the line before it.
-    if (line == "Conversion failed!") {
+    // The summary says less than the line before it.
+    if (kind == EncoderLineKind::kFailedSummary) {
         previousMessage_ = lastMessage_;
         lastMessage_.clear();
         return;

@@ -14,7 +14,7 @@ namespace engine {
 
 struct EncoderCommand {
     // The readable command that is logged, in the form
-    // "\"<program folder>codecs/coder\" -i \"<source>\" -vn <audio>  <start>  <length>  <volume>
+    // "\"<encoder program>\" -i \"<source>\" -vn <audio>  <start>  <length>  <volume>
     // <tags> \"<output>\"" (one blank before the audio clause, two between the clause slots, empty
     // clauses keep their blanks). When covers are kept and the format holds one, the words
     // that map the audio and the cover picture stand in place of "-vn", and a start is given

@@ -40,4 +40,14 @@ std::optional<double> ParseTimeField(std::string_view line) {
     return ParseEncoderTime(value);
 }
 
+EncoderLineKind KindOfEncoderLine(std::string_view line) {
+    if (line.find("time=") != std::string_view::npos) return EncoderLineKind::kProgress;
+    if (line.starts_with("Could not write header")) return EncoderLineKind::kHeaderRefused;
+    if (line.find("does not contain any stream") != std::string_view::npos) {
+        return EncoderLineKind::kNoStream;
+    }
+    if (line == "Conversion failed!") return EncoderLineKind::kFailedSummary;
+    return EncoderLineKind::kMessage;
+}
+
 }  // namespace engine

@@ -31,7 +31,15 @@ private:
 // has no "time=" or its value is "N/A".
 std::optional<double> ParseTimeField(std::string_view line);
 
-// The text the encoder prints when the input has no stream for the output.
-inline constexpr std::string_view kNoStreamText = "does not contain any stream";
+// What one line of the encoder's output during a conversion says; the encoder's
+// own wordings are known here and nowhere else.
+enum class EncoderLineKind {
+    kProgress,       // a "time=" line
+    kHeaderRefused,  // the output's format refused a stream it was given (before any sound)
+    kNoStream,       // the input has no stream for the output
+    kFailedSummary,  // "Conversion failed!": says less than the line before it
+    kMessage,        // any other message
+};
+EncoderLineKind KindOfEncoderLine(std::string_view line);
 
 }  // namespace engine

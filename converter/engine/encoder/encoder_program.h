@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// The encoder program: ProgramFolder() + "codecs/coder".
+// The encoder program in the program folder; its name is spelled here alone.
 std::string EncoderProgram();
 
 }  // namespace engine
