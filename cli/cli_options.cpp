@@ -179,7 +179,7 @@ std::string UsageText(const std::string& programName) {
            "\n"
            "  -p, --profile NAME     profile to use (exact name; see --list-profiles);\n"
            "                         default: the last profile of the program, else the first\n"
-           "  -o, --output DIR       output folder (must exist); default: the program's\n"
+           "  -o, --output DIR       output folder, made if missing; default: the program's\n"
            "                         output folder, else \"Quillon Audio Outputs\" in Documents\n"
            "      --start HH:MM:SS   convert from this time on (every file)\n"
            "      --end HH:MM:SS     convert up to this time (every file)\n"

@@ -18,13 +18,13 @@
 #include "cli/cli_options.h"
 #include "cli/input_list.h"
 #include "cli/json_lines.h"
+#include "cli/output_folder_choice.h"
 #include "cli/probe_ahead.h"
 #include "cli/progress_view.h"
 #include "cli/stop_signal.h"
 #include "cli/task_report.h"
 #include "cli/terminal_text.h"
 #include "converter/core/audio_choices.h"
-#include "converter/core/output_folder.h"
 #include "converter/core/profile_catalogue.h"
 #include "converter/core/refusal_words.h"
 #include "converter/core/settings.h"
@@ -81,32 +81,6 @@ void ListProfiles(const core::ProfileCatalogue& catalogue, int defaultIndex) {
               " profiles were left out: the profile list holds " +
               std::to_string(kProfileBlockCapacity) + ".");
     }
-}
-
-// The output folder: -o, else the settings' folder, else the default folder in
-// the documents folder, which is the only one ever created. `error` tells why
-// it cannot be used.
-struct OutputFolder {
-    std::string path;
-    std::string error;
-};
-
-OutputFolder ChooseOutputFolder(const CliOptions& options, const Settings& settings) {
-    std::string folder;
-    std::string origin;
-    if (options.outputFolder) {
-        folder = *options.outputFolder;
-    } else if (!settings.defOutput.empty()) {
-        folder = settings.defOutput;
-        origin = " (the output folder of the program's settings)";
-    } else {
-        folder = core::MakeDefaultOutputFolder();  // a failure shows just below
-    }
-    std::error_code ec;
-    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
-        return {folder, Printable(folder) + origin + ": " + MsgText("DirNotExist")};
-    }
-    return {folder, ""};
 }
 
 // Why the probe turned a file away, in the user's words: a missing file is not
@@ -208,9 +182,10 @@ ProgressView::Mode ChooseMode(bool quiet, bool json, std::FILE** liveStream) {
     return ProgressView::Mode::Plain;
 }
 
-// Converts the files with `profile` into `outputFolder`; returns the exit code.
+// Converts the files with `profile` into `output`; returns the exit code.
 int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs,
-                 const ProfileRecord& profile, const std::string& outputFolder) {
+                 const ProfileRecord& profile, const OutputFolder& output) {
+    const std::string& outputFolder = output.path;
     // A signal stops the batch and every probe of the files.
     StopSignal stopSignal;
     auto interrupted = [&stopSignal] { return stopSignal.Interrupted(); };
@@ -352,7 +327,8 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
             }
         }
     }
-    PrintSummary(files, step, outputFolder, interrupted(), options.quiet, textOut);
+    PrintSummary(files, step, {outputFolder, output.created}, interrupted(), options.quiet,
+                 textOut);
 
     WriteLogLine(
         (std::string("----------------------- Quit ") + kProgram + " ---------------------------")
@@ -432,7 +408,7 @@ int RunConverter(const std::vector<std::string>& args) {
         !error.empty()) {
         return UsageError(Printable(error));
     }
-    const OutputFolder output = ChooseOutputFolder(options, settings);
+    OutputFolder output = ChooseOutputFolder(options, settings);
     if (!output.error.empty()) return UsageError(output.error);
 
     std::vector<std::string> paths = options.files;
@@ -452,7 +428,9 @@ int RunConverter(const std::vector<std::string>& args) {
         if (!options.quiet) Error("nothing to convert");
         return kExitAllConverted;
     }
-    return ConvertFiles(options, inputs, profile, output.path);
+    MakeOutputFolder(output);
+    if (!output.error.empty()) return UsageError(output.error);
+    return ConvertFiles(options, inputs, profile, output);
 }
 
 }  // namespace cli

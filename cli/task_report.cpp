@@ -66,7 +66,7 @@ Tally Count(const std::vector<FileOutcome>& files) {
 }
 
 void PrintCounts(const Tally& tally, std::size_t count, engine::BatchStep step,
-                 const std::string& outputFolder, bool interrupted, std::FILE* out) {
+                 const SummaryFolder& outputFolder, bool interrupted, std::FILE* out) {
     if (interrupted) {
         std::fprintf(out, "Stopped.\n");
     } else if (step == engine::BatchStep::kFailedToStart) {
@@ -92,7 +92,8 @@ void PrintCounts(const Tally& tally, std::size_t count, engine::BatchStep step,
     std::fprintf(out, ", failed %td, rejected %td", tally.failed, tally.rejected);
     if (tally.skipped > 0) std::fprintf(out, ", skipped %td", tally.skipped);
     if (tally.notConverted > 0) std::fprintf(out, ", not converted %td", tally.notConverted);
-    std::fprintf(out, " (output folder: %s)\n", Printable(outputFolder).c_str());
+    std::fprintf(out, " (output folder: %s%s)\n", Printable(outputFolder.path).c_str(),
+                 outputFolder.created ? ", created" : "");
 }
 
 void PrintFileLine(const FileOutcome& file, bool quiet, std::FILE* out) {
@@ -204,7 +205,7 @@ void WriteJsonLine(JsonLineWriter& json, const std::string& source,
 }
 
 void PrintSummary(const std::vector<FileOutcome>& files, engine::BatchStep step,
-                  const std::string& outputFolder, bool interrupted, bool quiet, std::FILE* out) {
+                  const SummaryFolder& outputFolder, bool interrupted, bool quiet, std::FILE* out) {
     if (!quiet) PrintCounts(Count(files), files.size(), step, outputFolder, interrupted, out);
     for (const FileOutcome& file : files) PrintFileLine(file, quiet, out);
     std::fflush(out);

@@ -33,10 +33,16 @@ std::string TaskLine(int number, int count, const std::string& source,
 void WriteJsonLine(JsonLineWriter& json, const std::string& source,
                    const engine::TaskOutcome& outcome, double seconds);
 
+// The folder the outputs went to, and whether this run made it.
+struct SummaryFolder {
+    std::string path;
+    bool created = false;
+};
+
 // The summary goes to `out` (standard output, or standard error when standard
 // output carries JSON lines); failures, rejections and files that ended early
 // always to standard error.
 void PrintSummary(const std::vector<FileOutcome>& files, engine::BatchStep step,
-                  const std::string& outputFolder, bool interrupted, bool quiet, std::FILE* out);
+                  const SummaryFolder& outputFolder, bool interrupted, bool quiet, std::FILE* out);
 
 }  // namespace cli

@@ -639,8 +639,10 @@ TEST_F(ConvertTest, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"-p", mp3, "-o", out_, "--start", "0:00:01", tone}, "0:00:01"},
         {{"-p", mp3, "-o", out_, "--end", "00:61:00", tone}, "00:61:00"},
         {{"-p", mp3, "-o", out_, "--start", "00:00:02", "--end", "00:00:01", tone}, "later"},
-        {{"-p", mp3, "-o", tmp_ / "nowhere", tone}, tmp_ / "nowhere"},
-        {{"-p", mp3, "-o", tone, tone}, "does not exist"},  // a file is no folder
+        // A missing -o folder is made only for a command line that converts.
+        {{"-p", "No Such Profile", "-o", tmp_ / "nowhere", tone}, "No Such Profile"},
+        {{"-p", mp3, "-o", tone, tone}, "not a folder"},
+        {{"-p", mp3, "-o", tmp_ / "tone.wav/below", tone}, "cannot be made"},
         {{"-p", mp3, "-o"}, "needs a value"},
     };
     for (const auto& c : cases) {
@@ -652,6 +654,23 @@ TEST_F(ConvertTest, UsageErrorsExitWithTwoAndConvertNothing) {
     }
     EXPECT_EQ(FilesIn(out_), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(tmp_ / "nowhere"));
+}
+
+TEST_F(ConvertTest, AMissingOutputFolderIsMadeWithTheFoldersAboveIt) {
+    MakeTone(tmp_ / "tone.wav", 1);
+    const std::string made = tmp_ / "new/album/flac";
+    const std::vector<std::string> args{"-p", mp3_->name, "-o", made, tmp_ / "tone.wav"};
+    const RunResult first = RunConverter(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(FilesIn(made), std::vector<std::string>{"tone.mp3"});
+    EXPECT_NE(first.output.find("(output folder: " + made + ", created)"), std::string::npos)
+        << first.output;
+
+    // The next run finds it there and says nothing of making it.
+    const RunResult second = RunConverter(args);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("(output folder: " + made + ")"), std::string::npos)
+        << second.output;
 }
 
 TEST(ListProfiles, ShowsEveryProfileUnderItsGroupInPickerOrder) {
