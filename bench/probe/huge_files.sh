@@ -43,7 +43,7 @@ probe_once() {
     local program=$1 file=$2
     /usr/bin/time -f '%e %M' -o "$work/time" \
         "$work/$program/quillon-convert" --probe -o "$work/out" "$file" >"$work/said" 2>&1 || true
-    echo "$(cat "$work/time") $(grep -m1 -F "$file" "$work/said" | sed "s|$work/in/||")"
+    echo "$(tail -n 1 "$work/time") $(grep -m1 -F "$file" "$work/said" | sed "s|$work/in/||")"
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
