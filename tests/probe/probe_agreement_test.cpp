@@ -241,7 +241,9 @@ TEST_F(ProbeAgreementTest, HugeFilesOfZerosAreTurnedAwayAfterABoundedRead) {
         const std::string path = PathOf(name);
         std::ofstream{path};
         if (truncate(path.c_str(), 50LL << 30) != 0) GTEST_SKIP() << "no sparse files here";
-        const ProbeOutcome probed = ProbeMediaFully(path);
+        // A deadline far above the bounded read's few seconds, also with
+        // sanitizers on a busy machine: the read's bound ends it, not the clock.
+        const ProbeOutcome probed = ProbeMediaFully(path, {}, 60000);
         fs::remove(path);
         EXPECT_EQ(probed.verdict, ProbeVerdict::kNoCodecParameters) << name;
     }
