@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <mutex>
-#include <system_error>
+#include <optional>
+#include <sstream>
+
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -79,9 +81,10 @@ std::string DocumentsFromUserDirsFile(const std::string& home) {
         configHome != nullptr && *configHome == '/' ? std::string(configHome) : home + "/.config";
     const std::string path = config + "/user-dirs.dirs";
     // Only a regular file: opening a pipe of that name would wait for a writer.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::string();
-    std::ifstream file(path);
+    const std::optional<std::string> content =
+        ReadRegularFile(path, std::numeric_limits<std::size_t>::max());
+    if (!content) return std::string();
+    std::istringstream file(*content);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     std::string found;

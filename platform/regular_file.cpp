@@ -4,40 +4,70 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
+namespace {
 
-std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
-    // Non-blocking: a pipe or device of that name must not hold the reader up.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// Up to `limit` bytes from `fd`; nothing, with errno set, on a read error.
+std::optional<std::string> ReadUpTo(int fd, std::size_t limit) {
+    std::string content;
+    while (content.size() < limit) {
+        char buffer[65536];
+        const std::size_t wanted = std::min(sizeof buffer, limit - content.size());
+        const ssize_t got = read(fd, buffer, wanted);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    return content;
+}
+
+// Reads with `read` from the regular file `path` and closes it, keeping errno.
+template <typename Read>
+std::optional<std::string> WithRegularFile(const std::string& path, Read read) {
+    const int fd = OpenRegularFile(path);
     if (fd < 0) return std::nullopt;
+    std::optional<std::string> content = read(fd);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return content;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path) {
+    // Non-blocking: opening a pipe without a writer would wait for one.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         errno = EINVAL;
-        return std::nullopt;
+        return -1;
     }
-    std::string content;
-    while (content.size() <= maxBytes) {
-        char buffer[65536];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
+    return fd;
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+    return WithRegularFile(path, [maxBytes](int fd) -> std::optional<std::string> {
+        // One byte past the bound tells a file that is too large.
+        const std::size_t limit =
+            maxBytes == static_cast<std::size_t>(-1) ? maxBytes : maxBytes + 1;
+        std::optional<std::string> content = ReadUpTo(fd, limit);
+        if (content && content->size() > maxBytes) {
+            errno = EFBIG;
             return std::nullopt;
         }
-        if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    if (content.size() > maxBytes) {
-        errno = EFBIG;
-        return std::nullopt;
-    }
-    return content;
+        return content;
+    });
+}
+
+std::optional<std::string> ReadRegularFileStart(const std::string& path, std::size_t count) {
+    return WithRegularFile(path, [count](int fd) { return ReadUpTo(fd, count); });
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "xml/xml_parse.h"
 
-#include <filesystem>
-#include <system_error>
+#include <limits>
+#include <optional>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -47,11 +49,13 @@ bool XMLParse::LoadDocument(const std::string& path) {
     NextGeneration();
     document_.reset();
     loaded_ = false;
-    // Only regular files: a pipe or device of that name could block the reader,
-    // and a folder is not a document.
-    std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
-    const pugi::xml_parse_result result = document_.load_file(path.c_str());
+    // Only regular files, opened without waiting: a pipe or device of that
+    // name could block the reader, and a folder is not a document.
+    if (path.empty()) return false;
+    const std::optional<std::string> content =
+        platform::ReadRegularFile(path, std::numeric_limits<std::size_t>::max());
+    if (!content) return false;
+    const pugi::xml_parse_result result = document_.load_buffer(content->data(), content->size());
     if (!result || !document_.document_element()) {
         document_.reset();
         return false;

@@ -43,7 +43,9 @@ std::string CueRefusalWords(const engine::CueRefusal& refusal) {
     using Reason = engine::CueRefusal::Reason;
     switch (refusal.reason) {
         case Reason::kSheetUnreadable:
-            return "the cue sheet cannot be read";
+            return refusal.verdict == engine::ProbeVerdict::kNotRegularFile
+                       ? "the cue sheet cannot be read (not a regular file)"
+                       : "the cue sheet cannot be read";
         case Reason::kSheetTooLarge:
             return "the file is too large for a cue sheet";
         case Reason::kTrackBeforeFile:

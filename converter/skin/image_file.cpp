@@ -1,13 +1,15 @@
 #include "converter/skin/image_file.h"
 
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <optional>
 
 #include "converter/skin/picture_preload.h"
+#include "platform/regular_file.h"
 
 int ImageFileType(const QString& path) {
     struct Extension {
@@ -27,10 +29,14 @@ int ImageFileType(const QString& path) {
 
 namespace {
 
-// Pictures are read only from regular files: opening a pipe or device of that
-// name would block the program.
+// Pictures are read only from regular files, opened without waiting: opening
+// a pipe or device of that name would block the program.
 bool OpenRegularFile(QFile& file) {
-    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+    const int fd = platform::OpenRegularFile(QFile::encodeName(file.fileName()).toStdString());
+    if (fd < 0) return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    close(fd);
+    return false;
 }
 
 QImage LoadBitmapFile(const QString& path) {

@@ -546,18 +546,21 @@ TEST_F(ConvertTest, MissingDamagedAndNotRegularFilesAreToldApart) {
     for (char& byte : noise) byte = static_cast<char>(random());
     std::ofstream(tmp_ / "noise.mp3", std::ios::binary) << noise;
     ASSERT_EQ(mkfifo((tmp_ / "pipe.wav").c_str(), 0600), 0);
+    // A pipe named like a cue sheet is not opened: no writer ever comes.
+    ASSERT_EQ(mkfifo((tmp_ / "pipe.cue").c_str(), 0600), 0);
     fs::create_directory(tmp_ / "folder.wav");
     MakeTone(tmp_ / "good.wav", 1);
 
-    const RunResult run =
-        RunConverter({"-p", mp3_->name, "-o", out_, tmp_ / "noise.mp3", tmp_ / "missing.wav",
-                      tmp_ / "pipe.wav", tmp_ / "folder.wav", tmp_ / "good.wav"});
+    const RunResult run = RunConverter({"-p", mp3_->name, "-o", out_, tmp_ / "noise.mp3",
+                                        tmp_ / "missing.wav", tmp_ / "pipe.wav", tmp_ / "pipe.cue",
+                                        tmp_ / "folder.wav", tmp_ / "good.wav"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     const std::pair<const char*, const char*> rejections[] = {
         {"noise.mp3",
          "This file cannot be converted: its format is unknown or the file is damaged."},
         {"missing.wav", "the file does not exist"},
         {"pipe.wav", "not a regular file"},
+        {"pipe.cue", "the cue sheet cannot be read (not a regular file)"},
         {"folder.wav", "no media files in this folder"},  // a folder stands for its media
     };
     for (const auto& [name, why] : rejections) {
@@ -566,7 +569,7 @@ TEST_F(ConvertTest, MissingDamagedAndNotRegularFilesAreToldApart) {
             << run.output;
     }
     // "complete" only when every file converted.
-    EXPECT_NE(run.output.find("4 of 5 files could not be converted."), std::string::npos)
+    EXPECT_NE(run.output.find("5 of 6 files could not be converted."), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("complete"), std::string::npos) << run.output;
     EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"good.mp3"});

@@ -5,6 +5,7 @@
 #include "converter/engine/input/cue_sheet.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -268,6 +269,24 @@ TEST_F(CueTracksTest, RefusedSheetsSayWhyAndGiveNoTask) {
     const CueTracks none = TracksOfCueFile(temp_ / "none.cue", ProbeAnswering("00:00:05"));
     ASSERT_TRUE(none.refusal);
     EXPECT_EQ(none.refusal->reason, R::kSheetUnreadable);
+}
+
+TEST_F(CueTracksTest, APipeNamedLikeASheetIsRefusedWithoutWaitingForAWriter) {
+    // Opening a pipe without a writer waits for one for ever: the sheet, the
+    // folder walk that looks into sheets and the FLAC mark must not.
+    Touch("tone.wav");
+    ASSERT_EQ(mkfifo((temp_ / "pipe.cue").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((temp_ / "pipe.flac").c_str(), 0600), 0);
+    const CueTracks tracks = TracksOfCueFile(temp_ / "pipe.cue", ProbeAnswering("00:00:05"));
+    ASSERT_TRUE(tracks.refusal);
+    EXPECT_EQ(tracks.refusal->reason, CueRefusal::Reason::kSheetUnreadable);
+    EXPECT_EQ(tracks.refusal->verdict, ProbeVerdict::kNotRegularFile);
+    EXPECT_TRUE(probed_.empty());
+    EXPECT_TRUE(FilesOfCueFile(temp_ / "pipe.cue").empty());
+    EXPECT_FALSE(StartsWithFlacMark(temp_ / "pipe.flac"));
+    const FolderWalk walk = WalkMediaFolder(temp_.PathWithoutSlash());
+    EXPECT_NE(std::find(walk.files.begin(), walk.files.end(), temp_ / "tone.wav"),
+              walk.files.end());
 }
 
 TEST(EmbeddedSheetTest, ByNameOnlyAlbumFormatsMayHoldASheet) {

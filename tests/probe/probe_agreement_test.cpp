@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +231,22 @@ TEST_F(ProbeAgreementTest, AStopOrAPassedDeadlineEndsTheProbe) {
     EXPECT_EQ(late.verdict, ProbeVerdict::kTimedOut);
     // Nothing stays behind: the next probe of the same file reads it whole.
     EXPECT_EQ(ProbeMediaInProcess(path, {}, kProbeTimeoutMs).length, "00:00:04");
+}
+
+TEST_F(ProbeAgreementTest, HugeFilesOfZerosAreTurnedAwayAfterABoundedRead) {
+    // 50 GB of nothing under a name the library trusts (sparse files: no disk
+    // is used). It finds no frame in them and, unbounded, would read on to the
+    // deadline with its buffers growing by gigabytes.
+    for (const char* name : {"zeros.mp3", "zeros.ac3", "zeros.dts"}) {
+        const std::string path = PathOf(name);
+        std::ofstream{path};
+        if (truncate(path.c_str(), 50LL << 30) != 0) GTEST_SKIP() << "no sparse files here";
+        // A deadline far above the bounded read's few seconds, also with
+        // sanitizers on a busy machine: the read's bound ends it, not the clock.
+        const ProbeOutcome probed = ProbeMediaFully(path, {}, 60000);
+        fs::remove(path);
+        EXPECT_EQ(probed.verdict, ProbeVerdict::kNoCodecParameters) << name;
+    }
 }
 
 // A file made with these tags, and the tags both probes must give for it.

@@ -34,7 +34,8 @@ struct CueSheet {
 // Why a cue sheet gives no tracks, with what the words for it name.
 struct CueRefusal {
     enum class Reason {
-        kSheetUnreadable,        // the sheet's file cannot be opened
+        kSheetUnreadable,        // the sheet's file cannot be opened; `verdict`
+                                 // kNotRegularFile: it is a pipe, device or folder
         kSheetTooLarge,          // far larger than any sheet
         kTrackBeforeFile,        // `line`: a TRACK before any FILE
         kBadTrackNumber,         // `line`, `text`: the number as written

@@ -1,9 +1,9 @@
 #include "converter/engine/input/cue_tracks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 
 #include "converter/engine/encoder/encoder_command.h"
@@ -12,6 +12,7 @@
 #include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/directory.h"
+#include "platform/regular_file.h"
 
 namespace engine {
 namespace {
@@ -134,20 +135,18 @@ CueTracks TracksOfSheet(const CueSheet& sheet, const std::string& folder, const 
 namespace {
 
 // The sheet at `cuePath`, read and parsed; `refusal` says why when it cannot be.
+// Only a regular file is read: a pipe or device named like a sheet would keep
+// the reader waiting for ever.
 CueSheet ReadCueFile(const std::string& cuePath, std::optional<CueRefusal>& refusal) {
-    std::ifstream in(cuePath, std::ios::binary);
-    if (!in) {
-        refusal = CueRefusal{.reason = CueRefusal::Reason::kSheetUnreadable};
+    const std::optional<std::string> bytes = platform::ReadRegularFile(cuePath, kMaxCueBytes);
+    if (!bytes) {
+        const int error = errno;
+        refusal = CueRefusal{.reason = error == EFBIG ? CueRefusal::Reason::kSheetTooLarge
+                                                      : CueRefusal::Reason::kSheetUnreadable};
+        if (error == EINVAL) refusal->verdict = ProbeVerdict::kNotRegularFile;
         return {};
     }
-    std::string bytes(kMaxCueBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxCueBytes) {
-        refusal = CueRefusal{.reason = CueRefusal::Reason::kSheetTooLarge};
-        return {};
-    }
-    return ParseCueSheet(CueTextAsUtf8(bytes), &refusal);
+    return ParseCueSheet(CueTextAsUtf8(*bytes), &refusal);
 }
 
 }  // namespace
@@ -246,10 +245,8 @@ EmbeddedSheet ParseFfmetadata(std::string_view text, bool isFlac) {
 }
 
 bool StartsWithFlacMark(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    return in.gcount() == 4 && std::string_view(magic, 4) == "fLaC";
+    const std::optional<std::string> start = platform::ReadRegularFileStart(path, 4);
+    return start && *start == "fLaC";
 }
 
 EmbeddedSheet ReadEmbeddedSheet(const std::string& path, std::stop_token stop) {

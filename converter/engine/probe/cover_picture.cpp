@@ -2,10 +2,13 @@
 
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/encoder/encoder_run.h"
+#include "converter/engine/probe/media_probe.h"
 
 namespace engine {
 
 std::optional<std::string> ReadCoverPicture(const std::string& path, std::stop_token stop) {
+    // The encoder would wait for ever on a pipe without a writer.
+    if (IsNonRegularFile(path)) return std::nullopt;
     std::string picture;
     EncoderRun run;
     run.args = {"-nostdin", "-v", "error", "-i", EncoderPathArgument(path), "-map", "0:v:0",

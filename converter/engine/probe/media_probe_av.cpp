@@ -5,9 +5,12 @@
 #include <cinttypes>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
+#include "converter/engine/probe/probe_input.h"
 #include "converter/engine/probe/tag_names.h"
+#include "platform/regular_file.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -67,14 +70,38 @@ ProbeVerdict OpenFailureVerdict(int error) {
 }
 
 bool StartsLikeWav(const std::string& path) {
-    char head[12] = {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    const std::size_t got = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    const std::string_view text(head, got);
-    return got == sizeof head && (text.starts_with("RIFF") || text.starts_with("RF64")) &&
-           text.substr(8) == "WAVE";
+    const std::optional<std::string> head = platform::ReadRegularFileStart(path, 12);
+    if (!head || head->size() != 12) return false;
+    const std::string_view text(*head);
+    return (text.starts_with("RIFF") || text.starts_with("RF64")) && text.substr(8) == "WAVE";
+}
+
+// The verdict for a file the probe could not open itself: a missing file as
+// the encoder says it, a pipe, device or folder turned away unread.
+ProbeVerdict InputFailureVerdict(int error) {
+    if (error == AVERROR(ENOENT)) return ProbeVerdict::kNoSuchFile;
+    if (error == AVERROR(EINVAL)) return ProbeVerdict::kNotRegularFile;
+    return ProbeVerdict::kNoAnswer;
+}
+
+// True when the file has streams and the library made out none of them (a
+// codec, and for sound its rate and channels, for pictures their size): the
+// encoder then says "Could not find codec parameters" for each, and nothing
+// in the file can be converted.
+bool NoStreamMadeOut(const AVFormatContext* input) {
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodecParameters* codec = input->streams[i]->codecpar;
+        if (codec->codec_id == AV_CODEC_ID_NONE) continue;
+        if (codec->codec_type == AVMEDIA_TYPE_AUDIO &&
+            (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)) {
+            continue;
+        }
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO && (codec->width <= 0 || codec->height <= 0)) {
+            continue;
+        }
+        return false;
+    }
+    return input->nb_streams > 0;
 }
 
 // A place's tags as the library holds them, in its order.
@@ -124,8 +151,18 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::stop_token&
         return outcome;
     };
 
+    // The library reads the file through this, never by its name: only a
+    // regular file is opened (without waiting), and a file that holds nothing
+    // it can use (50 GB of zeros named x.mp3) ends after a bounded read.
+    ProbeInput file(path, kProbeReadBudgetBytes,
+                    [&interruption] { return Interrupt(&interruption) != 0; });
+    if (file.Context() == nullptr) {
+        outcome.verdict = InputFailureVerdict(file.OpenError());
+        return outcome;
+    }
     AVFormatContext* input = avformat_alloc_context();
     if (input == nullptr) return outcome;
+    input->pb = file.Context();
     input->interrupt_callback = {Interrupt, &interruption};
     AVDictionary* options = nullptr;
     av_dict_set_int(&options, "probesize", kProbeReadLimitBytes, 0);
@@ -139,7 +176,8 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::stop_token&
     // times the cost of the rest of the probe. The length comes from the header
     // either way, so the first packet is enough.
     if (StartsLikeWav(path)) av_dict_set_int(&options, "max_probe_packets", 1, 0);
-    // "file:" keeps a name with a colon (http:x.wav) a plain file name.
+    // The name is only for guessing the format by its extension; "file:" keeps
+    // a name with a colon (http:x.wav) a plain file name.
     const int opened = avformat_open_input(&input, ("file:" + path).c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {  // the library has freed the context
@@ -150,11 +188,11 @@ ProbeOutcome ProbeMediaInProcess(const std::string& path, const std::stop_token&
     InputCloser closer{input};
     const int found = avformat_find_stream_info(input, nullptr);
     if (interruption.byStop || interruption.byDeadline) return interrupted();
-    // Only a failure of the whole reading rejects the file, as the encoder's
-    // own "could not find codec parameters" does. A stream it merely could
-    // not make out beside usable ones (a text note attached to a Matroska
-    // file) leaves the file usable.
-    if (found < 0) {
+    // Only a failure of the whole reading, or streams none of which could be
+    // made out, reject the file, as the encoder's own "could not find codec
+    // parameters" does. A stream it merely could not make out beside usable
+    // ones (a text note attached to a Matroska file) leaves the file usable.
+    if (found < 0 || NoStreamMadeOut(input)) {
         outcome.verdict = ProbeVerdict::kNoCodecParameters;
         return outcome;
     }

@@ -18,6 +18,13 @@ namespace engine {
 // file cannot make the probe read for long.
 inline constexpr long long kProbeReadLimitBytes = 5000000;
 inline constexpr long long kProbeAnalyzeLimitUs = 5000000;
+// How much of a file the probe reads in all. The limits above count only
+// what the library makes out as packets: in a file it cannot make out (50 GB
+// of zeros named x.mp3) it would read on to the end, its buffers growing with
+// what it read. Far more than any header holds (a Matroska file's attached
+// fonts, an MP4 index at the end, a large cover): past it the file ends for
+// the library, which decides with what it has read.
+inline constexpr long long kProbeReadBudgetBytes = 64LL << 20;
 
 // These live in the library QuillonMediaProbe, which ProbeMediaFully loads at
 // its first call (LoadedInProcessProbe); a program that links it may call

@@ -1,9 +1,13 @@
 #include "converter/shell/batch/batch_starter.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "converter/core/settings.h"
 #include "converter/engine/batch/parallel_runner.h"
@@ -12,6 +16,8 @@
 #include "converter/shell/batch/desktop_notification.h"
 #include "converter/shell/dialogs/open_or_say.h"
 #include "converter/shell/dialogs/shell_message.h"
+#include "converter/shell/skins/dialog_look.h"
+#include "converter/shell/tasks/busy_line.h"
 #include "converter/shell/tasks/task_list_pane.h"
 #include "converter/skin/column_tree_ctrl.h"
 #include "converter/skin/column_tree_ctrl_child.h"
@@ -77,16 +83,53 @@ std::vector<engine::CMediaRecord*> CBatchStarter::CheckedRecords(const QTreeWidg
 void CBatchStarter::Start() {
     CTaskListPane* pane = host_.TaskListPane();
     if (pane != nullptr && pane->IsProbing()) {
-        // A batch takes the whole list: the files being read come first.
-        if (waitingForProbes_) return;
-        waitingForProbes_ = true;
-        pane->WhenIdle([this] {
-            waitingForProbes_ = false;
+        // A batch takes the whole list: the files being read come first. The
+        // wait is shown, with a way to call the start off.
+        if (waitBox_ != nullptr) return;
+        const uint64_t wait = ++startWaits_;
+        ShowStartWait(*pane);
+        pane->WhenIdle([this, wait] {
+            if (wait != startWaits_) return;  // called off meanwhile
+            CloseStartWait();
             StartNow();
         });
         return;
     }
     StartNow();
+}
+
+void CBatchStarter::ShowStartWait(const CTaskListPane& pane) {
+    waitBox_ = new QMessageBox(QMessageBox::NoIcon, InfoCaption(), QString(), QMessageBox::Cancel,
+                               &window_);
+    waitBox_->setTextFormat(Qt::PlainText);
+    waitBox_->button(QMessageBox::Cancel)->setText(UiText("MsgBox", "CancelStart"));
+    ApplyDialogLook(waitBox_);
+    // The files being read, as the busy line counts them, so that a file
+    // that takes long is seen to be the reason.
+    const auto showCount = [this, &pane] {
+        if (waitBox_ == nullptr) return;
+        const QString reading = pane.BusyLine() != nullptr ? pane.BusyLine()->text() : QString();
+        waitBox_->setText(UiText("MsgBox", "StartWaitsForFiles") +
+                          (reading.isEmpty() ? QString() : QStringLiteral("\n\n") + reading));
+    };
+    showCount();
+    auto* ticker = new QTimer(waitBox_);
+    connect(ticker, &QTimer::timeout, waitBox_, showCount);
+    ticker->start(250);
+    // Cancel, Esc or the box's close: no batch starts; the files go on being read.
+    connect(waitBox_, &QDialog::finished, this, [this] {
+        ++startWaits_;
+        CloseStartWait();
+    });
+    waitBox_->open();
+}
+
+void CBatchStarter::CloseStartWait() {
+    QMessageBox* box = std::exchange(waitBox_, nullptr);
+    if (box == nullptr) return;
+    box->disconnect(this);
+    box->hide();
+    box->deleteLater();
 }
 
 void CBatchStarter::StartNow() {

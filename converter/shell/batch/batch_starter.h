@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "converter/engine/task/media_record.h"
 
 class CConvertingDlg;
+class CTaskListPane;
+class QMessageBox;
 class IBatchHost;
 class QTreeWidget;
 
@@ -31,6 +34,8 @@ public:
     // Open (1013): the output folder as last stored (not the text typed since).
     void OpenFolder();
     // Start (1017): waits for files still being probed, then starts the batch.
+    // While it waits a box says so, with the files being read, and its Cancel
+    // calls the start off.
     void Start();
 
     // The records of the checked rows in display order, each row before its children.
@@ -45,6 +50,8 @@ public:
 
 private:
     void StartNow();
+    void ShowStartWait(const CTaskListPane& pane);
+    void CloseStartWait();
     void RunBatch(CConvertingDlg& progress);
     void ShowBatchPercent(int percent);
 
@@ -52,5 +59,8 @@ private:
     QWidget& window_;
     std::function<void(CConvertingDlg&)> beforeRun_;
     QString restingTitle_;
-    bool waitingForProbes_ = false;
+    // The box of a start waiting for the files being read; null when none.
+    QMessageBox* waitBox_ = nullptr;
+    // Counts the starts that waited: a wait called off is not taken up again.
+    uint64_t startWaits_ = 0;
 };
