@@ -33,6 +33,10 @@ std::string CauseWords(engine::FailureCause cause, const engine::CauseDetail& de
             return {};
         case FailureCause::kEncoderCannotStart:
             return Filled("FailEncoderCannotStart", {detail.path, detail.systemError});
+        case FailureCause::kCannotStartForTask:
+            return Filled("FailCannotStartForFile", {detail.systemError});
+        case FailureCause::kSourceCannotOpen:
+            return Filled("FailSourceCannotOpen", {detail.systemError});
         case FailureCause::kNotRegularFile:
             return Text("FailNotRegularFile");
         case FailureCause::kNotAudioProfile:

@@ -18,6 +18,9 @@ namespace engine {
 enum class FailureCause {
     kNone,
     kEncoderCannotStart,   // the encoder program cannot be started (detail: path, systemError)
+    kCannotStartForTask,   // the encoder runs, but not with this task's command (detail:
+                           // systemError)
+    kSourceCannotOpen,     // the source's path cannot be opened at all (detail: systemError)
     kNotRegularFile,       // the source is a FIFO, a device or a folder: nothing ran
     kNotAudioProfile,      // the profile gives no command (its media type is not audio)
     kCannotCreateFolder,   // a folder below the output folder (detail: path, systemError)
