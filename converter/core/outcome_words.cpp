@@ -133,6 +133,20 @@ std::string EndedEarlyWords(const engine::TaskResult& result) {
     return Filled("EndedEarly", {Clock(result.writtenSeconds), Clock(result.expectedSeconds)});
 }
 
+std::string LoudnessNoteWords(const engine::TaskResult& result) {
+    switch (result.loudnessNote) {
+        case engine::LoudnessNote::kNone:
+            return {};
+        case engine::LoudnessNote::kNotMeasurable:
+            return Text("LoudnessNotMeasurable");
+        case engine::LoudnessNote::kSilent:
+            return Text("LoudnessSilent");
+        case engine::LoudnessNote::kTooShort:
+            return Text("LoudnessTooShort");
+    }
+    return {};
+}
+
 std::string OverlongRingtoneWords(const std::string& name, int32_t seconds) {
     return Filled("RingtoneTooLong", {name, std::to_string(seconds)});
 }

@@ -193,6 +193,7 @@ bool TaskRun::MeasureLoudness() {
                                NowMs() - startMs_, observer_);
         }};
     loudness_ = PrepareLoudness(context, number_);
+    result_.loudnessNote = loudness_.note;
     if (!loudness_.stopped) return true;
     result_.status = TaskStatus::kStopped;
     ended_ = true;

@@ -42,6 +42,15 @@ struct CauseDetail {
 // folder or the source gone): the encoder's last lines are only its details.
 bool IsOutsideCause(FailureCause cause);
 
+// Even loudness was asked, but this task could not be brought to the target
+// and was converted as it is.
+enum class LoudnessNote {
+    kNone,
+    kNotMeasurable,  // the scanner gave no figures (samples that are no numbers or infinite)
+    kSilent,         // nothing but silence: there is no level to bring
+    kTooShort,       // shorter than the scanner's 0.4 s block: no loudness to measure
+};
+
 struct TaskResult {
     TaskStatus status = TaskStatus::kFailedToStart;
     int exitCode = -1;            // the encoder's exit code; -1 when it did not run or was stopped
@@ -72,6 +81,8 @@ struct TaskResult {
     double writtenSeconds = -1;
     double expectedSeconds = -1;
     bool EndedEarly() const { return expectedSeconds >= 0; }
+    // Even loudness was asked and could not be applied to this task.
+    LoudnessNote loudnessNote = LoudnessNote::kNone;
 };
 
 inline constexpr std::size_t kEncoderTailLines = 5;
