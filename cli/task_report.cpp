@@ -27,7 +27,8 @@ std::string FailureReason(const engine::TaskResult& result) {
 
 std::string ConvertedPart(const std::string& source, const engine::TaskOutcome& outcome) {
     std::string text = source + " -> " + Printable(outcome.outputPath);
-    if (outcome.kind == OutcomeKind::kEndedEarly) text += ", " + OutcomeReason(outcome);
+    const std::string reason = OutcomeReason(outcome);
+    if (!reason.empty()) text += ", " + reason;
     return text;
 }
 
@@ -146,7 +147,13 @@ std::string OutcomeReason(const engine::TaskOutcome& outcome) {
         case OutcomeKind::kRejected:
             return outcome.rejection;
         case OutcomeKind::kEndedEarly:
-            return core::EndedEarlyWords(outcome.result);
+        case OutcomeKind::kConverted: {
+            // A converted file's notes: it ended early, its loudness was left as it is.
+            std::string reason = core::EndedEarlyWords(outcome.result);
+            const std::string loudness = core::LoudnessNoteWords(outcome.result);
+            if (!reason.empty() && !loudness.empty()) reason += "; ";
+            return reason + loudness;
+        }
         default:
             return {};
     }

@@ -33,6 +33,10 @@ std::string CauseWords(engine::FailureCause cause, const engine::CauseDetail& de
             return {};
         case FailureCause::kEncoderCannotStart:
             return Filled("FailEncoderCannotStart", {detail.path, detail.systemError});
+        case FailureCause::kCannotStartForTask:
+            return Filled("FailCannotStartForFile", {detail.systemError});
+        case FailureCause::kSourceCannotOpen:
+            return Filled("FailSourceCannotOpen", {detail.systemError});
         case FailureCause::kNotRegularFile:
             return Text("FailNotRegularFile");
         case FailureCause::kNotAudioProfile:
@@ -127,6 +131,20 @@ std::string FailureDetails(const engine::TaskResult& result, std::string_view li
 std::string EndedEarlyWords(const engine::TaskResult& result) {
     if (!result.EndedEarly()) return {};
     return Filled("EndedEarly", {Clock(result.writtenSeconds), Clock(result.expectedSeconds)});
+}
+
+std::string LoudnessNoteWords(const engine::TaskResult& result) {
+    switch (result.loudnessNote) {
+        case engine::LoudnessNote::kNone:
+            return {};
+        case engine::LoudnessNote::kNotMeasurable:
+            return Text("LoudnessNotMeasurable");
+        case engine::LoudnessNote::kSilent:
+            return Text("LoudnessSilent");
+        case engine::LoudnessNote::kTooShort:
+            return Text("LoudnessTooShort");
+    }
+    return {};
 }
 
 std::string OverlongRingtoneWords(const std::string& name, int32_t seconds) {

@@ -32,6 +32,10 @@ std::string FailureDetails(const engine::TaskResult& result, std::string_view li
 // length it announced; empty otherwise.
 std::string EndedEarlyWords(const engine::TaskResult& result);
 
+// "its loudness could not be measured ..." for a task that even loudness
+// could not bring to the target (converted as it is); empty otherwise.
+std::string LoudnessNoteWords(const engine::TaskResult& result);
+
 // The note on a ringtone `name` of `seconds`, longer than phones take.
 std::string OverlongRingtoneWords(const std::string& name, int32_t seconds);
 

@@ -575,6 +575,38 @@ TEST_F(ConvertTest, MissingDamagedAndNotRegularFilesAreToldApart) {
     EXPECT_EQ(FilesIn(out_), std::vector<std::string>{"good.mp3"});
 }
 
+// A 1 MB line of a list and a sheet's 200 KB title: the path fails alone with
+// the system's reason, the title reaches its track (cut), every other file
+// converts.
+TEST_F(ConvertTest, OverLongPathsAndTitlesFailOrConvertAlone) {
+    MakeTone(tmp_ / "good.wav", 3);
+    std::string title;
+    while (title.size() < 200 * 1024) title += "\xC3\xA9";  // é
+    std::ofstream(tmp_ / "album.cue")
+        << "FILE \"good.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"" << title
+        << "\"\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+           "    TITLE \"Two\"\n    INDEX 01 00:01:00\n";
+    const std::string longPath = tmp_ / (std::string(1 << 20, 'y') + ".wav");
+    std::ofstream(tmp_ / "list.txt") << (tmp_ / "good.wav") << "\n"
+                                     << longPath << "\n"
+                                     << (tmp_ / "album.cue") << "\n";
+    const RunResult run =
+        RunConverter({"-q", "--json", "-p", mp3_->name, "--name", "{track} {title}", "-o", out_,
+                      "--from-list", tmp_ / "list.txt"});
+    EXPECT_EQ(run.exitCode, 1) << run.output.substr(0, 2000);
+    EXPECT_NE(run.output.find("\"status\":\"failed\",\"reason\":\"the source file cannot be "
+                              "opened (File name too long)\""),
+              std::string::npos)
+        << run.output.substr(0, 2000);
+    EXPECT_EQ(run.output.find("the run was stopped"), std::string::npos);
+    const std::vector<std::string> outputs = FilesIn(out_);
+    ASSERT_EQ(outputs.size(), 3u) << run.output.substr(0, 2000);
+    EXPECT_TRUE(outputs[0].starts_with("01 \xC3\xA9\xC3\xA9") && outputs[0].ends_with(".mp3"))
+        << outputs[0];
+    EXPECT_EQ(outputs[1], "02 Two.mp3");
+    EXPECT_EQ(outputs[2], "good.mp3");
+}
+
 TEST_F(ConvertTest, UnknownLengthIsNoLengthToCheckTrimAgainst) {
     // Matroska written to a pipe carries no duration: the encoder reports N/A,
     // and the probe's "00:05:00" stands in for it.

@@ -401,6 +401,35 @@ TEST_F(FakeEncoderTest, BatchGoesOnAfterAFailureAndNamesIt) {
     EXPECT_TRUE(FileExists(outputFolder_ + "/two.mp3"));
 }
 
+// A task the encoder cannot be started for (an argument past the system's
+// limit) and a source whose path the system cannot take fail alone, each with
+// its reason; the tasks after them still convert.
+TEST_F(FakeEncoderTest, TaskThatCannotStartFailsAloneWithItsReason) {
+    Coder("echo data > \"$out\"\n");
+    CMediaRecord good1(temp_.Path() + "in/one.wav", "00:00:04");
+    CMediaRecord hugeArgument(temp_.Path() + "in/huge.wav", "00:00:04");
+    hugeArgument.trimStart = std::string(200 * 1024, '1');  // passed on as it stands
+    CMediaRecord longPath(temp_.Path() + "in/" + std::string(300, 'x') + ".wav", "00:00:04");
+    CMediaRecord good2(temp_.Path() + "in/two.wav", "00:00:04");
+    for (const CMediaRecord* task : {&good1, &hugeArgument, &good2}) {
+        WriteFile(task->sourcePath, "a source");
+    }
+    plan_ = MakeConversionPlan({&good1, &hugeArgument, &longPath, &good2}, outputFolder_,
+                               enginetest::MakeProfile());
+    const BatchRun run = RunOneJob(plan_, recorder_);
+    EXPECT_EQ(run.step, BatchStep::kCompleted);
+    EXPECT_EQ(run.failedTasks, (std::vector<int>{2, 3}));
+    const std::vector<TaskResult> results = recorder_.Results();
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[1].cause, FailureCause::kCannotStartForTask);
+    EXPECT_EQ(results[1].causeDetail.systemError, std::strerror(E2BIG));
+    EXPECT_EQ(results[2].cause, FailureCause::kSourceCannotOpen);
+    EXPECT_EQ(results[2].causeDetail.systemError, std::strerror(ENAMETOOLONG));
+    EXPECT_TRUE(FileExists(outputFolder_ + "/one.mp3"));
+    EXPECT_TRUE(FileExists(outputFolder_ + "/two.mp3"));
+    EXPECT_EQ(enginetest::FilesIn(outputFolder_), (std::vector<std::string>{"one.mp3", "two.mp3"}));
+}
+
 // The probes below ask the encoder (ProbeMediaExternally); the probe inside the
 // program is checked against it in tests/probe.
 TEST_F(FakeEncoderTest, ProbeReadsAReportWrittenInPieces) {

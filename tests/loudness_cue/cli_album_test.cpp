@@ -41,6 +41,53 @@ TEST(CliAlbumTest, CueSheetTracksComeOutEvenlyLoud) {
     EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(temp / "out/Two.wav")), 4 * 44100);
 }
 
+// Sources even loudness cannot measure are converted as they are and told so
+// in the line and the JSON reason; a float source far above full scale is
+// measured through an attenuation and reaches the target.
+TEST(CliAlbumTest, LoudnessThatCannotBeMeasuredIsToldAndHotFloatReachesTheTarget) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "out");
+    struct Case {
+        const char* name;
+        const char* lavfi;
+        const char* reason;  // in the JSON line; nullptr: none
+    };
+    const Case cases[] = {
+        {"nan.wav", "aevalsrc=if(lt(t\\,1)\\,sin(2*PI*440*t)\\,0/0):d=3",
+         "\"its loudness could not be measured (samples that are not numbers or infinite): "
+         "converted as it is\""},
+        {"infinite.wav", "aevalsrc=if(lt(t\\,1)\\,sin(2*PI*440*t)\\,1/0):d=3",
+         "\"its loudness could not be measured"},
+        {"silence.wav", "anullsrc=d=3", "\"it is silent: there is no loudness to bring"},
+        {"short.wav", "sine=d=0.1", "\"it is too short to measure its loudness (under 0.4 s)"},
+        {"hot.wav", "anoisesrc=color=pink:amplitude=1:d=4,volume=20dB", nullptr},
+    };
+    std::vector<std::string> args = {"--json",     "-p",  "WAV - CD Quality (44.1 kHz, 16-bit)",
+                                     "--loudness", "-16", "-o",
+                                     temp / "out"};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(albumtest::MakeMedia(temp / c.name, c.lavfi, {"-c:a", "pcm_f32le"})) << c.name;
+        args.push_back(temp / c.name);
+    }
+    const mediatest::RunResult run = Convert(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const Case& c : cases) {
+        const std::size_t line = run.output.find("{\"source\":\"" + (temp / c.name));
+        ASSERT_NE(line, std::string::npos) << c.name << "\n" << run.output;
+        const std::string json = run.output.substr(line, run.output.find('\n', line) - line);
+        EXPECT_NE(json.find("\"status\":\"converted\""), std::string::npos) << json;
+        const std::string reason =
+            c.reason ? std::string("\"reason\":") + c.reason : "\"reason\":null";
+        EXPECT_NE(json.find(reason), std::string::npos) << json;
+    }
+    EXPECT_NE(run.output.find("converted: " + (temp / "short.wav") + " -> "), std::string::npos);
+    EXPECT_NE(run.output.find(", it is too short to measure its loudness"), std::string::npos)
+        << run.output;
+    const albumtest::R128 hot = albumtest::MeasureR128(temp / "out/hot.wav");
+    ASSERT_TRUE(hot.ok);
+    EXPECT_NEAR(hot.integrated, -16, 1.0);
+}
+
 TEST(CliAlbumTest, TracksKeepTheSheetsTagsWhetherProbedFirstOrNot) {
     TempFolder temp;
     ASSERT_TRUE(albumtest::MakeMedia(temp / "album.wav", kAlbum, {"-ar", "44100"}));

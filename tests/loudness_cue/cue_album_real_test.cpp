@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "converter/engine/encoder/tag_file.h"
 #include "converter/engine/input/added_file.h"
 #include "converter/engine/input/cue_tracks.h"
 #include "converter/engine/probe/media_probe.h"
@@ -45,11 +46,12 @@ protected:
     void TearDown() override { platform::SetProgramFolder(""); }
 
     void Convert(std::vector<CMediaRecord>& tasks, const std::string& oac,
-                 const std::string& format) {
+                 const std::string& format, const std::string& pattern = {}) {
         std::vector<CMediaRecord*> pointers;
         for (CMediaRecord& task : tasks) pointers.push_back(&task);
-        const ConversionPlan plan = MakeConversionPlan(pointers, temp_.Path() + "out",
-                                                       enginetest::MakeProfile(oac, format));
+        ConversionPlan plan = MakeConversionPlan(pointers, temp_.Path() + "out",
+                                                 enginetest::MakeProfile(oac, format));
+        plan.naming.pattern = pattern;
         enginetest::RunRecorder observer;
         enginetest::RunOneJob(plan, observer);
         // Each track is done whole: measured against its own span, not the
@@ -134,6 +136,42 @@ TEST_F(CueAlbumTest, SheetInsideAFlacFileSplitsTheSameWay) {
     const auto tags = albumtest::ProbeTags(tracks.tasks[1].outputPath);
     EXPECT_EQ(tags.at("title"), "Middle");
     EXPECT_EQ(tags.count("cuesheet"), 0u);
+}
+
+// Tags of any length and any character reach every output format whole (a
+// title past any sense cut to kMaxTagValueBytes): the encoder reads them from
+// a file, which leaves nothing behind in the temporary folder.
+TEST_F(CueAlbumTest, LongAndSpecialTagsReachTheTracks) {
+    ASSERT_TRUE(albumtest::MakeMedia(temp_ / "album.wav", kAlbum));
+    std::string longTitle;
+    while (longTitle.size() < 200 * 1024) longTitle += "\xC3\xA9";  // é
+    const std::string odd = "a=b;c#d\\e 'q' \xE2\x99\xAA";
+    WriteFile(temp_ / "album.cue", "PERFORMER \"" + odd +
+                                       "\"\nFILE \"album.wav\" WAVE\n"
+                                       "  TRACK 01 AUDIO\n    TITLE \"" +
+                                       longTitle +
+                                       "\"\n    INDEX 01 00:00:00\n"
+                                       "  TRACK 02 AUDIO\n    TITLE \"Middle\"\n"
+                                       "    INDEX 01 00:02:00\n");
+    CueTracks tracks = TracksOfCueFile(
+        temp_ / "album.cue", [](const std::string& path) { return ProbeMediaFully(path); });
+    ASSERT_EQ(tracks.tasks.size(), 2u);
+    ASSERT_EQ(tracks.tasks[0].tags.at("title"), longTitle);
+    std::filesystem::create_directories(temp_ / "tmp");
+    setenv("TMPDIR", (temp_ / "tmp").c_str(), 1);
+    for (const auto& [oac, format] : {std::pair{"flac", "flac"}, std::pair{"mp3lame", "mp3"},
+                                      std::pair{"aac", "m4a"}, std::pair{"vorbis", "ogg"}}) {
+        std::vector<CMediaRecord> album = tracks.tasks;
+        Convert(album, oac, format, "{track} {title}");  // a name cut to its limit
+        const auto first = albumtest::ProbeTags(album[0].outputPath, true);
+        EXPECT_EQ(first.at("title"), longTitle.substr(0, kMaxTagValueBytes)) << format;
+        EXPECT_EQ(first.at("album_artist"), odd) << format;
+        const auto second = albumtest::ProbeTags(album[1].outputPath, true);
+        EXPECT_EQ(second.at("title"), "Middle") << format;
+        EXPECT_EQ(second.at("album_artist"), odd) << format;
+    }
+    unsetenv("TMPDIR");
+    EXPECT_EQ(enginetest::FilesIn(temp_ / "tmp"), std::vector<std::string>{});
 }
 
 // FLAC's own CUESHEET block (as a ripper writes it; the encoder cannot):

@@ -439,6 +439,21 @@ TEST(TrackSpanTest, TrackTagsReplaceTheAlbumFilesOwn) {
     EXPECT_EQ(args[static_cast<std::size_t>(at("-id3v2_version")) + 1], "4");
     EXPECT_LT(at("title=Opening"), static_cast<std::ptrdiff_t>(args.size()));
     EXPECT_EQ(at("cuesheet=FILE ..."), static_cast<std::ptrdiff_t>(args.size()));
+
+    // With a metadata file the tags come from it, the second input, and not
+    // one of them is an argument.
+    const std::vector<std::string> fromFile =
+        BuildEncoderCommand(plan, track, "/out/.t.mp3", "/tmp/tags").args;
+    const auto source = std::find(fromFile.begin(), fromFile.end(), "/a.flac");
+    ASSERT_NE(source, fromFile.end());
+    EXPECT_EQ(std::vector<std::string>(source + 1, source + 5),
+              (std::vector<std::string>{"-f", "ffmetadata", "-i", "/tmp/tags"}));
+    const auto mapping = std::find(fromFile.begin(), fromFile.end(), "-map_metadata");
+    ASSERT_NE(mapping, fromFile.end());
+    EXPECT_EQ(*(mapping + 1), "1");
+    EXPECT_EQ(std::count(fromFile.begin(), fromFile.end(), "-metadata"),
+              std::count(args.begin(), args.end(), "-metadata") - 2);
+    EXPECT_EQ(std::find(fromFile.begin(), fromFile.end(), "title=Opening"), fromFile.end());
 }
 
 }  // namespace

@@ -112,6 +112,28 @@ TEST(LoudnessPlanTest, LinearGainWherePeaksAllowLimiterOnlyAboveTheCeiling) {
     EXPECT_EQ(PlanGain(LoudnessMeasure{-30, 0, -3, 6, 44100, true}, -16, 0).peakExcessDb, 12.5);
 }
 
+TEST(LoudnessPlanTest, AMeasureWithoutLoudnessSaysWhy) {
+    struct Case {
+        bool measured;
+        bool audible;
+        double seconds;
+        LoudnessNote note;
+    };
+    const Case cases[] = {
+        {true, true, 3, LoudnessNote::kNone},
+        {false, false, 3, LoudnessNote::kNotMeasurable},
+        {true, false, 3, LoudnessNote::kSilent},
+        {true, false, 0.1, LoudnessNote::kTooShort},
+    };
+    for (const Case& c : cases) {
+        LoudnessMeasure measure;
+        measure.measured = c.measured;
+        measure.audible = c.audible;
+        measure.seconds = c.seconds;
+        EXPECT_EQ(NoteOfMeasure(measure), c.note) << c.measured << c.audible << c.seconds;
+    }
+}
+
 TEST(LoudnessPlanTest, SampleRateFromTheInputStreamLine) {
     EXPECT_EQ(SampleRateOfStreamLine(
                   "  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 48000 Hz, 2 channels"),

@@ -47,10 +47,12 @@ R128 MeasureR128Joined(const std::vector<std::string>& paths) {
     return result;
 }
 
-std::map<std::string, std::string> ProbeTags(const std::string& path) {
+std::map<std::string, std::string> ProbeTags(const std::string& path, bool streamTags) {
     std::map<std::string, std::string> tags;
-    const RunResult run = RunProgram("ffprobe", {"-v", "error", "-show_entries", "format_tags",
-                                                 "-of", "default=noprint_wrappers=1", path});
+    const RunResult run =
+        RunProgram("ffprobe", {"-v", "error", "-show_entries",
+                               streamTags ? "format_tags:stream_tags" : "format_tags", "-of",
+                               "default=noprint_wrappers=1", path});
     std::size_t at = 0;
     while (at < run.output.size()) {
         std::size_t end = run.output.find('\n', at);

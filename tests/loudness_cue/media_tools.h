@@ -27,7 +27,8 @@ R128 MeasureR128(const std::string& path);
 R128 MeasureR128Joined(const std::vector<std::string>& paths);
 
 // The file's container tags (keys lower-cased) as ffprobe shows them.
-std::map<std::string, std::string> ProbeTags(const std::string& path);
+// `streamTags`: the streams' tags too (Ogg keeps its tags on the stream).
+std::map<std::string, std::string> ProbeTags(const std::string& path, bool streamTags = false);
 
 // The file's audio decoded whole to 32-bit float mono samples at its own rate,
 // which ffprobe gives (0 when it cannot tell); no samples when it cannot be

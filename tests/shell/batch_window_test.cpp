@@ -314,6 +314,37 @@ TEST_F(BatchWindowTest, AnInputThatEndsBeforeItsLengthIsKeptAndNamedAsEndedEarly
     EXPECT_EQ(Kinds(*dialog), (std::vector<Kind>{Kind::kEndedEarly, Kind::kConverted}));
 }
 
+TEST_F(BatchWindowTest, AFileTheEncoderCannotStartForFailsAloneWithItsReason) {
+    auto dialog = OpenBatch({media_->tone1, media_->tone3});
+    // Past the system's limit for one argument: read when the batch starts.
+    records_[0]->trimStart = std::string(200 * 1024, '1');
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"three.mp3"}));
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    const std::string text = messages_.Messages()[0].text.toStdString();
+    EXPECT_NE(text.find("\u2022 one.wav: the encoder could not be started for this file "
+                        "(Argument list too long)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Kinds(*dialog), (std::vector<Kind>{Kind::kFailed, Kind::kConverted}));
+}
+
+TEST_F(BatchWindowTest, LoudnessThatCannotBeReachedIsNamedInTheEndMessage) {
+    const std::string silence = tmp_ / "silence.wav";
+    ASSERT_TRUE(mediatest::MakeMedia(silence, {"anullsrc=d=2"}));
+    auto dialog = OpenBatch({silence, media_->tone1});
+    dialog->Plan().loudness.targetLufs = -16;  // read when the batch starts
+    ASSERT_TRUE(WaitForEnd(*dialog));
+
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"one.mp3", "silence.mp3"}));
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text.toStdString(),
+              "The conversion is complete.\n\nThese files were converted, but their loudness was "
+              "left as it is:\n\u2022 silence.wav: it is silent: there is no loudness to bring to "
+              "the target");
+}
+
 TEST_F(BatchWindowTest, EscapeAndEnterWhileConvertingCloseNothing) {
     auto dialog = OpenBatch({media_->long1});
     ASSERT_TRUE(shelltest::WaitUntil([&] { return dialog->FileBar()->value() > 0; }));

@@ -18,13 +18,16 @@ EncoderCommand BuildEncoderCommand(const ConversionPlan& plan, CMediaRecord& tas
 
 // The command writing into `encoderOutputPath`, a file the worker created for
 // it (so the encoder may overwrite it). Sets task.outputPath as above; the
-// worker then names it by the task's claim.
+// worker then names it by the task's claim. `tagFilePath`: a track's tags in a
+// metadata file (TagFile), or empty for "-metadata" words.
 EncoderCommand BuildEncoderCommand(const ConversionPlan& plan, CMediaRecord& task,
-                                   const std::string& encoderOutputPath);
+                                   const std::string& encoderOutputPath,
+                                   const std::string& tagFilePath = {});
 
 // The same command without the cover picture, for a source whose picture the
 // output's format cannot take.
 EncoderCommand BuildEncoderCommandWithoutCover(const ConversionPlan& plan, CMediaRecord& task,
-                                               const std::string& encoderOutputPath);
+                                               const std::string& encoderOutputPath,
+                                               const std::string& tagFilePath = {});
 
 }  // namespace engine

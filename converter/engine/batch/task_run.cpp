@@ -49,6 +49,22 @@ bool IsFolder(const std::string& path) {
     return stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The system's reason why a source path cannot be opened at all (a path
+// longer than the system takes), or empty. A missing file is left to the
+// encoder, whose report names it.
+std::string UnopenablePathError(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 || errno != ENAMETOOLONG) return {};
+    return std::strerror(ENAMETOOLONG);
+}
+
+// The encoder program is there and may be run (by anyone's command).
+bool IsRunnableProgram(const std::string& program) {
+    struct stat info;
+    return stat(program.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(program.c_str(), X_OK) == 0;
+}
+
 bool HasContent(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
@@ -152,6 +168,12 @@ bool TaskRun::PlanOutput() {
         result_.inputError = ProbeVerdict::kNotRegularFile;
         return Fail(TaskStatus::kEncoderFailed, FailureCause::kNotRegularFile);
     }
+    if (const std::string error = UnopenablePathError(task_.sourcePath); !error.empty()) {
+        ClaimName();
+        Label();
+        return Fail(TaskStatus::kEncoderFailed, FailureCause::kSourceCannotOpen,
+                    {.signal = 0, .path = {}, .systemError = error});
+    }
     return true;
 }
 
@@ -171,6 +193,7 @@ bool TaskRun::MeasureLoudness() {
                                NowMs() - startMs_, observer_);
         }};
     loudness_ = PrepareLoudness(context, number_);
+    result_.loudnessNote = loudness_.note;
     if (!loudness_.stopped) return true;
     result_.status = TaskStatus::kStopped;
     ended_ = true;
@@ -191,8 +214,9 @@ bool TaskRun::PrepareCommand() {
         }
     }
     const std::string& unfinished = unfinished_.Path();
+    WriteTrackTags();
     command_ = unfinished.empty() ? BuildEncoderCommand(plan_, task_)
-                                  : BuildEncoderCommand(plan_, task_, unfinished);
+                                  : BuildEncoderCommand(plan_, task_, unfinished, tagFile_.Path());
     InsertOutputWords(command_, loudness_.outputWords);
     if (!loudness_.logLine.empty()) Log(loudness_.logLine);
     ClaimName();
@@ -237,9 +261,7 @@ void TaskRun::RunEncoder() {
         };
         const EncoderEnd end = engine::RunEncoder(run);
         if (end.kind == EncoderEndKind::kNotStarted) {
-            Log(command_.text);
-            Fail(TaskStatus::kFailedToStart, FailureCause::kEncoderCannotStart,
-                 {.signal = 0, .path = command_.program, .systemError = end.startError});
+            FailToStart(end.startError);
             return;
         }
         stopped_ = end.kind == EncoderEndKind::kStopped;
@@ -254,10 +276,47 @@ void TaskRun::RunEncoder() {
         // than the picture, so the file is converted again without it.
         Log("Encoder failed with the cover picture (" + watch_->LastMessage() +
             "); converting again without it");
-        command_ = BuildEncoderCommandWithoutCover(plan_, task_, unfinished_.Path());
+        command_ =
+            BuildEncoderCommandWithoutCover(plan_, task_, unfinished_.Path(), tagFile_.Path());
         InsertOutputWords(command_, loudness_.outputWords);
         Log(command_.text);
     }
+}
+
+// A track's tags reach the encoder in a file, which has no size limit; when
+// none can be written they go as arguments, cut all the same.
+void TaskRun::WriteTrackTags() {
+    if (task_.trackNumber <= 0) return;
+    std::vector<CutTag> cut;
+    const MediaTags tags = TagsForEncoder(task_, &cut);
+    for (const CutTag& tag : cut) {
+        Log("The tag " + tag.key + " of [" + task_.sourcePath + "] track " +
+            std::to_string(task_.trackNumber) + " is cut from " + std::to_string(tag.bytes) +
+            " to at most " + std::to_string(kMaxTagValueBytes) + " bytes");
+    }
+    std::string error;
+    if (!tagFile_.Write(MetadataFileText(tags), &error)) {
+        Log("Cannot write the track's tags to a temporary file (" + error +
+            "); they are given as arguments");
+    }
+}
+
+// An encoder that cannot run at all ends the batch (no task could convert);
+// one that runs but could not be started with this task's command (its
+// arguments, a passing lack of memory or processes) fails this task alone.
+void TaskRun::FailToStart(const std::string& startError) {
+    Log(command_.text);
+    if (!IsRunnableProgram(command_.program)) {
+        Fail(TaskStatus::kFailedToStart, FailureCause::kEncoderCannotStart,
+             {.signal = 0, .path = command_.program, .systemError = startError});
+        return;
+    }
+    // The start's words name the program; the user's words name the file.
+    std::string reason = startError;
+    const std::string named = "cannot run " + command_.program + ": ";
+    if (reason.rfind(named, 0) == 0) reason.erase(0, named.size());
+    Fail(TaskStatus::kEncoderFailed, FailureCause::kCannotStartForTask,
+         {.signal = 0, .path = {}, .systemError = reason});
 }
 
 // Why an encoder run that failed ended, when it was not the encoder's own

@@ -13,6 +13,7 @@
 #include "converter/engine/batch/conversion_plan.h"
 #include "converter/engine/batch/encoder_watch.h"
 #include "converter/engine/encoder/encoder_command.h"
+#include "converter/engine/encoder/tag_file.h"
 #include "converter/engine/loudness/loudness_pass.h"
 #include "converter/engine/output/unfinished_output.h"
 #include "converter/engine/task/task_result.h"
@@ -59,6 +60,8 @@ private:
     FailureCause OutsideCause(int signal, bool sourceWasThere) const;
     void SetCause(FailureCause cause, CauseDetail detail);
     void NoteEndedEarly();
+    void WriteTrackTags();
+    void FailToStart(const std::string& startError);
 
     const ConversionPlan& plan_;
     BatchState& state_;
@@ -72,6 +75,7 @@ private:
     LoudnessStep loudness_;
     UnfinishedFile unfinished_;  // held (with its lock) until published or removed
     EncoderCommand command_;
+    TagFile tagFile_;  // a track's tags for the encoder, removed with the run
     std::optional<EncoderWatch> watch_;
     bool stopped_ = false;
     bool sourceWasThere_ = false;

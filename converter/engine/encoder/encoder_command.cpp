@@ -178,15 +178,20 @@ EncoderCommand ComposeEncoderCommand(const EncoderRequest& request) {
         // The track's own tags in place of the album file's (and its sheet):
         // the two mappings of the source's tags give way to the track's words.
         tagWords.erase(tagWords.begin(), tagWords.begin() + 4);
-        const std::vector<std::string> own = TrackTagWords(task);
+        const std::vector<std::string> own = TrackTagWords(task, !request.tagFilePath.empty());
         tagWords.insert(tagWords.end(), own.begin(), own.end());
     }
     Clause tags;
     for (const std::string& word : tagWords) tags.Add(word);
+    Clause tagInput;  // the track's metadata file, the second input
+    if (track && !request.tagFilePath.empty()) {
+        tagInput.text = " -f ffmetadata -i \"" + request.tagFilePath + "\"";
+        tagInput.words = {"-f", "ffmetadata", "-i", EncoderPathArgument(request.tagFilePath)};
+    }
 
     command.program = EncoderProgram();
-    command.text = "\"" + command.program + "\"" + inputStart.text + " -i \"" +
-                   task.sourcePath + "\"" + streams.text + " " + audio.text + "  " + start.text +
+    command.text = "\"" + command.program + "\"" + inputStart.text + " -i \"" + task.sourcePath +
+                   "\"" + tagInput.text + streams.text + " " + audio.text + "  " + start.text +
                    "  " + length.text + "  " + volume.text + tags.text + " \"" +
                    command.encoderOutputPath + "\"";
 
@@ -194,6 +199,7 @@ EncoderCommand ComposeEncoderCommand(const EncoderRequest& request) {
     command.args.insert(command.args.end(), inputStart.words.begin(), inputStart.words.end());
     command.args.push_back("-i");
     command.args.push_back(EncoderPathArgument(task.sourcePath));
+    command.args.insert(command.args.end(), tagInput.words.begin(), tagInput.words.end());
     for (const Clause* clause :
          std::initializer_list<const Clause*>{&streams, &audio, &start, &length, &volume, &tags}) {
         command.args.insert(command.args.end(), clause->words.begin(), clause->words.end());

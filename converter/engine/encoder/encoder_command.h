@@ -52,6 +52,9 @@ struct EncoderRequest {
     // The source's cover picture goes along where the output's format holds
     // one (never for a cue-sheet track); false leaves it out.
     bool withCover = true;
+    // A metadata file holding a track's tags (TagFile): read as the second
+    // input in place of "-metadata" words. Empty: the words.
+    std::string tagFilePath;
 };
 
 // Composes the command. Never fails; the text is empty when the profile is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "converter/engine/encoder/tag_file.h"
 #include "converter/engine/text/clock_text.h"
 
 namespace engine {
@@ -50,11 +51,12 @@ CutWords TaskCutWords(const CMediaRecord& task) {
     return words;
 }
 
-std::vector<std::string> TrackTagWords(const CMediaRecord& task) {
+std::vector<std::string> TrackTagWords(const CMediaRecord& task, bool tagsFromFile) {
     if (task.trackNumber <= 0) return {};
+    // The metadata file is the second input.
+    if (tagsFromFile) return {"-map_metadata", "1", "-map_chapters", "-1"};
     std::vector<std::string> words = {"-map_metadata", "-1", "-map_chapters", "-1"};
-    for (const auto& [key, value] : task.tags) {
-        if (key == "cuesheet" || value.empty()) continue;
+    for (const auto& [key, value] : TagsForEncoder(task)) {
         words.push_back("-metadata");
         words.push_back(key + "=" + value);
     }

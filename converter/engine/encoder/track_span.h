@@ -32,8 +32,10 @@ TrackCut TrackCutOf(const CMediaRecord& task);
 CutWords TaskCutWords(const CMediaRecord& task);
 
 // Output words of a track: the album file's own tags and chapters left out,
-// the track's tags in their place. Empty for a whole file.
-std::vector<std::string> TrackTagWords(const CMediaRecord& task);
+// the track's tags in their place: from the metadata file given as the second
+// input when `tagsFromFile`, else as "-metadata key=value" words (values cut
+// as TagsForEncoder cuts them). Empty for a whole file.
+std::vector<std::string> TrackTagWords(const CMediaRecord& task, bool tagsFromFile = false);
 
 // "S.uuuuuu" of a microsecond count.
 std::string SecondsText(int64_t microseconds);

@@ -89,6 +89,13 @@ std::optional<LoudnessMeasure> LoudnessSummaryScanner::Result() const {
     return measure;
 }
 
+LoudnessNote NoteOfMeasure(const LoudnessMeasure& measure) {
+    if (!measure.measured) return LoudnessNote::kNotMeasurable;
+    if (measure.audible) return LoudnessNote::kNone;
+    return measure.seconds < kShortestMeasurableSeconds ? LoudnessNote::kTooShort
+                                                        : LoudnessNote::kSilent;
+}
+
 LoudnessMeasure AlbumMeasure(const std::vector<LoudnessMeasure>& tracks) {
     LoudnessMeasure album;
     album.truePeak = -INFINITY;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "converter/engine/task/media_tags.h"
+#include "converter/engine/task/task_result.h"
 
 namespace engine {
 
@@ -37,7 +38,19 @@ struct LoudnessMeasure {
     int sampleRate = 0;     // of the source as decoded; 0 when unknown
     // False for silence (no gated block: nothing to bring to a level).
     bool audible = false;
+    // False when the scanner gave no figures (a failed measure counts as silent).
+    bool measured = true;
 };
+
+// The scanner reads no loudness above this (its histogram ends here): a
+// source far above full scale reads as exactly this much.
+inline constexpr double kScannerCeilingLufs = 10.0;
+// The scanner's gating block: a shorter source has no loudness.
+inline constexpr double kShortestMeasurableSeconds = 0.4;
+
+// What the user is told of a task's measure that gives it no gain: kNone for
+// an audible one.
+LoudnessNote NoteOfMeasure(const LoudnessMeasure& measure);
 
 // Reads the scanner's summary ("Integrated loudness: I: -23.0 LUFS",
 // "Loudness range: LRA: 5.1 LU", "True peak: Peak: -1.2 dBFS") line by line.

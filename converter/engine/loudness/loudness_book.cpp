@@ -19,7 +19,9 @@ void LoudnessBook::Store(int number, std::optional<LoudnessMeasure> measure) {
         std::lock_guard lock(mutex_);
         Entry& entry = entries_[number];
         entry.done = true;
-        entry.measure = measure.value_or(LoudnessMeasure{});
+        LoudnessMeasure failed;
+        failed.measured = false;
+        entry.measure = measure.value_or(failed);
     }
     changed_.notify_all();
 }

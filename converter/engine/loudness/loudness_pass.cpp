@@ -95,6 +95,29 @@ MeasureRun Measure(const MeasuringContext& context, int which, double offset, do
     return run;
 }
 
+// A source far above full scale (a float file) reads as the scanner's ceiling:
+// measured again through an attenuation that brings it below, its own figures.
+// A measure still at the ceiling is no measure.
+MeasureRun MeasureBelowCeiling(const MeasuringContext& context, int which, double offset,
+                               double measuredTotal) {
+    MeasureRun run = Measure(context, which, offset, measuredTotal);
+    if (run.stopped || !run.measure || run.measure->integrated < kScannerCeilingLufs - 0.05) {
+        return run;
+    }
+    // Loudness stays below the true peak plus a few LU; 20 dB more leaves room.
+    const double down = std::ceil(std::clamp(run.measure->truePeak, 0.0, 200.0)) + 20;
+    MeasureRun again =
+        Measure(context, which, offset, measuredTotal, "volume=-" + Decimal(down) + "dB", false);
+    if (again.measure && again.measure->integrated < kScannerCeilingLufs - 0.05) {
+        again.measure->integrated += down;
+        again.measure->truePeak += down;
+        again.measure->seconds = run.measure->seconds;
+    } else {
+        again.measure.reset();
+    }
+    return again;
+}
+
 std::string MeasureLog(const CMediaRecord& task, const LoudnessMeasure& measure) {
     return "Loudness of [" + task.sourcePath + "]" +
            (task.trackNumber > 0 ? " track " + std::to_string(task.trackNumber) : "") + ": " +
@@ -147,7 +170,7 @@ bool MeasureOwnShare(const MeasuringContext& context, const std::vector<int>& me
     double offset = 0;
     for (std::size_t i = 0; i < mine.size(); ++i) {
         const CMediaRecord& task = TaskOf(context, mine[i]);
-        const MeasureRun run = Measure(context, mine[i], offset, step.measuredSeconds);
+        const MeasureRun run = MeasureBelowCeiling(context, mine[i], offset, step.measuredSeconds);
         if (run.stopped) {
             // Nobody will measure the rest: the batch is ending.
             for (std::size_t j = i; j < mine.size(); ++j) book.Store(mine[j], {});
@@ -241,6 +264,10 @@ LoudnessStep PrepareLoudness(const MeasuringContext& context, int number) {
     const bool album = context.options.perAlbum && !AlbumKeyOf(TaskOf(context, number)).empty();
     const LoudnessMeasure albumMeasure = AlbumMeasure(*measures);
 
+    // Told when the task gets no gain: its own measure failed, or what it is
+    // brought by (itself or its album) has no loudness.
+    step.note =
+        own.measured && album && albumMeasure.audible ? LoudnessNote::kNone : NoteOfMeasure(own);
     const ProfileRecord& profile = context.profile;
     if (context.options.replayGainOnly && HoldsReplayGainLosslessly(FieldText(profile.format))) {
         WriteReplayGain(context, own, album ? &albumMeasure : nullptr, step);

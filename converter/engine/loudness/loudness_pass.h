@@ -26,6 +26,8 @@ struct LoudnessStep {
     // them ahead of the conversion.
     double measuredSeconds = 0;
     std::string logLine;  // what was measured and what is done about it
+    // Why no gain reaches the target, for the user; kNone when one does.
+    LoudnessNote note = LoudnessNote::kNone;
 };
 
 // The album a task belongs to for per-album gain: the folder it was added

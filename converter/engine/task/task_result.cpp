@@ -16,6 +16,10 @@ std::string CauseLogLine(FailureCause cause, const CauseDetail& detail) {
         case FailureCause::kEncoderCannotStart:
             return "the encoder cannot be started (" + detail.path + ": " + detail.systemError +
                    ")";
+        case FailureCause::kCannotStartForTask:
+            return "the encoder could not be started for this file: " + detail.systemError;
+        case FailureCause::kSourceCannotOpen:
+            return "the source file cannot be opened: " + detail.systemError;
         case FailureCause::kNotRegularFile:
             return "not a regular file";
         case FailureCause::kNotAudioProfile:

@@ -18,6 +18,9 @@ namespace engine {
 enum class FailureCause {
     kNone,
     kEncoderCannotStart,   // the encoder program cannot be started (detail: path, systemError)
+    kCannotStartForTask,   // the encoder runs, but not with this task's command (detail:
+                           // systemError)
+    kSourceCannotOpen,     // the source's path cannot be opened at all (detail: systemError)
     kNotRegularFile,       // the source is a FIFO, a device or a folder: nothing ran
     kNotAudioProfile,      // the profile gives no command (its media type is not audio)
     kCannotCreateFolder,   // a folder below the output folder (detail: path, systemError)
@@ -38,6 +41,15 @@ struct CauseDetail {
 // True for what happened around a running encoder (a signal, the output
 // folder or the source gone): the encoder's last lines are only its details.
 bool IsOutsideCause(FailureCause cause);
+
+// Even loudness was asked, but this task could not be brought to the target
+// and was converted as it is.
+enum class LoudnessNote {
+    kNone,
+    kNotMeasurable,  // the scanner gave no figures (samples that are no numbers or infinite)
+    kSilent,         // nothing but silence: there is no level to bring
+    kTooShort,       // shorter than the scanner's 0.4 s block: no loudness to measure
+};
 
 struct TaskResult {
     TaskStatus status = TaskStatus::kFailedToStart;
@@ -69,6 +81,8 @@ struct TaskResult {
     double writtenSeconds = -1;
     double expectedSeconds = -1;
     bool EndedEarly() const { return expectedSeconds >= 0; }
+    // Even loudness was asked and could not be applied to this task.
+    LoudnessNote loudnessNote = LoudnessNote::kNone;
 };
 
 inline constexpr std::size_t kEncoderTailLines = 5;

@@ -63,6 +63,20 @@ QString SkippedPart(const std::vector<Listed>& skipped, int count) {
     return text;
 }
 
+// The converted files that even loudness left as they are, each with why.
+void AddLoudnessNotes(const std::vector<engine::TaskOutcome>& outcomes,
+                      const std::vector<engine::CMediaRecord*>& tasks, EndMessage& message) {
+    QString notes;
+    for (const engine::TaskOutcome& outcome : outcomes) {
+        const auto index = static_cast<std::size_t>(outcome.number - 1);
+        const std::string words = core::LoudnessNoteWords(outcome.result);
+        if (!outcome.Converted() || words.empty() || index >= tasks.size()) continue;
+        notes += Bullet(ShortName(FileNameOf(FromUtf8(tasks[index]->sourcePath))), FromUtf8(words));
+    }
+    if (notes.isEmpty()) return;
+    message.text += QStringLiteral("\n\n") + UiText("MsgBox", "ConvertLoudnessNotes") + notes;
+}
+
 }  // namespace
 
 QString FileNameOf(const QString& path) {
@@ -108,5 +122,6 @@ EndMessage CompletedBatchMessage(const std::vector<engine::TaskOutcome>& outcome
                                    FromUtf8(core::EndedEarlyWords(task.outcome->result)));
         }
     }
+    AddLoudnessNotes(outcomes, tasks, message);
     return message;
 }
