@@ -35,7 +35,8 @@ make_inputs() {
 learn_commands() {
     local log_dir="$build/Scribe" before
     mkdir -p "$log_dir" "$work/learn"
-    before=$(cat "$log_dir"/*.log 2>/dev/null | wc -l)
+    # No log yet (a fresh build folder) counts as none.
+    before=$({ cat "$log_dir"/*.log 2>/dev/null || true; } | wc -l)
     "$converter" -q --jobs 1 "${profile_args[@]}" -o "$work/learn" "${inputs[@]}"
     cat "$log_dir"/*.log | tail -n +"$((before + 1))" |
         grep -F "\"$coder\" -i \"$work/in/" >"$work/logged.txt" || true

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/child_start.h"
 
 namespace platform {
 namespace {
@@ -116,41 +117,6 @@ std::string ResolveProgram(const std::string& program) {
     }
 }
 
-// The child's side of Start(), between fork and exec: only async-signal-safe
-// calls. Never returns.
-[[noreturn]] void RunChild(pid_t parent, const char* path, char* const* argv, int input, int output,
-                           int errors, int execReport) {
-    // The encoder must not outlive us, not even when we are killed outright.
-    // The signal follows the end of the thread that started the child. Should
-    // the parent already be gone, the child was adopted before it could ask.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
-    setpgid(0, 0);  // a group of its own, led by the child
-    if (dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
-        dup2(errors, STDERR_FILENO) < 0) {
-        const int error = errno;
-        [[maybe_unused]] ssize_t written = write(execReport, &error, sizeof error);
-        _exit(127);
-    }
-    // Whatever else is open here (other threads' files, sockets) stays with us;
-    // the report pipe is close-on-exec and so goes with a good exec.
-    const bool closed = (execReport == 3 || close_range(3, execReport - 1, 0) == 0) &&
-                        close_range(execReport + 1, ~0U, 0) == 0;
-    if (!closed) {
-        for (int fd = 3; fd < 65536; ++fd) {
-            if (fd != execReport) close(fd);
-        }
-    }
-    // No signal blocked, SIGPIPE at its default (an ignored one would pass exec).
-    signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execv(path, argv);
-    const int error = errno;
-    [[maybe_unused]] ssize_t written = write(execReport, &error, sizeof error);
-    _exit(127);
-}
-
 }  // namespace
 
 ChildProcess::~ChildProcess() {
@@ -170,8 +136,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     };
     if (pid_ > 0) return fail("a program was already started with this object");
     if (program.empty()) return fail("no program to run");
-    // Everything the child needs is made here: between fork and exec it may
-    // only call what is safe in a copy of a threaded process (no allocation).
+    // Everything the child needs is made here: until exec it may only make
+    // async-signal-safe calls (no allocation).
     const std::string path = ResolveProgram(program);
     if (path.empty()) return fail("cannot run " + program + ": " + ErrorText(ENOENT));
 
@@ -199,14 +165,10 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
+    const pid_t pid = StartChild(
+        {path.c_str(), argv.data(), input.read, output.write, errorFd, execReport.write});
     if (pid < 0) return fail("cannot run " + program + ": " + ErrorText(errno));
-    if (pid == 0) {
-        RunChild(parent, path.c_str(), argv.data(), input.read, output.write, errorFd,
-                 execReport.write);
-    }
-    setpgid(pid, pid);  // also done by the child; whichever comes first makes the group
+    // We go on once the child has run exec: it has made its group by then.
     CloseFd(execReport.write);
     int execError = 0;
     ssize_t got;

@@ -316,6 +316,77 @@ TEST(ChildProcessTest, DestructorEndsAndReapsTheChild) {
     EXPECT_EQ(errno, ESRCH);
 }
 
+// The value of a "Name:" line of /proc/<pid>/status, as a bit set.
+unsigned long long StatusMask(const std::string& status, const std::string& name) {
+    for (const std::string& line : Lines(status)) {
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stoull(line.substr(name.size() + 1), nullptr, 16);
+    }
+    ADD_FAILURE() << name << " is not in the status";
+    return 0;
+}
+
+constexpr unsigned long long Bit(int signal) {
+    return 1ULL << (signal - 1);
+}
+
+TEST(ChildProcessTest, TheChildStartsWithNoSignalBlockedAndSigpipeAtItsDefault) {
+    // Whatever the starting thread blocks, ignores or handles: the child gets
+    // an empty mask and SIGPIPE at its default; what was ignored stays so.
+    struct sigaction handled {};
+    handled.sa_handler = [](int) {};
+    struct sigaction oldUsr1 {
+    }, oldUsr2{}, oldPipe{};
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigaction(SIGUSR1, &ignored, &oldUsr1);
+    sigaction(SIGPIPE, &ignored, &oldPipe);
+    sigaction(SIGUSR2, &handled, &oldUsr2);
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+
+    ChildProcess child;
+    const bool started = child.Start("/bin/cat", {"/proc/self/status"});
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    sigaction(SIGUSR1, &oldUsr1, nullptr);
+    sigaction(SIGUSR2, &oldUsr2, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+    ASSERT_TRUE(started);
+    const std::string status = ReadToEnd(child);
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(StatusMask(status, "SigBlk"), 0U);
+    const unsigned long long ignoredInChild = StatusMask(status, "SigIgn");
+    EXPECT_EQ(ignoredInChild & Bit(SIGPIPE), 0U);
+    EXPECT_NE(ignoredInChild & Bit(SIGUSR1), 0U);
+    EXPECT_EQ(StatusMask(status, "SigCgt"), 0U);
+}
+
+TEST(ChildProcessTest, ChildrenStartedFromSeveralThreadsAtOnceKeepTheirOwnPipes) {
+    // Each child says its own word on its own pipe, however the starts interleave.
+    constexpr int kThreads = 4;
+    constexpr int kChildrenEach = 25;
+    std::atomic<int> mixedUp{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &mixedUp] {
+            for (int i = 0; i < kChildrenEach; ++i) {
+                const std::string word = std::to_string(t) + "-" + std::to_string(i);
+                ChildProcess child;
+                if (!child.Start("/bin/echo", {word}) || ReadToEnd(child) != word + "\n" ||
+                    child.Wait() != 0) {
+                    ++mixedUp;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mixedUp, 0);
+}
+
 TEST(ChildProcessTest, StartsOnlyOnce) {
     ChildProcess child;
     ASSERT_TRUE(child.Start("/bin/true", {}));
