@@ -1,5 +1,6 @@
 #include "converter/engine/output/output_naming.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -120,13 +121,17 @@ std::vector<std::string_view> KeptFolders(const CMediaRecord& task) {
     return SplitAtSlashes(source.substr(0, lastSlash));
 }
 
+bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
 
 std::string SafeNameComponent(std::string_view text) {
     std::string safe;
     for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unsafe = c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
+        const bool unsafe = c == '/' || c == '\\' || IsControlByte(c);
         safe += unsafe ? '_' : c;
     }
     std::size_t start = 0;
@@ -135,6 +140,14 @@ std::string SafeNameComponent(std::string_view text) {
     safe.resize(CutAtCharacter(safe, kComponentBytes).size());
     while (!safe.empty() && safe.back() == ' ') safe.pop_back();
     return safe;
+}
+
+std::string VisibleName(std::string_view title) {
+    title.remove_prefix(std::min(title.find_first_not_of('.'), title.size()));
+    title = CutAtCharacter(title, kComponentBytes);
+    std::string name;
+    for (char c : title) name += c == '/' || IsControlByte(c) ? '_' : c;
+    return name;
 }
 
 std::string OutputRelativeName(const OutputNaming& naming, const CMediaRecord& task) {
@@ -176,6 +189,17 @@ std::string UnknownPatternField(std::string_view pattern) {
         if (close == std::string_view::npos) return std::string(pattern.substr(open));
         const std::string_view field = pattern.substr(open + 1, close - open - 1);
         if (!IsKnownField(field)) return std::string(pattern.substr(open, close - open + 1));
+    }
+    return {};
+}
+
+PatternFault CheckNamePattern(std::string_view pattern) {
+    if (std::string field = UnknownPatternField(pattern); !field.empty()) {
+        return {PatternFault::Kind::kUnknownField, std::move(field)};
+    }
+    if (TrimBlanks(pattern).starts_with('/')) return {PatternFault::Kind::kFromRoot};
+    for (std::string_view folder : SplitAtSlashes(pattern)) {
+        if (TrimBlanks(folder) == "..") return {PatternFault::Kind::kParentFolder};
     }
     return {};
 }

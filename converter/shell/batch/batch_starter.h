@@ -46,6 +46,8 @@ public:
 private:
     void StartNow();
     void RunBatch(CConvertingDlg& progress);
+    // True when the stored name pattern can be used; otherwise a box says why.
+    bool PatternUsable(const std::string& pattern);
     void ShowBatchPercent(int percent);
 
     IBatchHost& host_;
