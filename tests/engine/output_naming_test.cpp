@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "converter/engine/text/utf8_text.h"
+
 namespace engine {
 namespace {
 

@@ -9,9 +9,9 @@
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/encoder/encoder_run.h"
 #include "converter/engine/encoder/track_span.h"
-#include "converter/engine/output/output_naming.h"
 #include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
+#include "converter/engine/text/utf8_text.h"
 #include "platform/directory.h"
 
 namespace engine {

@@ -142,14 +142,6 @@ std::string SafeNameComponent(std::string_view text) {
     return safe;
 }
 
-std::string VisibleName(std::string_view title) {
-    title.remove_prefix(std::min(title.find_first_not_of('.'), title.size()));
-    title = CutAtCharacter(title, kComponentBytes);
-    std::string name;
-    for (char c : title) name += c == '/' || IsControlByte(c) ? '_' : c;
-    return name;
-}
-
 std::string OutputRelativeName(const OutputNaming& naming, const CMediaRecord& task) {
     std::string relative;
     auto append = [&relative](const std::string& component) {

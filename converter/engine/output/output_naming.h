@@ -44,7 +44,7 @@ inline constexpr std::string_view kUnknownAlbum = "Unknown Album";
 // never starts with '/', never holds a "." or ".." component and never names
 // anything outside the output folder. With no folders kept and an empty
 // pattern it is the task's title, unchanged (a file's own name; a track's
-// title is made a VisibleName when the track is read).
+// title is made a VisibleName, text/utf8_text.h, when the track is read).
 std::string OutputRelativeName(const OutputNaming& naming, const CMediaRecord& task);
 
 // True when the pattern uses a field that comes from the tags.
@@ -73,11 +73,5 @@ std::string PatternFieldsText();
 
 // One path component made safe as described above ("" when nothing is left).
 std::string SafeNameComponent(std::string_view text);
-
-// A title (a cue sheet's or a tag's) as the name of a visible file: '/', NUL and control characters
-// become '_', dots at its start go (no hidden file, no "." or ".."), and it is cut to at most 200
-// bytes (whole UTF-8 characters); "" when nothing is left. Other characters stay as they are, so an
-// ordinary title is its own name.
-std::string VisibleName(std::string_view title);
 
 }  // namespace engine
