@@ -25,6 +25,7 @@
 #include "cli/task_report.h"
 #include "cli/terminal_text.h"
 #include "converter/core/audio_choices.h"
+#include "converter/core/pattern_words.h"
 #include "converter/core/profile_catalogue.h"
 #include "converter/core/refusal_words.h"
 #include "converter/core/settings.h"
@@ -388,10 +389,9 @@ int RunConverter(const std::vector<std::string>& args) {
         return kExitAllConverted;
     }
     if (options.namePattern) {
-        if (const std::string field = engine::UnknownPatternField(*options.namePattern);
-            !field.empty()) {
-            return UsageError("--name: no such field " + Printable(field) +
-                              " (fields: " + engine::PatternFieldsText() + ")");
+        if (const engine::PatternFault fault = engine::CheckNamePattern(*options.namePattern);
+            fault.kind != engine::PatternFault::Kind::kNone) {
+            return UsageError("--name: " + Printable(core::PatternFaultWords(fault)));
         }
     }
 

@@ -3,8 +3,15 @@
 namespace core {
 namespace {
 
+// A value as the sheet writes it, in quotes; its control characters (a NUL
+// would end the message wherever it is shown) as '?'.
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    std::string shown = text;
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return "\"" + shown + "\"";
 }
 
 std::string LineOf(const engine::CueRefusal& refusal) {
@@ -53,6 +60,9 @@ std::string CueRefusalWords(const engine::CueRefusal& refusal) {
         case Reason::kBadTrackNumber:
             return LineOf(refusal) + "the track number " + Quoted(refusal.text) +
                    " is not a whole number from 1 up";
+        case Reason::kTooManyTracks:
+            return LineOf(refusal) + "track " + Quoted(refusal.text) + " is past the limit of " +
+                   std::to_string(engine::kMaxCueTracks) + " tracks a cue sheet may hold";
         case Reason::kBadIndexTime:
             return LineOf(refusal) + "the time " + Quoted(refusal.text) + " is not mm:ss:ff";
         case Reason::kNoTrackWithStart:

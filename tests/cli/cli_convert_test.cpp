@@ -238,6 +238,60 @@ TEST_F(ConvertTest, SecondRunNumbersItsFilesAndLeavesTheFirstOnes) {
     EXPECT_EQ(Probe(out_ + "/a(1).mp3").streams.size(), 1u);
 }
 
+TEST_F(ConvertTest, SourcesSharingANameEachGetAnOutputWithOrWithoutSkip) {
+    // A 2-disc album whose discs both open with "01 Intro", named by its tags;
+    // and two "01 Intro.wav" of two folders converted flat.
+    const char* titles[2][3] = {{"Intro", "Rise", "Fall"}, {"Intro", "Wake", "Sleep"}};
+    std::vector<std::string> album;
+    for (int disc = 1; disc <= 2; ++disc) {
+        for (int track = 1; track <= 3; ++track) {
+            const std::string title = titles[disc - 1][track - 1];
+            const std::string path = MakeFolder(tmp_, "CD" + std::to_string(disc)) + "/0" +
+                                     std::to_string(track) + " " + title + ".flac";
+            MakeMedia(path,
+                      {"sine=frequency=" + std::to_string(200 * track + disc) + ":duration=1"},
+                      {"-metadata", "artist=Band", "-metadata", "album=Album", "-metadata",
+                       "disc=" + std::to_string(disc), "-metadata",
+                       "track=" + std::to_string(track), "-metadata", "title=" + title});
+            album.push_back(path);
+        }
+    }
+    const std::vector<std::string> flat = {MakeFolder(tmp_, "a") + "/01 Intro.wav",
+                                           MakeFolder(tmp_, "b") + "/01 Intro.wav"};
+    for (const std::string& path : flat) MakeTone(path, 1);
+    for (const char* existing : {"skip", "rename"}) {
+        const std::string albumOut = MakeFolder(tmp_, std::string("album-") + existing);
+        std::vector<std::string> args{"-p",         mp3_->name, "-o",
+                                      albumOut,     "--name",   "{artist}/{album}/{track} {title}",
+                                      "--existing", existing,   "--jobs",
+                                      "2"};
+        args.insert(args.end(), album.begin(), album.end());
+        const RunResult named = RunConverter(args);
+        EXPECT_EQ(named.exitCode, 0) << existing << "\n" << named.output;
+        EXPECT_EQ(named.output.find("skipped"), std::string::npos) << existing << named.output;
+        EXPECT_EQ(FilesIn(albumOut + "/Band/Album"),
+                  (std::vector<std::string>{"01 Intro(1).mp3", "01 Intro.mp3", "02 Rise.mp3",
+                                            "02 Wake.mp3", "03 Fall.mp3", "03 Sleep.mp3"}))
+            << existing;
+        // Disc 2's intro is its own sound, not a copy of disc 1's.
+        EXPECT_NEAR(Probe(albumOut + "/Band/Album/01 Intro(1).mp3").duration, 1.0, 0.15);
+
+        const std::string flatOut = MakeFolder(tmp_, std::string("flat-") + existing);
+        const RunResult plain = RunConverter(
+            {"-p", mp3_->name, "-o", flatOut, "--existing", existing, flat[0], flat[1]});
+        EXPECT_EQ(plain.exitCode, 0) << existing << "\n" << plain.output;
+        EXPECT_EQ(FilesIn(flatOut), (std::vector<std::string>{"01 Intro(1).mp3", "01 Intro.mp3"}))
+            << existing;
+    }
+    // Skipping again leaves what the first batch made, one skip per source.
+    const RunResult again = RunConverter(
+        {"-p", mp3_->name, "-o", tmp_ / "flat-skip", "--existing", "skip", flat[0], flat[1]});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("[2/2] skipped: "), std::string::npos) << again.output;
+    EXPECT_EQ(FilesIn(tmp_ / "flat-skip"),
+              (std::vector<std::string>{"01 Intro(1).mp3", "01 Intro.mp3"}));
+}
+
 // Waits until the encoder has written into a file (its unfinished file) in
 // `folder`; returns that file's path (empty when it never did).
 std::string WaitForUnfinishedOutput(const std::string& folder) {
@@ -679,6 +733,11 @@ TEST_F(ConvertTest, UsageErrorsExitWithTwoAndConvertNothing) {
         {{"-p", mp3, "-o", tone, tone}, "not a folder"},
         {{"-p", mp3, "-o", tmp_ / "tone.wav/below", tone}, "cannot be made"},
         {{"-p", mp3, "-o"}, "needs a value"},
+        // A pattern is refused, never rewritten: an unknown field, a place outside the folder.
+        {{"-p", mp3, "-o", out_, "--name", "{foo}/{artist", tone}, "no such field {foo}"},
+        {{"-p", mp3, "-o", out_, "--name", "/{artist}/{title}", tone}, "cannot start with \"/\""},
+        {{"-p", mp3, "-o", out_, "--name", "{artist}/../{title}", tone}, "cannot hold \"..\""},
+        {{"-p", mp3, "-o", out_, "--name", "..", tone}, "cannot hold \"..\""},
     };
     for (const auto& c : cases) {
         const RunResult run = RunConverter(c.args);

@@ -193,6 +193,13 @@ TEST(RefusalWords, EveryRefusalOfACueSheetIsToldWithWhatItNames) {
          "the file \"b.flac\" that the cue sheet names cannot be read (no answer)"},
         {{.reason = R::kTrackPastFileEnd, .track = 2, .file = "a.wav"},
          "track 2 starts after the end of \"a.wav\""},
+        {{.reason = R::kTooManyTracks, .line = 3002, .text = "1000"},
+         "line 3002: track \"1000\" is past the limit of 999 tracks a cue sheet may hold"},
+        // A NUL or line break in a value would end or break the message.
+        {{.reason = R::kBadTrackNumber, .line = 2, .text = std::string("1\0x", 3)},
+         "line 2: the track number \"1?x\" is not a whole number from 1 up"},
+        {{.reason = R::kFileMissing, .file = std::string("a\0\n.wav", 7)},
+         "the file \"a??.wav\" that the cue sheet names is missing"},
     };
     for (const auto& c : cases) EXPECT_EQ(CueRefusalWords(c.refusal), c.words);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "converter/engine/text/utf8_text.h"
+
 namespace engine {
 namespace {
 
@@ -125,6 +127,26 @@ TEST(OutputNamingTest, LongValuesAreCutAtWholeCharacters) {
                                                 Task("/m/x.flac", "", {{"title", title}}));
     EXPECT_EQ(name.size(), 200u);
     EXPECT_EQ(name, title.substr(0, 200));
+}
+
+TEST(OutputNamingTest, TrackTitlesBecomeVisibleNames) {
+    // A cue sheet's or a tag's title may be anything; an ordinary one stays as it is.
+    std::string accents;
+    for (int i = 0; i < 150; ++i) accents += "\xc3\xa9";  // 300 bytes of 'é'
+    const std::pair<std::string, std::string> cases[] = {
+        {"03 Song", "03 Song"},
+        {" AC\\DC  (live) ", " AC\\DC  (live) "},
+        {std::string("A\0B", 3), "A_B"},
+        {"a/b\nc", "a_b_c"},
+        {".", ""},
+        {"..", ""},
+        {"...hidden", "hidden"},
+        {std::string(5000, 'x'), std::string(200, 'x')},
+        {accents, accents.substr(0, 200)},
+    };
+    for (const auto& [title, expected] : cases) {
+        EXPECT_EQ(VisibleName(title), expected) << title.substr(0, 20);
+    }
 }
 
 TEST(OutputNamingTest, PatternFieldsAreKnownOrNamed) {

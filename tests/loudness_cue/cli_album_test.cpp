@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/media_run.h"
@@ -10,6 +11,8 @@
 #include "media_tools.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 const char kAlbum[] =
     "anoisesrc=color=pink:amplitude=0.05:duration=6:seed=2,aformat=channel_layouts=stereo";
@@ -122,6 +125,18 @@ TEST(CliAlbumTest, RefusalsAndWrongLoudnessSayWhy) {
     EXPECT_NE(refused.output.find("\"gone.wav\" that the cue sheet names is missing"),
               std::string::npos)
         << refused.output;
+    // The words reach the user whole: past a NUL, and the limit of a sheet.
+    WriteFile(temp / "nul.cue", "FILE \"gone\0.wav\" WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n"s);
+    std::string thousand = "FILE \"gone.wav\" WAVE\n";
+    for (int i = 1; i <= 1000; ++i) thousand += " TRACK 1 AUDIO\n INDEX 01 00:00:00\n";
+    WriteFile(temp / "many.cue", thousand);
+    const mediatest::RunResult told =
+        Convert({"--json", "-o", temp.PathWithoutSlash(), temp / "nul.cue", temp / "many.cue"});
+    EXPECT_EQ(told.exitCode, 1) << told.output;
+    for (const char* words : {"\"gone?.wav\" that the cue sheet names is missing",
+                              "line 2000: track \"1\" is past the limit of 999 tracks"}) {
+        EXPECT_NE(told.output.find(words), std::string::npos) << words << "\n" << told.output;
+    }
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--loudness", "-20", "x.wav"},
           std::vector<std::string>{"--loudness", "loud", "x.wav"},
@@ -129,6 +144,33 @@ TEST(CliAlbumTest, RefusalsAndWrongLoudnessSayWhy) {
         const mediatest::RunResult run = Convert(args);
         EXPECT_EQ(run.exitCode, 2) << args[1] << ": " << run.output;
     }
+}
+
+TEST(CliAlbumTest, OddTrackTitlesGiveVisibleOutputs) {
+    // A NUL, 5,000 bytes, "." and "..": each a visible file of its own, whole.
+    TempFolder temp;
+    std::filesystem::create_directories(temp / "out");
+    ASSERT_TRUE(albumtest::MakeMedia(temp / "album.wav", kAlbum, {"-ar", "44100"}));
+    const std::string titles[] = {std::string("A\0B", 3), std::string(5000, 'x'), ".", ".."};
+    std::string sheet = "FILE \"album.wav\" WAVE\n";
+    for (int i = 0; i < 4; ++i) {
+        sheet += "  TRACK 0" + std::to_string(i + 1) + " AUDIO\n    TITLE \"" + titles[i] +
+                 "\"\n    INDEX 01 00:0" + std::to_string(i) + ":00\n";
+    }
+    WriteFile(temp / "odd.cue", sheet);
+    const mediatest::RunResult run = Convert(
+        {"-q", "-p", "WAV - CD Quality (44.1 kHz, 16-bit)", "-o", temp / "out", temp / "odd.cue"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> expected = {"A_B.wav", "Track 03.wav", "Track 04.wav",
+                                               std::string(200, 'x') + ".wav"};
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp / "out")) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(temp / "out/A_B.wav")), 44100);
+    EXPECT_EQ(albumtest::SampleCount(albumtest::Decode(temp / "out/Track 04.wav")), 3 * 44100);
 }
 
 }  // namespace

@@ -87,6 +87,13 @@ TEST(CueSheetTest, TextIsUtf8OrLatin1) {
     EXPECT_EQ(CueTextAsUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");
 }
 
+// A sheet of 1000 tracks, each numbered 1 (numbers need not rise).
+std::string ThousandTracks() {
+    std::string sheet = "FILE a.wav WAVE\n";
+    for (int i = 0; i < 1000; ++i) sheet += " TRACK 1 AUDIO\n INDEX 01 00:00:00\n";
+    return sheet;
+}
+
 TEST(CueSheetTest, BrokenSheetsSayWhy) {
     using R = CueRefusal::Reason;
     struct Case {
@@ -96,6 +103,7 @@ TEST(CueSheetTest, BrokenSheetsSayWhy) {
         const char* asWritten = "";
         int track = 0;
     };
+    const std::string thousandTracks = ThousandTracks();
     for (const Case& c : std::initializer_list<Case>{
              {"", R::kNoTrackWithStart},
              {"TITLE x\nFILE \"a.wav\" WAVE\n TRACK 01 AUDIO\n", R::kNoTrackWithStart},
@@ -107,8 +115,11 @@ TEST(CueSheetTest, BrokenSheetsSayWhy) {
               "00"},
              {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:00:00\n TRACK 1a AUDIO\n",
               R::kBadTrackNumber, 4, "1a"},
-             {"FILE a.wav WAVE\n TRACK 1000 AUDIO\n INDEX 01 00:00:00\n", R::kBadTrackNumber, 2,
+             {"FILE a.wav WAVE\n TRACK 1000 AUDIO\n INDEX 01 00:00:00\n", R::kTooManyTracks, 2,
               "1000"},
+             {"FILE a.wav WAVE\n TRACK 0001 AUDIO\n INDEX 01 00:00:00\n", R::kBadTrackNumber, 2,
+              "0001"},
+             {thousandTracks.c_str(), R::kTooManyTracks, 2 + 2 * 999, "1"},
              {"FILE a.wav WAVE\n TRACK 01 AUDIO\n INDEX 01 00:05:00\n TRACK 02 AUDIO\n"
               " INDEX 01 00:04:00\n",
               R::kTrackNotAfterPrevious, 0, "", 2}}) {
@@ -191,6 +202,25 @@ TEST_F(CueTracksTest, SeveralFilesMapEachTrackToItsOwn) {
     EXPECT_EQ(tracks.tasks[2].sourcePath, temp_ / "two.flac");
     EXPECT_EQ(tracks.tasks[2].trackStartUs, 0);
     EXPECT_EQ(tracks.tasks[2].title, "Track 03");  // no TITLE: named by its number
+}
+
+TEST_F(CueTracksTest, OddTitlesNameVisibleOutputsAndStayTheTitleTag) {
+    Touch("a.wav");
+    const std::string titles[] = {std::string("A\0B", 3), std::string(5000, 'x'), ".", ".."};
+    std::string sheet = "FILE a.wav WAVE\n";
+    for (int i = 0; i < 4; ++i) {
+        sheet += " TRACK 0" + std::to_string(i + 1) + " AUDIO\n  TITLE \"" + titles[i] +
+                 "\"\n  INDEX 01 00:0" + std::to_string(i) + ":00\n";
+    }
+    WriteFile(temp_ / "odd.cue", sheet);
+    const CueTracks tracks = TracksOfCueFile(temp_ / "odd.cue", ProbeAnswering("00:00:06"));
+    ASSERT_FALSE(tracks.refusal);
+    ASSERT_EQ(tracks.tasks.size(), 4u);
+    const std::string names[] = {"A_B", std::string(200, 'x'), "Track 03", "Track 04"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tracks.tasks[i].title, names[i]);
+        EXPECT_EQ(tracks.tasks[i].tags.at("title"), titles[i]);
+    }
 }
 
 TEST_F(CueTracksTest, GapsAppendedPutATrackInTheFileOfItsIndexOne) {

@@ -523,6 +523,43 @@ TEST_F(StartTest, AMissingFolderWarnsAndNothingIsCreatedNoTaskDoesNothing) {
     EXPECT_TRUE(Names(out_).empty());
 }
 
+TEST_F(StartTest, AStoredPatternThatCannotBeUsedIsRefusedAtStart) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{foo}/{artist", "no such field {foo}"},
+        {"/{artist}/{title}", "cannot start with \"/\""},
+        {"{artist}/../{title}", "cannot hold \"..\""},
+    };
+    for (const auto& [pattern, says] : cases) {
+        const std::size_t shown = messages_.Messages().size();
+        window_->GetSettings().output.namePattern = pattern;  // as Config.ini gave it
+        window_->BatchStarter()->Start();
+        ASSERT_EQ(messages_.Messages().size(), shown + 1) << pattern;
+        const QString text = messages_.Messages().back().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The name pattern \"%1\" cannot be used: ")
+                                        .arg(QString::fromUtf8(pattern))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(says))) << text.toStdString();
+        EXPECT_EQ(messages_.Messages().back().icon, MessageIcon::Warning);
+        EXPECT_TRUE(Names(out_).empty()) << pattern;
+    }
+}
+
+TEST_F(StartTest, SameNamedSourcesEachGetAnOutputWhenExistingOnesAreSkipped) {
+    for (const char* folder : {"a", "b"}) {
+        fs::create_directory(tmp_ / folder);
+        fs::copy_file(media_->tone1, tmp_ / (std::string(folder) + "/01 Intro.wav"));
+    }
+    window_->TaskListPane()->ClearAll();
+    window_->TaskListPane()->AddFiles({QString::fromStdString(tmp_ / "a/01 Intro.wav"),
+                                       QString::fromStdString(tmp_ / "b/01 Intro.wav")});
+    ASSERT_TRUE(shelltest::WaitUntil([&] { return window_->TaskListPane()->RowCount() == 2; }));
+    window_->GetSettings().output.skipExisting = true;  // "Skip the file"
+    window_->BatchStarter()->Start();
+    ASSERT_EQ(messages_.Messages().size(), 1u);
+    EXPECT_EQ(messages_.Messages()[0].text, "The conversion is complete.");
+    EXPECT_EQ(Names(out_), (std::vector<std::string>{"01 Intro(1).mp3", "01 Intro.mp3"}));
+}
+
 TEST_F(StartTest, BrowseStartsAtTheFolderAndTakesTheChosenOne) {
     QString title, start;
     CBatchStarter::SetFolderChooser([&](QWidget*, const QString& t, const QString& s) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,7 @@ class WindowHelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetDesktop(&desktop);
+        program.CopyLanguages();  // the options' words for a refused pattern
         window = std::make_unique<CConverterDlg>();
         window->InitDialog();
         window->show();
@@ -229,6 +231,33 @@ TEST_F(WindowHelpTest, HelpOptionsEditsTheOutputChoicesWithALiveExample) {
     });
     window->RunOptions();
     EXPECT_EQ(output, (OutputSettings{true, "{track} {name}", true, false}));
+
+    // A pattern that cannot be used is not taken: the example line says why,
+    // OK is off and accepting keeps the dialog open.
+    const std::pair<const char*, const char*> refused[] = {
+        {"{foo}/{artist", "no such field {foo}"},
+        {"/{artist}/{title}", "cannot start with \"/\""},
+        {"{artist}/../{title}", "cannot hold \"..\""},
+    };
+    for (const auto& [pattern, says] : refused) {
+        AnswerModal<Dlg>([&](Dlg& dialog) {
+            auto* group = dialog.findChild<COutputOptionsGroup*>();
+            group->PatternEdit()->setText(QString::fromUtf8(pattern));
+            EXPECT_TRUE(group->ExampleText().startsWith("This pattern cannot be used: "))
+                << group->ExampleText().toStdString();
+            EXPECT_TRUE(group->ExampleText().contains(QString::fromUtf8(says)))
+                << group->ExampleText().toStdString();
+            auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            EXPECT_FALSE(ok->isEnabled()) << pattern;
+            dialog.accept();
+            EXPECT_TRUE(dialog.isVisible()) << pattern;
+            group->PatternEdit()->setText("{title}");
+            EXPECT_TRUE(ok->isEnabled());
+            dialog.reject();
+        });
+        window->RunOptions();
+        EXPECT_EQ(output.namePattern, "{track} {name}") << pattern;
+    }
 
     // Cancel keeps them.
     AnswerModal<Dlg>([](Dlg& dialog) {

@@ -349,6 +349,9 @@ TEST_F(TaskListTest, ACueSheetAddsARowPerTrackAndAMissingFileRefusesIt) {
     EXPECT_EQ(second->trackStartUs, 90000000);
     EXPECT_EQ(second->tags.at("album"), "Album");
     ASSERT_EQ(boxes.Messages().size(), 1u);
+    // The sheet is fine as a file: its headline says it was not added, not that it is damaged.
+    EXPECT_TRUE(boxes.Messages()[0].text.startsWith("This file was not added:\n\nlost.cue ("))
+        << boxes.Messages()[0].text.toStdString();
     EXPECT_TRUE(boxes.Messages()[0].text.contains("lost.cue"));
     EXPECT_TRUE(boxes.Messages()[0].text.contains(
         "lost.cue (cue sheet refused: the file \"gone.wav\" that the cue sheet names is missing)"))
@@ -403,10 +406,12 @@ TEST_F(TaskListTest, EachRejectingVerdictRejectsItsFileWithOneBoxPerAdd) {
     EXPECT_EQ(Names(), (std::vector<QString>{"good", "good2"}));
     ASSERT_EQ(boxes.Messages().size(), 3u);
     EXPECT_TRUE(boxes.Messages()[0].text.contains("unknown"));
-    // The encoder's verdicts are what the box's message says; the others are
-    // told beside the name.
+    // Files turned away for different causes: a headline that fits them all,
+    // and each cause beside its name.
     const QString second = boxes.Messages()[1].text;
-    EXPECT_TRUE(second.contains("\ncodec\n")) << second.toStdString();
+    EXPECT_TRUE(second.startsWith("These files were not added:\n\n")) << second.toStdString();
+    EXPECT_TRUE(second.contains("codec (its format is unknown or the file is damaged)"))
+        << second.toStdString();
     EXPECT_TRUE(second.contains("gone (the file does not exist)")) << second.toStdString();
     EXPECT_TRUE(second.contains("pipe (not a regular file)")) << second.toStdString();
     EXPECT_TRUE(second.contains("slow (the encoder did not answer in time)"))

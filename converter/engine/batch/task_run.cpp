@@ -151,19 +151,19 @@ void TaskRun::RemoveUnfinished() const {
 
 bool TaskRun::PlanOutput() {
     target_ = OutputTarget(plan_, task_);
-    // Existing outputs are left alone and nothing is converted for them.
-    if (SkipsExistingOutput(plan_.naming, target_)) {
-        task_.outputPath = target_;
+    ClaimName();  // names the output for the label and the skip
+    // Outputs that existed before the batch are left alone and nothing is
+    // converted for them.
+    if (SkipsExistingOutput(plan_.naming, task_.outputPath)) {
         Label();
         result_.status = TaskStatus::kDone;
         result_.skipped = true;
-        Log("Skipped, the output exists: [" + target_ + "]");
+        Log("Skipped, the output exists: [" + task_.outputPath + "]");
         ended_ = true;
         return false;
     }
     // A FIFO, device or folder would leave the encoder waiting or failing obscurely.
     if (IsNonRegularFile(task_.sourcePath)) {
-        ClaimName();  // names the output for the label
         Label();
         result_.inputError = ProbeVerdict::kNotRegularFile;
         return Fail(TaskStatus::kEncoderFailed, FailureCause::kNotRegularFile);
@@ -371,8 +371,7 @@ void TaskRun::Publish() {
     if (published.skipped) {
         // Another run published this output meanwhile: its file stays.
         result_.skipped = true;
-        task_.outputPath = target_;
-        Log("Skipped, the output appeared meanwhile: [" + target_ + "]");
+        Log("Skipped, the output appeared meanwhile: [" + task_.outputPath + "]");
         return;
     }
     if (published.path.empty()) {

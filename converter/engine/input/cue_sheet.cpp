@@ -1,5 +1,7 @@
 #include "converter/engine/input/cue_sheet.h"
 
+#include <algorithm>
+
 #include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/utf8_text.h"
 
@@ -48,6 +50,16 @@ int SmallNumber(std::string_view text) {
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+// A whole number past kMaxCueTracks: digits only, more than three of them
+// after its leading zeros.
+bool IsLargeNumber(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+    return text.size() > 3;
 }
 
 }  // namespace
@@ -125,9 +137,12 @@ CueSheet ParseCueSheet(std::string_view utf8Text, std::optional<CueRefusal>* ref
                 return fail({.reason = CueRefusal::Reason::kTrackBeforeFile, .line = lineNumber});
             }
             // Number 0 would stand for a whole file further on: no cut, no track tags.
-            if (next.number < 1) {
-                const std::string_view asWritten = TrimBlanks(rest).substr(0, numberText.size());
-                return fail({.reason = CueRefusal::Reason::kBadTrackNumber,
+            const std::string_view asWritten = TrimBlanks(rest).substr(0, numberText.size());
+            if (next.number < 1 || sheet.tracks.size() >= kMaxCueTracks) {
+                const bool tooMany =
+                    sheet.tracks.size() >= kMaxCueTracks || IsLargeNumber(numberText);
+                return fail({.reason = tooMany ? CueRefusal::Reason::kTooManyTracks
+                                               : CueRefusal::Reason::kBadTrackNumber,
                              .line = lineNumber,
                              .text = std::string(asWritten)});
             }

@@ -39,6 +39,7 @@ struct CueRefusal {
         kSheetTooLarge,          // far larger than any sheet
         kTrackBeforeFile,        // `line`: a TRACK before any FILE
         kBadTrackNumber,         // `line`, `text`: the number as written
+        kTooManyTracks,          // `line`, `text`: a track past kMaxCueTracks, its number as written
         kBadIndexTime,           // `line`, `text`: the INDEX 01 time as written
         kNoTrackWithStart,       // no track has an INDEX 01
         kTrackNotAfterPrevious,  // `track` starts where the one before it does, or earlier
@@ -55,6 +56,10 @@ struct CueRefusal {
     ProbeVerdict verdict = ProbeVerdict::kNoAnswer;
 };
 
+// The most tracks a sheet may hold, and the highest track number (a CD holds
+// at most 99; sheets of other sources number further, never this far).
+inline constexpr int kMaxCueTracks = 999;
+
 // The text as UTF-8: kept when it is valid UTF-8 (a byte-order mark dropped),
 // otherwise read as Latin-1 and converted.
 std::string CueTextAsUtf8(std::string_view bytes);
@@ -64,8 +69,9 @@ std::string CueTextAsUtf8(std::string_view bytes);
 // may stand in double quotes. An INDEX 01 under a later FILE line than its
 // TRACK (gaps appended to the track before) puts the track in that file. A
 // refusal (and an empty sheet) when a TRACK comes before any FILE, a track
-// number is below 1, an INDEX 01 time is broken, it holds no track with a
-// start, or a track's start is not after the one before in its file.
+// number is below 1, the sheet numbers or holds more than kMaxCueTracks tracks, an INDEX 01 time is
+// broken, it holds no track with a start, or a track's start is not after the one before in its
+// file.
 CueSheet ParseCueSheet(std::string_view utf8Text, std::optional<CueRefusal>* refusal);
 
 // "mm:ss:ff" in microseconds; -1 when the text is not of that form.

@@ -11,6 +11,7 @@
 #include "converter/engine/encoder/track_span.h"
 #include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
+#include "converter/engine/text/utf8_text.h"
 #include "platform/directory.h"
 #include "platform/regular_file.h"
 
@@ -61,9 +62,12 @@ CMediaRecord TrackTask(const std::string& source, int number, int64_t startUs, i
     task.cueSheet = sheetPath;
     if (tags["title"].empty()) tags["title"] = "Track " + TwoDigits(number);
     tags["track"] = std::to_string(number);
-    task.title = tags["title"];
-    // A title is a name, not a path: no folder separators in the output name.
-    std::replace(task.title.begin(), task.title.end(), '/', '-');
+    // A title is a name, not a path: no folder separators in the output name,
+    // and a visible file ("." or a NUL in a sheet is no name).
+    std::string name = tags["title"];
+    std::replace(name.begin(), name.end(), '/', '-');
+    task.title = VisibleName(name);
+    if (task.title.empty()) task.title = "Track " + TwoDigits(number);
     std::erase_if(tags, [](const auto& entry) { return entry.second.empty(); });
     task.tags = std::move(tags);
     return task;

@@ -45,13 +45,13 @@ std::string PrepareOutputFolder(const std::string& top, const std::string& targe
     return folder;
 }
 
-bool SkipsExistingOutput(const OutputNaming& naming, const std::string& target) {
-    return naming.whenExists == ExistingOutput::kSkip && platform::PathExists(target);
+bool SkipsExistingOutput(const OutputNaming& naming, const std::string& claimed) {
+    return naming.whenExists == ExistingOutput::kSkip && platform::PathExists(claimed);
 }
 
 std::string ClaimOutputName(const OutputNaming& naming, OutputNameClaims& claims, int number,
                             const std::string& target) {
-    if (naming.whenExists == ExistingOutput::kSkip) return target;
+    if (naming.whenExists == ExistingOutput::kSkip) return claims.ClaimWithinBatch(number, target);
     return claims.Claim(number, target);
 }
 
@@ -60,9 +60,10 @@ PublishedOutput PublishFinishedOutput(const std::string& unfinished, const std::
                                       int number) {
     PublishedOutput published;
     if (naming.whenExists == ExistingOutput::kSkip) {
-        const int error = PublishOutputAt(unfinished, target);
+        const std::string claimed = claims.ClaimWithinBatch(number, target);
+        const int error = PublishOutputAt(unfinished, claimed);
         if (error == 0) {
-            published.path = target;
+            published.path = claimed;
         } else if (error == EEXIST) {
             published.skipped = true;
         } else {

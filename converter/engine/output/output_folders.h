@@ -30,12 +30,16 @@ std::string PrepareOutputFolder(const std::string& top, const std::string& targe
                                 CleanedFolders& cleaned, FolderError* error);
 
 // The task is to be skipped: the naming skips existing outputs and something
-// exists under the output name `target` (before any "(n)").
-bool SkipsExistingOutput(const OutputNaming& naming, const std::string& target);
+// exists under the task's claimed output name `claimed`. That name was handed
+// out once in the batch (ClaimOutputName), so what is there was made before
+// the batch or by another run.
+bool SkipsExistingOutput(const OutputNaming& naming, const std::string& claimed);
 
 // The output name of task `number` (1-based), whose output name before any
-// "(n)" is `target`: `target` itself when the naming skips existing outputs
-// (no name is numbered then), otherwise the task's claim in `claims`.
+// "(n)" is `target`: the task's claim in `claims`. When the naming skips
+// existing outputs, a name taken by an earlier task of the batch gets its
+// "(n)" as always, while files on disk do not move the name on (they are the
+// outputs to skip); otherwise the next name free on disk and among claims.
 std::string ClaimOutputName(const OutputNaming& naming, OutputNameClaims& claims, int number,
                             const std::string& target);
 
@@ -47,8 +51,8 @@ struct PublishedOutput {
 };
 
 // Moves the finished file `unfinished` of task `number` to its name: exactly
-// `target` when the naming skips existing outputs (another run may have
-// published it meanwhile: its file stays, and the task counts as skipped),
+// its claimed name when the naming skips existing outputs (another run may
+// have published it meanwhile: its file stays, and the task counts as skipped),
 // otherwise its claimed name, or the next free "(n)" one if that was taken
 // meanwhile. Never replaces anything.
 PublishedOutput PublishFinishedOutput(const std::string& unfinished, const std::string& target,

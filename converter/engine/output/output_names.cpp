@@ -37,6 +37,18 @@ std::string OutputNameClaims::NameToPublish(int number, const std::string& wante
     return claims_[number] = FreeNameLocked(number, wanted);
 }
 
+std::string OutputNameClaims::ClaimWithinBatch(int number, const std::string& wanted) {
+    std::lock_guard lock(mutex_);
+    auto found = claims_.find(number);
+    if (found != claims_.end()) return found->second;
+    const std::string name = FirstFreeNumberedName(wanted, [&](const std::string& path) {
+        const auto taken = batchNames_.find(path);
+        return taken != batchNames_.end() && taken->second != number;
+    });
+    batchNames_[name] = number;
+    return claims_[number] = name;
+}
+
 void OutputNameClaims::Release(int number) {
     std::lock_guard lock(mutex_);
     claims_.erase(number);
@@ -45,6 +57,7 @@ void OutputNameClaims::Release(int number) {
 void OutputNameClaims::Clear() {
     std::lock_guard lock(mutex_);
     claims_.clear();
+    batchNames_.clear();
 }
 
 std::string OutputNameClaims::FreeNameLocked(int number, const std::string& wanted) const {

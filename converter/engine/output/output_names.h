@@ -37,7 +37,16 @@ public:
     // the next free unclaimed name after `wanted`, which becomes its claim.
     std::string NameToPublish(int number, const std::string& wanted);
 
-    // The task has ended: its name is no longer held for it.
+    // For a batch that skips existing outputs: the name task `number` is to
+    // get, its claim when it has one, otherwise the first of `wanted`,
+    // base(1).ext, ... that no other task of this batch has claimed, running or
+    // ended. Files on disk do not count here: a name on disk that the batch
+    // did not hand out is an output made before the batch, which the task
+    // skips. The name stays the batch's after the task ends.
+    std::string ClaimWithinBatch(int number, const std::string& wanted);
+
+    // The task has ended: its name is no longer held for it (a name handed
+    // out by ClaimWithinBatch stays taken for the rest of the batch).
     void Release(int number);
 
     // A new batch: no claims.
@@ -49,7 +58,8 @@ private:
     std::string FreeNameLocked(int number, const std::string& wanted) const;
 
     mutable std::mutex mutex_;
-    std::map<int, std::string> claims_;  // by task number
+    std::map<int, std::string> claims_;      // by task number
+    std::map<std::string, int> batchNames_;  // ClaimWithinBatch's names, with their task
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "converter/engine/output/output_naming.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -120,13 +121,17 @@ std::vector<std::string_view> KeptFolders(const CMediaRecord& task) {
     return SplitAtSlashes(source.substr(0, lastSlash));
 }
 
+bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
 
 std::string SafeNameComponent(std::string_view text) {
     std::string safe;
     for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unsafe = c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
+        const bool unsafe = c == '/' || c == '\\' || IsControlByte(c);
         safe += unsafe ? '_' : c;
     }
     std::size_t start = 0;
@@ -176,6 +181,17 @@ std::string UnknownPatternField(std::string_view pattern) {
         if (close == std::string_view::npos) return std::string(pattern.substr(open));
         const std::string_view field = pattern.substr(open + 1, close - open - 1);
         if (!IsKnownField(field)) return std::string(pattern.substr(open, close - open + 1));
+    }
+    return {};
+}
+
+PatternFault CheckNamePattern(std::string_view pattern) {
+    if (std::string field = UnknownPatternField(pattern); !field.empty()) {
+        return {PatternFault::Kind::kUnknownField, std::move(field)};
+    }
+    if (TrimBlanks(pattern).starts_with('/')) return {PatternFault::Kind::kFromRoot};
+    for (std::string_view folder : SplitAtSlashes(pattern)) {
+        if (TrimBlanks(folder) == "..") return {PatternFault::Kind::kParentFolder};
     }
     return {};
 }

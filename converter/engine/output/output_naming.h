@@ -43,7 +43,8 @@ inline constexpr std::string_view kUnknownAlbum = "Unknown Album";
 // cut to at most 200 bytes (whole UTF-8 characters). The result therefore
 // never starts with '/', never holds a "." or ".." component and never names
 // anything outside the output folder. With no folders kept and an empty
-// pattern it is the task's title, unchanged.
+// pattern it is the task's title, unchanged (a file's own name; a track's
+// title is made a VisibleName, text/utf8_text.h, when the track is read).
 std::string OutputRelativeName(const OutputNaming& naming, const CMediaRecord& task);
 
 // True when the pattern uses a field that comes from the tags.
@@ -52,6 +53,20 @@ bool PatternUsesTags(std::string_view pattern);
 // The first "{...}" of the pattern that names no field, e.g. "{artst}";
 // empty when every field is known.
 std::string UnknownPatternField(std::string_view pattern);
+
+// Why a name pattern cannot be used; both front ends refuse such a pattern
+// before a batch rather than let OutputRelativeName rewrite it.
+struct PatternFault {
+    enum class Kind {
+        kNone,
+        kUnknownField,  // `field`: the first "{...}" that names no field (UnknownPatternField)
+        kFromRoot,      // it starts with '/': outputs stay below the output folder
+        kParentFolder,  // one of its folders is "..": outputs stay inside the output folder
+    };
+    Kind kind = Kind::kNone;
+    std::string field{};
+};
+PatternFault CheckNamePattern(std::string_view pattern);
 
 // The pattern's fields as a user is shown them: "{artist} {album} ... {name}".
 std::string PatternFieldsText();

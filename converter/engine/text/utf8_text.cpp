@@ -1,5 +1,7 @@
 #include "converter/engine/text/utf8_text.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::size_t Utf8SequenceLength(std::string_view text) {
@@ -36,6 +38,17 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
     // that would be split.
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return text.substr(0, end);
+}
+
+std::string VisibleName(std::string_view title) {
+    title.remove_prefix(std::min(title.find_first_not_of('.'), title.size()));
+    title = CutAtCharacter(title, kNameBytes);
+    std::string name;
+    for (char c : title) {
+        const auto byte = static_cast<unsigned char>(c);
+        name += c == '/' || byte < 0x20 || byte == 0x7F ? '_' : c;
+    }
+    return name;
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "converter/core/pattern_words.h"
 #include "converter/core/settings.h"
 #include "converter/engine/batch/parallel_runner.h"
 #include "converter/shell/batch/batch_host.h"
@@ -140,6 +141,8 @@ void CBatchStarter::StartNow() {
     std::vector<engine::CMediaRecord*> tasks = CheckedRecords(*pane->List()->GetTree());
     if (tasks.empty()) return;  // nothing to convert: no message, no window
 
+    // Config.ini may hold a pattern the options would not take.
+    if (!PatternUsable(host_.BatchSettings().output.namePattern)) return;
     const std::string folder = host_.OutputFolder();
     if (!FolderExists(folder)) {
         ShowMessage(&window_,
@@ -158,6 +161,16 @@ void CBatchStarter::StartNow() {
     plan.keepCover = settings.output.keepCover;
     progress.SetOpenOutputFolder(settings.openDestDir);
     RunBatch(progress);
+}
+
+bool CBatchStarter::PatternUsable(const std::string& pattern) {
+    const engine::PatternFault fault = engine::CheckNamePattern(pattern);
+    if (fault.kind == engine::PatternFault::Kind::kNone) return true;
+    const QString text = UiText("MsgBox", "BadNamePattern")
+                             .arg(QString::fromStdString(pattern),
+                                  QString::fromStdString(core::PatternFaultWords(fault)));
+    ShowMessage(&window_, {MessageIcon::Warning, InfoCaption(), text, {}});
+    return false;
 }
 
 void CBatchStarter::RunBatch(CConvertingDlg& progress) {

@@ -53,6 +53,8 @@ private:
     void ShowStartWait(const CTaskListPane& pane);
     void CloseStartWait();
     void RunBatch(CConvertingDlg& progress);
+    // True when the stored name pattern can be used; otherwise a box says why.
+    bool PatternUsable(const std::string& pattern);
     void ShowBatchPercent(int percent);
 
     IBatchHost& host_;

@@ -61,7 +61,8 @@ CConvOptionsDlg::CConvOptionsDlg(int multiThread, int videoDriver, QWidget* pare
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setDefault(true);
     for (QAbstractButton* button : buttons->buttons()) button->setIcon(QIcon());
     connect(buttons, &QDialogButtonBox::accepted, this, &CConvOptionsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CConvOptionsDlg::reject);
@@ -104,7 +105,13 @@ void CConvOptionsDlg::AddGroup(QWidget* group) {
     m_layout->insertWidget(m_layout->count() - 1, group);  // above the buttons
 }
 
+void CConvOptionsDlg::SetAcceptable(bool acceptable) {
+    m_acceptable = acceptable;
+    m_ok->setEnabled(acceptable);
+}
+
 void CConvOptionsDlg::accept() {
+    if (!m_acceptable) return;  // a group says why beside its field
     m_multiThread = m_multiThreadRadio->isChecked() ? 1 : 0;
     if (m_direct3D->isChecked()) {
         m_videoDriver = kDriverDirect3D;
@@ -129,6 +136,10 @@ void RunConvOptions(QWidget& parent, Settings& settings, const engine::CMediaRec
     CConvOptionsDlg dialog(settings.multiThread ? 1 : 0, settings.videoDriver, &parent);
     auto* output = new COutputOptionsGroup(settings.output, example, format);
     dialog.AddGroup(output);
+    // A pattern that cannot be used is not taken; the example line says why.
+    QObject::connect(output, &COutputOptionsGroup::usableChanged, &dialog,
+                     &CConvOptionsDlg::SetAcceptable);
+    dialog.SetAcceptable(output->Refusal().isEmpty());
     dialog.SetLoudness({settings.loudness, settings.loudnessAlbum, settings.replayGainOnly});
     StyleSkinDialog(dialog, parent.palette());
     if (dialog.exec() != QDialog::Accepted) return;

@@ -7,6 +7,7 @@
 #include "converter/engine/task/media_record.h"
 
 class CLoudnessOptionsGroup;
+class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
@@ -43,6 +44,8 @@ public:
 
 public slots:
     void accept() override;
+    // OK is offered and taken only while every group's choices can be used.
+    void SetAcceptable(bool acceptable);
 
 private:
     int m_multiThread;
@@ -54,6 +57,8 @@ private:
     QRadioButton* m_openGL2 = nullptr;
     CLoudnessOptionsGroup* m_loudness = nullptr;
     QVBoxLayout* m_layout = nullptr;
+    QPushButton* m_ok = nullptr;
+    bool m_acceptable = true;
 };
 
 struct Settings;

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "converter/core/pattern_words.h"
 #include "converter/engine/output/output_naming.h"
+#include "converter/shell/dialogs/shell_message.h"
 
 namespace {
 
@@ -93,11 +95,21 @@ QString COutputOptionsGroup::ExampleText() const {
     return exampleLabel_->text();
 }
 
+QString COutputOptionsGroup::Refusal() const {
+    const engine::PatternFault fault = engine::CheckNamePattern(Choices().namePattern);
+    if (fault.kind == engine::PatternFault::Kind::kNone) return {};
+    return FromUtf8(core::PatternFaultWords(fault));
+}
+
 void COutputOptionsGroup::UpdateExample() {
     const OutputSettings choices = Choices();
-    const std::string unknown = engine::UnknownPatternField(choices.namePattern);
-    if (!unknown.empty()) {
-        exampleLabel_->setText(QStringLiteral("No such field: %1").arg(FromUtf8(unknown)));
+    const QString refusal = Refusal();
+    if (usable_ != refusal.isEmpty()) {
+        usable_ = refusal.isEmpty();
+        emit usableChanged(usable_);
+    }
+    if (!usable_) {
+        exampleLabel_->setText(UiText("MsgBox", "PatternRefused").arg(refusal));
         return;
     }
     const engine::OutputNaming naming{choices.keepFolders, choices.namePattern,

@@ -33,6 +33,13 @@ public:
     QCheckBox* KeepCoverBox() const { return keepCover_; }
     // The example line as shown.
     QString ExampleText() const;
+    // Why the pattern cannot be used (the example line says it too); empty
+    // when it can.
+    QString Refusal() const;
+
+signals:
+    // The pattern became usable, or stopped being so.
+    void usableChanged(bool usable);
 
 private:
     void UpdateExample();
@@ -44,4 +51,5 @@ private:
     QLabel* exampleLabel_ = nullptr;
     QComboBox* whenExists_ = nullptr;
     QCheckBox* keepCover_ = nullptr;
+    bool usable_ = true;
 };

@@ -43,17 +43,14 @@ bool IsMissing(const FileRejection& rejection) {
     return !rejection.sheetRefusal && rejection.verdict == engine::ProbeVerdict::kNoSuchFile;
 }
 
-// Why a file was turned away, beside its name in the box; empty for the
-// encoder's own three verdicts, which the box's message stands for.
-QString RejectionWords(const FileRejection& rejection) {
-    if (rejection.sheetRefusal) {
-        return QStringLiteral("cue sheet refused: ") +
-               QString::fromStdString(core::CueRefusalWords(*rejection.sheetRefusal));
-    }
+// The file was turned away for its format (the encoder's own verdicts), or
+// is missing: what the box's "unknown or damaged" headline stands for.
+bool IsFormatOrMissing(const FileRejection& rejection) {
+    if (rejection.sheetRefusal) return false;
     switch (rejection.verdict) {
         case engine::ProbeVerdict::kNotRegularFile:
         case engine::ProbeVerdict::kTimedOut:
-            return QString::fromStdString(core::ProbeVerdictWords(rejection.verdict));
+            return false;
         case engine::ProbeVerdict::kUnknownFormat:
         case engine::ProbeVerdict::kNoCodecParameters:
         case engine::ProbeVerdict::kNoSuchFile:
@@ -63,7 +60,29 @@ QString RejectionWords(const FileRejection& rejection) {
         case engine::ProbeVerdict::kStopped:
             break;
     }
-    return {};
+    return true;
+}
+
+// Why a file was turned away, beside its name in the box; empty for the
+// encoder's own verdicts when the box's headline stands for them.
+QString RejectionWords(const FileRejection& rejection, bool headlineSaysFormat) {
+    if (rejection.sheetRefusal) {
+        return UiText("MsgBox", "CueSheetRefused")
+            .arg(QString::fromStdString(core::CueRefusalWords(*rejection.sheetRefusal)));
+    }
+    if (!IsFormatOrMissing(rejection)) {
+        return QString::fromStdString(core::ProbeVerdictWords(rejection.verdict));
+    }
+    return headlineSaysFormat ? QString() : UiText("MsgBox", "FailUnknownFormat");
+}
+
+// The box's headline: the one cause every file shares, else a plain "not added".
+QString RejectionHeadline(const std::vector<FileRejection>& reasons, bool allMissing) {
+    if (allMissing) return UiText("MsgBox", "FileNotExist");
+    if (std::all_of(reasons.begin(), reasons.end(), IsFormatOrMissing)) {
+        return UiText("MsgBox", "UnknownFormat");
+    }
+    return UiText("MsgBox", reasons.size() == 1 ? "NotAddedOne" : "NotAddedMany");
 }
 
 QString FileNameOf(const QString& path) {
@@ -250,20 +269,22 @@ void CTaskListPane::OnRejected(const QStringList& paths,
     // the encoder's verdicts that the message itself stands for.
     // A file that is not there is told so, not as a file of unknown format.
     const bool allMissing = std::all_of(reasons.begin(), reasons.end(), IsMissing);
+    const bool headlineSaysFormat =
+        !allMissing && std::all_of(reasons.begin(), reasons.end(), IsFormatOrMissing);
     QStringList lines;
     for (int i = 0; i < paths.size(); ++i) {
         QString line = FileNameOf(paths.at(i));
         const FileRejection& reason = reasons.at(static_cast<std::size_t>(i));
         if (IsMissing(reason) && !allMissing) {
             line += QStringLiteral(" (%1)").arg(UiText("MsgBox", "FileNotExist"));
-        } else if (const QString words = RejectionWords(reason); !words.isEmpty()) {
+        } else if (const QString words = RejectionWords(reason, headlineSaysFormat || allMissing);
+                   !words.isEmpty()) {
             line += QStringLiteral(" (%1)").arg(words);
         }
         lines << line;
     }
     ShellMessage message{MessageIcon::Warning, InfoCaption(),
-                         UiText("MsgBox", allMissing ? "FileNotExist" : "UnknownFormat"),
-                         QString()};
+                         RejectionHeadline(reasons, allMissing), QString()};
     message.text += QStringLiteral("\n\n") +
                     FirstLinesAndMore(lines, kNamesInRejectionText).join(QLatin1Char('\n'));
     if (paths.size() > 1) message.details = paths.join(QLatin1Char('\n'));
