@@ -6,11 +6,13 @@
 
 #include <cerrno>
 
+#include "platform/long_path.h"
+
 namespace platform {
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     // Non-blocking: a pipe or device of that name must not hold the reader up.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(ReachablePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
