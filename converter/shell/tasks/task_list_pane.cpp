@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
@@ -115,7 +116,10 @@ CTaskListPane::~CTaskListPane() {
     adder_->Shutdown();
     delete walker_;  // its thread ends before the rest goes
     if (!list_) return;
-    // Rows that outlive the pane must not point at freed records.
+    // Rows that outlive the pane must not point at freed records. The views
+    // are not told of each row (each would look its row up: the square of a
+    // long list); the rows' text is unchanged.
+    const QSignalBlocker quiet(list_->GetTree()->model());
     for (auto& [row, record] : records_)
         const_cast<QTreeWidgetItem*>(row)->setData(0, kRecordRole, QVariant());
 }
@@ -373,7 +377,12 @@ void CTaskListPane::RemoveRow(QTreeWidgetItem* row) {
 void CTaskListPane::ClearAll() {
     if (preview_ && preview_->IsPlaying()) preview_->StopPlayer();
     CCustomTreeChildCtrl* tree = list_->GetTree();
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, kRecordRole, QVariant());
+    {
+        // The views are not told of each row: they all go at once below.
+        const QSignalBlocker quiet(tree->model());
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            (*it)->setData(0, kRecordRole, QVariant());
+    }
     tree->clear();
     records_.clear();
     // Files still being read would come back as rows after the list was
