@@ -214,6 +214,11 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
             refused.emplace_back(addTask(), "no media files in this folder");
             continue;
         }
+        if (input.unreadableError != 0) {
+            refused.emplace_back(
+                addTask(), std::string("cannot be read: ") + std::strerror(input.unreadableError));
+            continue;
+        }
         // A cue sheet, or an album file with its sheet inside: a task per track.
         AlbumTracks album = TracksOf(input.path, stopSignal.Token());
         if (album.tracks.empty()) {

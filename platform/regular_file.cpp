@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/long_path.h"
+
 namespace platform {
 namespace {
 
@@ -41,7 +43,7 @@ std::optional<std::string> WithRegularFile(const std::string& path, Read read) {
 
 int OpenRegularFile(const std::string& path) {
     // Non-blocking: opening a pipe without a writer would wait for one.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(ReachablePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

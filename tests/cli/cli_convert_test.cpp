@@ -3,6 +3,7 @@
 // hostile file names, usage errors and the settings-file defaults.
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "cli_test_support.h"
+#include "common/deep_tree.h"
 #include "converter/engine/encoder/encoder_command.h"
 #include "platform/child_process.h"
 
@@ -659,6 +661,38 @@ TEST_F(ConvertTest, OverLongPathsAndTitlesFailOrConvertAlone) {
         << outputs[0];
     EXPECT_EQ(outputs[1], "02 Two.mp3");
     EXPECT_EQ(outputs[2], "good.mp3");
+}
+
+TEST_F(ConvertTest, FoldersThatCannotBeReadAreNamedAndFilesPastThePathLimitConvert) {
+    const std::string music = MakeFolder(tmp_, "music");
+    MakeTone(music + "/near.wav", 1);
+    MakeTone(MakeFolder(tmp_, "music/locked") + "/hidden.wav", 1);
+    const DeepTree tree(music, 30);
+    MakeTone(tmp_ / "deep.wav", 2);
+    ASSERT_GT(tree.MoveIn(tmp_ / "deep.wav", "deep.wav").size(), std::size_t{PATH_MAX});
+    ASSERT_EQ(chmod((music + "/locked").c_str(), 0), 0);
+    // A folder's permissions hold nothing back from root: the converter runs
+    // as an ordinary user, who may write the output folder.
+    ASSERT_EQ(chmod(tmp_.PathWithoutSlash().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(out_.c_str(), 0777), 0);
+    std::vector<std::string> command = {"-p", mp3_->name, "-o", out_, music};
+    std::string program = ConverterPath();
+    if (geteuid() == 0) {
+        command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                         "--reset-env", program});
+        program = "setpriv";
+    }
+    const RunResult run = RunProgram(program, command);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(
+        run.output.find("rejected: " + music + "/locked: cannot be read: " + strerror(EACCES)),
+        std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("complete"), std::string::npos) << run.output;
+    EXPECT_EQ(FilesIn(out_), (std::vector<std::string>{"deep.mp3", "near.mp3"}));
+    const MediaInfo deep = Probe(out_ + "/deep.mp3");
+    EXPECT_TRUE(deep.ok);
+    EXPECT_NEAR(deep.duration, 2.0, 0.1);
 }
 
 TEST_F(ConvertTest, UnknownLengthIsNoLengthToCheckTrimAgainst) {

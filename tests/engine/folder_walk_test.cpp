@@ -4,10 +4,15 @@
 #include "converter/engine/input/folder_walk.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
+#include "common/deep_tree.h"
 #include "common/temp_folder.h"
 
 namespace engine {
@@ -67,7 +72,7 @@ TEST(FolderWalkTest, StopsWhenAskedAndTellsAMissingFolder) {
 
     const FolderWalk missing = WalkMediaFolder(temp / "missing");
     EXPECT_TRUE(missing.files.empty());
-    EXPECT_EQ(missing.unreadable, std::vector<std::string>{temp / "missing"});
+    EXPECT_EQ(missing.unreadable, (std::vector<UnreadablePath>{{temp / "missing", ENOENT}}));
 }
 
 TEST(FolderWalkTest, AnAddKeepsFilesAndOpensFoldersMarkingEmptyOnes) {
@@ -89,6 +94,46 @@ TEST(FolderWalkTest, AnAddKeepsFilesAndOpensFoldersMarkingEmptyOnes) {
     EXPECT_EQ(inputs[3].addedFolder, "");
     EXPECT_EQ(inputs[4].path, temp / "missing");
     EXPECT_FALSE(inputs[4].emptyFolder);
+}
+
+TEST(FolderWalkTest, FilesDeeperThanThePathLimitAreFoundAndNothingUnreadableIsLeftOutSilently) {
+    TempFolder temp;
+    const std::string root = temp / "music";
+    Touch(root + "/top.mp3");
+    Touch(root + "/locked/inside.mp3");
+    Touch(root + "/gone/inside.mp3");
+    ASSERT_EQ(symlink("loop.mp3", (root + "/loop.mp3").c_str()), 0);  // never resolves
+    const DeepTree tree(root, 30);
+    Touch(temp / "deep.mp3");
+    const std::string deep = tree.MoveIn(temp / "deep.mp3", "deep.mp3");
+    ASSERT_GT(deep.size(), std::size_t{PATH_MAX});
+    ASSERT_EQ(chmod((root + "/locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod((root + "/gone").c_str(), 0604), 0);  // listed, but no entry can be looked at
+    // Folders that live users cannot read: the walk runs as one of them.
+    ASSERT_EQ(chmod(temp.PathWithoutSlash().c_str(), 0755), 0);
+
+    EXPECT_TRUE(RunAsOrdinaryUser([&] {
+        const FolderWalk walk = WalkMediaFolder(root);
+        const std::vector<std::string> files{deep, root + "/top.mp3"};
+        const std::vector<UnreadablePath> unreadable{{root + "/gone/inside.mp3", EACCES},
+                                                     {root + "/locked", EACCES},
+                                                     {root + "/loop.mp3", ELOOP}};
+        const bool right = walk.files == files && walk.unreadable == unreadable;
+        if (!right) {
+            for (const auto& file : walk.files) std::fprintf(stderr, "file %.60s…\n", file.c_str());
+            for (const auto& place : walk.unreadable)
+                std::fprintf(stderr, "unreadable %s %d\n", place.path.c_str(), place.error);
+        }
+        return right;
+    }));
+    // An add names each such place after its folder's files.
+    const std::vector<AddedInput> inputs = ExpandAddedPaths({root + "/loop.mp3", root});
+    ASSERT_GE(inputs.size(), 4u);
+    EXPECT_EQ(inputs[0].unreadableError, 0) << "a path given by itself goes to the probe";
+    EXPECT_EQ(inputs[1].path, deep);
+    EXPECT_EQ(inputs.back().path, root + "/loop.mp3");
+    EXPECT_EQ(inputs.back().unreadableError, ELOOP);
+    EXPECT_EQ(inputs.back().addedFolder, root);
 }
 
 TEST(FolderWalkTest, MediaNamesGoByTheirExtensionInAnyCase) {

@@ -20,11 +20,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "common/deep_tree.h"
+#include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/dialogs/trim_setting_dlg.h"
 #include "converter/shell/tasks/busy_line.h"
 #include "converter/shell/tasks/media_file_dialog.h"
@@ -220,6 +224,38 @@ TEST_F(TaskListTest, AFolderAddsTheMediaFilesBelowItWithTheirFolderAndTags) {
     ASSERT_EQ(boxes.Messages().size(), 2u);
     EXPECT_TRUE(boxes.Messages()[0].text.contains("bad.mp3"));
     EXPECT_TRUE(boxes.Messages()[1].text.contains("Empty"));
+}
+
+TEST_F(TaskListTest, FoldersAreWalkedBesideTheWindowAndWhatCannotBeReadIsNamed) {
+    MakePane([](const std::string&, std::stop_token) { return Length("00:00:02"); });
+    TempFolder temp;
+    const std::string root = temp / "Music";
+    std::filesystem::create_directories(root);
+    WriteFile(root + "/a.mp3", "x");
+    ASSERT_EQ(symlink("loop.mp3", (root + "/loop.mp3").c_str()), 0);  // never resolves
+    const DeepTree tree(root, 30);
+    WriteFile(temp / "deep.mp3", "x");
+    const std::string deep = tree.MoveIn(temp / "deep.mp3", "deep.mp3");
+
+    MessageRecorder boxes;
+    pane_->AddFiles({Q(root)});
+    // The add returns at once; the busy line counts what the walk finds.
+    EXPECT_TRUE(pane_->IsProbing());
+    EXPECT_FALSE(pane_->BusyLine()->isHidden());
+    EXPECT_TRUE(pane_->BusyLine()->text().startsWith(UiText("MainUI", "stFindingFiles").left(10)))
+        << pane_->BusyLine()->text().toStdString();
+    int rowsWhenIdle = -1;
+    pane_->WhenIdle([&] { rowsWhenIdle = pane_->RowCount(); });
+    ASSERT_TRUE(WaitUntil([&] { return rowsWhenIdle >= 0; }));
+
+    EXPECT_EQ(rowsWhenIdle, 2) << "Start waits for the walk and then for the probes";
+    EXPECT_EQ(Names(), (std::vector<QString>{"a.mp3", "deep.mp3"}));
+    EXPECT_EQ(CTaskListPane::RecordOf(Row(1))->sourcePath, deep);
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    const QString text = boxes.Messages()[0].text;
+    EXPECT_TRUE(text.startsWith(UiText("MsgBox", "FolderUnreadable"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(root + "/loop.mp3 (" + strerror(ELOOP) + ")")))
+        << text.toStdString();
 }
 
 TEST_F(TaskListTest, RowsKeepTheAddingOrderWhenLaterProbesFinishFirst) {

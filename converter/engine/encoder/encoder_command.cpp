@@ -11,6 +11,7 @@
 #include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/directory.h"
+#include "platform/long_path.h"
 #include "presetlib/record_text.h"
 
 namespace engine {
@@ -103,7 +104,8 @@ Clause AudioClause(const ProfileRecord& profile) {
 // A path that does not start with '/' could read as an option ("-x.wav") or a
 // protocol ("http:x"); the file: prefix makes it a plain file name.
 std::string EncoderPathArgument(const std::string& path) {
-    if (!path.empty() && path.front() == '/') return path;
+    // A path past the system's limit goes through its folder, held open.
+    if (!path.empty() && path.front() == '/') return platform::ReachablePath(path);
     return "file:" + path;
 }
 

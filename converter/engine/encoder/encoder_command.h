@@ -38,7 +38,9 @@ struct EncoderCommand {
 };
 
 // How a path is handed to the encoder as one argument: as it stands when it
-// starts with '/', otherwise "file:" + path (keeps every byte of the name).
+// starts with '/' (past the system's path limit, through its folder:
+// platform::ReachablePath), otherwise "file:" + path (keeps every byte of the
+// name).
 std::string EncoderPathArgument(const std::string& path);
 
 // What a command is made of.

@@ -12,6 +12,7 @@
 #include "converter/engine/probe/probe_tags.h"
 #include "converter/engine/text/ascii_text.h"
 #include "converter/engine/text/clock_text.h"
+#include "platform/long_path.h"
 #include "platform/program_folder.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ ProbeOutcome WithVerdict(ProbeVerdict verdict) {
 
 bool IsNonRegularFile(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    return stat(platform::ReachablePath(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 bool ProbeReportScanner::FeedLine(std::string_view line) {
@@ -104,7 +105,7 @@ ProbeOutcome ProbeMediaFully(const std::string& path, std::stop_token stop, int 
                                           : LoadedInProcessProbe();
     if (inProcess == nullptr) return ProbeMediaExternally(path, stop, timeoutMs);
     ProbeOutcome outcome;
-    inProcess(path, stop, timeoutMs, &outcome);
+    inProcess(platform::ReachablePath(path), stop, timeoutMs, &outcome);
     return outcome;
 }
 

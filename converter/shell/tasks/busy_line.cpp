@@ -22,7 +22,16 @@ void CBusyLine::ShowProgress(int done, int total) {
     QString text = UiText("MainUI", "stReadingFiles");
     text.replace(QStringLiteral("%1"), QString::number(done));
     text.replace(QStringLiteral("%2"), QString::number(total));
-    setText(text);
+    ShowText(text);
+}
+
+void CBusyLine::ShowFound(int found) {
+    ShowText(
+        UiText("MainUI", "stFindingFiles").replace(QStringLiteral("%1"), QString::number(found)));
+}
+
+void CBusyLine::ShowText(const QString& text) {
+    if (text != this->text()) setText(text);
     Place();
     raise();
     show();

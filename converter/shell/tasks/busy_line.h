@@ -12,11 +12,14 @@ public:
     explicit CBusyLine(QWidget* parent);
 
     void ShowProgress(int done, int total);
+    // While folders are walked: how many media files were found so far.
+    void ShowFound(int found);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void ShowText(const QString& text);
     void Place();
 };

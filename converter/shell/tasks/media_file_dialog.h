@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -20,6 +21,8 @@ public:
     // in which bytes that are not UTF-8 were replaced; such a name is found
     // again in its folder when exactly one entry there shows as it does.
     static std::string FileSystemBytes(const QString& path);
+    // The same for every path of a choice, each folder listed at most once.
+    static std::vector<std::string> FileSystemBytes(const QStringList& paths);
 
     // The filter as Qt writes it: entries separated by ";;".
     static QString Filter();

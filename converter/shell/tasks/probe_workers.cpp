@@ -23,23 +23,30 @@ int ProbeWorkers::DefaultParallel() {
 }
 
 uint64_t ProbeWorkers::Enqueue(std::string path) {
+    std::vector<std::string> paths;
+    paths.push_back(std::move(path));
+    return EnqueueAll(std::move(paths));
+}
+
+uint64_t ProbeWorkers::EnqueueAll(std::vector<std::string> paths) {
     std::vector<std::jthread> ended;
-    uint64_t ticket = 0;
+    uint64_t first = 0;
     {
         std::lock_guard lock(mutex_);
-        if (shutDown_) return 0;
-        ticket = ++lastTicket_;
-        queue_.emplace_back(ticket, std::move(path));
-        ++pending_;
-        if (running_ < maxParallel_) {
+        if (shutDown_ || paths.empty()) return 0;
+        first = lastTicket_ + 1;
+        for (std::string& path : paths) queue_.emplace_back(++lastTicket_, std::move(path));
+        pending_ += static_cast<int>(paths.size());
+        const int wanted = std::min<int>(maxParallel_ - running_, static_cast<int>(paths.size()));
+        if (wanted > 0) ended = TakeEnded();
+        for (int i = 0; i < wanted; ++i) {
             ++running_;
-            ended = TakeEnded();
             threads_.emplace_back([this](std::stop_token stop) { Run(stop); });
         }
     }
     // They have returned already: joining them only collects them.
     for (std::jthread& thread : ended) thread.join();
-    return ticket;
+    return first;
 }
 
 std::vector<std::jthread> ProbeWorkers::TakeEnded() {

@@ -63,6 +63,10 @@ public:
 
     // Queues one path; returns its ticket (1, 2, 3 ... in queueing order).
     uint64_t Enqueue(std::string path);
+    // Queues the paths in their order at once (a large add takes the lock
+    // once and starts its threads once); returns the first one's ticket, the
+    // others following by one; 0 when shut down.
+    uint64_t EnqueueAll(std::vector<std::string> paths);
     // Paths queued or being probed whose result has not been handed to `done`.
     int Pending() const;
     void Shutdown();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,7 +58,9 @@ public:
     // Queues the paths (file system bytes, not always UTF-8) as one add.
     // Empty lists are ignored.
     void AddFiles(const std::vector<std::string>& paths);
-    void AddPaths(const std::vector<AddedPath>& paths);
+    // `joinsLastAdd`: the paths are more of the last add (one handed over in
+    // parts), whose rejected files then share its box.
+    void AddPaths(const std::vector<AddedPath>& paths, bool joinsLastAdd = false);
 
     // True while any added file has not become a row or a rejection yet.
     bool IsBusy() const { return !entries_.empty(); }
@@ -95,9 +99,22 @@ private:
         std::optional<ProbeAnswer> result;
     };
 
+    // One probe's answer on its way from a probe thread to this one.
+    struct Probed {
+        uint64_t generation = 0;
+        uint64_t ticket = 0;
+        ProbeAnswer answer;
+    };
+
     std::unique_ptr<ProbeWorkers> MakeWorkers();
-    void OnProbed(uint64_t generation, uint64_t ticket, const ProbeAnswer& answer);
-    void HandOverReady();
+    // Takes the answers that arrived, for a slice of time at most, and asks
+    // for another turn when some are left: however fast the probes answer,
+    // the interface thread never stays here long.
+    void TakeProbed();
+    void OnProbed(uint64_t generation, uint64_t ticket, ProbeAnswer answer);
+    // Hands the ready files at the front over while `slice` lasts; true when
+    // all ready ones went.
+    bool HandOverReady(const QElapsedTimer& slice);
 
     AppendRowFn appendRow_;
     ProbeWorkers::ProbeFn probe_;
@@ -107,6 +124,11 @@ private:
     // carry the generation of the workers that made them.
     uint64_t generation_ = 0;
     std::deque<Entry> entries_;
+    // Answers from the probe threads, taken on this thread by TakeProbed().
+    std::mutex arrivedMutex_;  // guards arrived_ and takeAsked_
+    std::vector<Probed> arrived_;
+    bool takeAsked_ = false;    // a TakeProbed() call is on its way
+    std::deque<Probed> taken_;  // this thread's own: taken, not yet handled
     int nextAdd_ = 1;
     int rejectedAdd_ = 0;
     QStringList rejected_;

@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "converter/core/refusal_words.h"
@@ -17,6 +19,7 @@
 #include "converter/engine/probe/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/dialogs/trim_setting_dlg.h"
+#include "converter/shell/tasks/add_walker.h"
 #include "converter/shell/tasks/album_tracks.h"
 #include "converter/shell/tasks/busy_line.h"
 #include "converter/shell/tasks/preview_state.h"
@@ -28,6 +31,8 @@ namespace {
 constexpr int kRecordRole = Qt::UserRole;
 // A box lists at most this many names; the rest are in its details.
 constexpr int kNamesInRejectionText = 12;
+// How often the busy line shows the count of files a walk has found.
+constexpr int kWalkProgressMs = 100;
 
 CTaskListPane::MenuChooser& TestMenuChooser() {
     static CTaskListPane::MenuChooser chooser;
@@ -102,10 +107,20 @@ CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPrev
     : QObject(parent), list_(list), dialogParent_(dialogParent), preview_(preview) {
     adder_ = new CTaskAdder([this](const CTaskAdder::AcceptedFile& file) { AppendRow(file); },
                             WithAlbumTracks(std::move(probe)), maxParallel, this);
+    walker_ = new CAddWalker([this](std::span<const engine::AddedInput> part, bool first,
+                                    bool last) { OnWalked(part, first, last); },
+                             this);
     busyLine_ = new CBusyLine(list_);
+    walkProgress_ = new QTimer(this);
+    walkProgress_->setInterval(kWalkProgressMs);
+    connect(walkProgress_, &QTimer::timeout, this, &CTaskListPane::ShowWalkProgress);
     connect(adder_, &CTaskAdder::filesRejected, this, &CTaskListPane::OnRejected);
     connect(adder_, &CTaskAdder::busyChanged, this, &CTaskListPane::OnBusyChanged);
-    connect(adder_, &CTaskAdder::progressChanged, busyLine_, &CBusyLine::ShowProgress);
+    connect(walker_, &CAddWalker::busyChanged, this, &CTaskListPane::OnBusyChanged);
+    connect(adder_, &CTaskAdder::progressChanged, this, [this](int done, int total) {
+        // While folders are walked the line counts what they hold.
+        if (!walker_->IsBusy()) busyLine_->ShowProgress(done, total);
+    });
     connect(list_, &CColumnTreeCtrl::selectionChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelectionChanged(current); });
     connect(list_, &CColumnTreeCtrl::itemDeleted, this, &CTaskListPane::OnItemDeleted);
@@ -116,10 +131,14 @@ CTaskListPane::CTaskListPane(CColumnTreeCtrl* list, QWidget* dialogParent, IPrev
 CTaskListPane::~CTaskListPane() {
     // The list may be gone already (it goes with the window): nothing may reach it.
     disconnect(adder_, nullptr, this, nullptr);
-    disconnect(adder_, nullptr, busyLine_, nullptr);
+    disconnect(walker_, nullptr, this, nullptr);
     adder_->Shutdown();
+    delete walker_;  // its thread ends before the rest goes
     if (!list_) return;
-    // Rows that outlive the pane must not point at freed records.
+    // Rows that outlive the pane must not point at freed records. The views
+    // are not told of each row (each would look its row up: the square of a
+    // long list); the rows' text is unchanged.
+    const QSignalBlocker quiet(list_->GetTree()->model());
     for (auto& [row, record] : records_)
         const_cast<QTreeWidgetItem*>(row)->setData(0, kRecordRole, QVariant());
 }
@@ -171,24 +190,57 @@ bool CTaskListPane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTaskListPane::AddPaths(const std::vector<std::string>& paths) {
+    // Folders are walked off this thread; the files come back in OnWalked().
+    walker_->Walk(paths);
+    ShowOrHide();
+}
+
+void CTaskListPane::OnWalked(std::span<const engine::AddedInput> part, bool first, bool last) {
+    if (first) addedOfWalk_ = false;
     std::vector<CTaskAdder::AddedPath> added;
-    QStringList emptyFolders;
-    // Listing folders is quick next to probing, which runs off this thread.
-    for (const engine::AddedInput& input : engine::ExpandAddedPaths(paths)) {
+    added.reserve(part.size());
+    for (const engine::AddedInput& input : part) {
         if (input.emptyFolder) {
-            emptyFolders << QString::fromUtf8(input.path);
+            emptyFolders_ << QString::fromStdString(input.path);
+        } else if (input.unreadableError != 0) {
+            unreadable_ << QStringLiteral("%1 (%2)").arg(
+                QString::fromStdString(input.path),
+                QString::fromLocal8Bit(std::strerror(input.unreadableError)));
         } else {
             added.push_back({input.path, input.addedFolder});
         }
     }
-    adder_->AddPaths(added);
+    // The parts of one add stay one add: its rejected files share one box.
+    adder_->AddPaths(added, addedOfWalk_);
+    addedOfWalk_ = addedOfWalk_ || !added.empty();
     ShowOrHide();
+    if (!last) return;
+    TellWalkFindings(std::exchange(emptyFolders_, {}), std::exchange(unreadable_, {}));
+    // The walks are over: what waits for them goes on to wait for the probes.
+    if (walker_->IsBusy()) return;
+    for (auto& action : std::exchange(whenWalked_, {})) adder_->WhenIdle(std::move(action));
+}
+
+void CTaskListPane::TellWalkFindings(const QStringList& emptyFolders,
+                                     const QStringList& unreadable) {
     if (!emptyFolders.isEmpty()) {
         ShowMessage(dialogParent_, {MessageIcon::Warning, InfoCaption(),
                                     UiText("MsgBox", "ChosenFolderEmpty") + QStringLiteral("\n\n") +
                                         emptyFolders.join(QLatin1Char('\n')),
                                     QString()});
     }
+    if (unreadable.isEmpty()) return;
+    ShellMessage message{
+        MessageIcon::Warning, InfoCaption(),
+        UiText("MsgBox", "FolderUnreadable") + QStringLiteral("\n\n") +
+            FirstLinesAndMore(unreadable, kNamesInRejectionText).join(QLatin1Char('\n')),
+        QString()};
+    if (unreadable.size() > 1) message.details = unreadable.join(QLatin1Char('\n'));
+    ShowMessage(dialogParent_, message);
+}
+
+void CTaskListPane::ShowWalkProgress() {
+    busyLine_->ShowFound(walker_->FoundCount());
 }
 
 void CTaskListPane::AddFolderWithDialog() {
@@ -217,10 +269,7 @@ void CTaskListPane::AddFiles(const QStringList& paths) {
 }
 
 void CTaskListPane::AddWithDialog() {
-    std::vector<std::string> paths;
-    for (const QString& path : fileDialog_.Choose(dialogParent_))
-        paths.push_back(CMediaFileDialog::FileSystemBytes(path));
-    AddPaths(paths);
+    AddPaths(CMediaFileDialog::FileSystemBytes(fileDialog_.Choose(dialogParent_)));
 }
 
 void CTaskListPane::AppendRow(const CTaskAdder::AcceptedFile& file) {
@@ -291,7 +340,15 @@ void CTaskListPane::OnRejected(const QStringList& paths,
     ShowMessage(dialogParent_, message);
 }
 
-void CTaskListPane::OnBusyChanged(bool busy) {
+void CTaskListPane::OnBusyChanged() {
+    const bool busy = IsProbing();
+    if (walker_->IsBusy()) {
+        walkProgress_->start();
+        ShowWalkProgress();
+    } else {
+        walkProgress_->stop();
+        if (adder_->IsBusy()) busyLine_->ShowProgress(adder_->DoneCount(), adder_->TotalCount());
+    }
     if (busy) {
         list_->setCursor(Qt::BusyCursor);
     } else {
@@ -333,7 +390,7 @@ void CTaskListPane::RemoveRow(QTreeWidgetItem* row) {
     delete row;
     if (parentRow && parentRow->childCount() == 0) delete parentRow;
     // The last row gone while files are still read: they go too, as with Clear All.
-    if (RowCount() == 0) adder_->DropAll();
+    if (RowCount() == 0) DropAdds();
     list_->GetTree()->viewport()->update();
     ShowOrHide();
 }
@@ -341,12 +398,17 @@ void CTaskListPane::RemoveRow(QTreeWidgetItem* row) {
 void CTaskListPane::ClearAll() {
     if (preview_ && preview_->IsPlaying()) preview_->StopPlayer();
     CCustomTreeChildCtrl* tree = list_->GetTree();
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, kRecordRole, QVariant());
+    {
+        // The views are not told of each row: they all go at once below.
+        const QSignalBlocker quiet(tree->model());
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            (*it)->setData(0, kRecordRole, QVariant());
+    }
     tree->clear();
     records_.clear();
     // Files still being read would come back as rows after the list was
     // cleared; what waited for them (Start) goes on with the empty list.
-    adder_->DropAll();
+    DropAdds();
     ShowOrHide();
 }
 
@@ -436,8 +498,16 @@ void CTaskListPane::SetMenuChooser(MenuChooser chooser) {
     TestMenuChooser() = std::move(chooser);
 }
 
+void CTaskListPane::DropAdds() {
+    walker_->DropAll();
+    emptyFolders_.clear();
+    unreadable_.clear();
+    for (auto& action : std::exchange(whenWalked_, {})) adder_->WhenIdle(std::move(action));
+    adder_->DropAll();
+}
+
 void CTaskListPane::ShowOrHide() {
-    list_->setVisible(RowCount() > 0 || adder_->IsBusy());
+    list_->setVisible(RowCount() > 0 || IsProbing());
 }
 
 int CTaskListPane::RowCount() const {
@@ -445,15 +515,21 @@ int CTaskListPane::RowCount() const {
 }
 
 bool CTaskListPane::IsProbing() const {
-    return adder_->IsBusy();
+    return walker_->IsBusy() || adder_->IsBusy();
 }
 
 void CTaskListPane::WhenIdle(std::function<void()> action) {
+    if (walker_->IsBusy()) {
+        whenWalked_.push_back(std::move(action));
+        return;
+    }
     adder_->WhenIdle(std::move(action));
 }
 
 void CTaskListPane::Shutdown() {
     droppedPaths_.clear();
+    whenWalked_.clear();
+    walker_->DropAll();
     adder_->Shutdown();
 }
 

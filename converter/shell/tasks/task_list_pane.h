@@ -6,20 +6,24 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "converter/engine/input/folder_walk.h"
 #include "converter/engine/task/media_record.h"
 #include "converter/shell/tasks/media_file_dialog.h"
 #include "converter/shell/tasks/probe_workers.h"
 #include "converter/shell/tasks/task_adder.h"
 #include "converter/skin/column_tree_ctrl.h"
 
+class CAddWalker;
 class CBusyLine;
 
 class IPreviewState;
 class QMenu;
+class QTimer;
 class QAction;
 class QTreeWidgetItem;
 class QWidget;
@@ -27,9 +31,10 @@ class QWidget;
 // The task list of the main window: one row per task with its file name,
 // length, start and end time and a check box; each row owns its CMediaRecord.
 // Files come in by the Add button, the context menu, drops on the list or the
-// window and the command line, all through AddFiles(); they are probed off the
-// interface thread and become rows in the order they were added. While files
-// are probed a busy line shows at the bottom of the list. The list is shown
+// window and the command line, all through AddFiles(); their folders are
+// walked and their files probed off the interface thread, and they become rows
+// in the order they were added. While folders are walked or files probed a
+// busy line shows at the bottom of the list. The list is shown
 // only while it holds rows or files are being read.
 // Interface thread only.
 class CTaskListPane : public QObject {
@@ -87,8 +92,9 @@ public:
     void ShowOrHide();
     int RowCount() const;
 
-    // Probes still running or waiting: a batch must not start from a half-read
-    // list. Start calls WhenIdle() and so waits for the files already added.
+    // Walks or probes still running or waiting: a batch must not start from a
+    // half-read list. Start calls WhenIdle() and so waits for the files
+    // already added.
     bool IsProbing() const;
     void WhenIdle(std::function<void()> action);
     // For the window's close: no probe result is taken any more.
@@ -125,7 +131,15 @@ private:
     void AppendRecord(std::unique_ptr<engine::CMediaRecord> record, const QString& name,
                       const QString& probeText);
     void OnRejected(const QStringList& paths, const std::vector<FileRejection>& reasons);
-    void OnBusyChanged(bool busy);
+    // A part of an add whose folders are walked: its files go to the adder;
+    // after the last part the user is told of folders that were empty or
+    // could not be read.
+    void OnWalked(std::span<const engine::AddedInput> part, bool first, bool last);
+    void TellWalkFindings(const QStringList& emptyFolders, const QStringList& unreadable);
+    void OnBusyChanged();
+    // Drops the walks and probes not through yet (Clear All, the last row removed).
+    void DropAdds();
+    void ShowWalkProgress();
     void OnSelectionChanged(QTreeWidgetItem* current);
     void OnItemDeleted(QTreeWidgetItem* row);
     void OnKeyDown(int key);
@@ -135,7 +149,14 @@ private:
     QPointer<QWidget> dialogParent_;
     QPointer<QWidget> dropWindow_;
     IPreviewState* preview_;
+    CAddWalker* walker_ = nullptr;
+    QTimer* walkProgress_ = nullptr;  // shows the walk's count on the busy line
     CTaskAdder* adder_ = nullptr;
+    // Actions waiting for the walks, then for the adder (WhenIdle).
+    std::vector<std::function<void()>> whenWalked_;
+    // What the parts of the add being handed over held besides files.
+    QStringList emptyFolders_, unreadable_;
+    bool addedOfWalk_ = false;  // files of that add went to the adder already
     CBusyLine* busyLine_ = nullptr;
     CMediaFileDialog fileDialog_;
     std::unordered_map<const QTreeWidgetItem*, std::unique_ptr<engine::CMediaRecord>> records_;
