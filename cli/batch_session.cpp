@@ -20,8 +20,8 @@ constexpr const char* kProgram = "quillon-convert: ";
 engine::TaskOutcome AsTold(const engine::TaskOutcome& outcome, CliTask& task,
                            const SessionSettings& settings) {
     if (outcome.kind != engine::OutcomeKind::kFailed ||
-        outcome.result.status != engine::TaskStatus::kEncoderFailed ||
-        !outcome.result.inputError || !settings.inputRejected) {
+        outcome.result.status != engine::TaskStatus::kEncoderFailed || !outcome.result.inputError ||
+        !settings.inputRejected) {
         return outcome;
     }
     return engine::RejectedOutcome(outcome.number,
@@ -55,11 +55,13 @@ public:
         WriteJson(cliTask, outcome, task.number);
         if (outcome.kind == engine::OutcomeKind::kRejected) {
             // What a probe would have said: the file is rejected, not failed.
-            view_.PrintLine(stderr,
-                            kProgram + Printable(cliTask.record.sourcePath) + ": " + outcome.rejection);
+            view_.PrintLine(
+                stderr, kProgram + Printable(cliTask.record.sourcePath) + ": " + outcome.rejection);
             return;
         }
-        const uint32_t elapsed = engine::NowMs() - startMs_[task.number];
+        // A task another run converted never started here.
+        const auto started = startMs_.find(task.number);
+        const uint32_t elapsed = started == startMs_.end() ? 0 : engine::NowMs() - started->second;
         const std::string line =
             TaskLine(task.startOrder, count_, cliTask.record.sourcePath, outcome, elapsed);
         if (view_.GetMode() == ProgressView::Mode::Plain) {
@@ -96,8 +98,8 @@ public:
     }
 
     void NoStreamNotice(int number) override {
-        view_.PrintLine(
-            stderr, kProgram + Printable(TaskAt(number).record.sourcePath) + ": " + core::kNoStreamNotice);
+        view_.PrintLine(stderr, kProgram + Printable(TaskAt(number).record.sourcePath) + ": " +
+                                    core::kNoStreamNotice);
     }
 
     void BatchFinished(engine::BatchStep) override {}
@@ -135,8 +137,10 @@ SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string
                            ProgressView& view, std::FILE* lines) {
     std::vector<engine::CMediaRecord*> records;
     for (CliTask* task : tasks) records.push_back(&task->record);
-    engine::ConversionPlan plan = engine::MakeConversionPlan(std::move(records), outputFolder, profile);
+    engine::ConversionPlan plan =
+        engine::MakeConversionPlan(std::move(records), outputFolder, profile);
     plan.naming = settings.naming;
+    plan.claimLeaseSeconds = settings.claimLeaseSeconds;
     plan.keepCover = settings.keepCover;
     plan.loudness = settings.loudness;
     SessionEnd end;
@@ -151,7 +155,8 @@ SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string
     auto admit = [&](int number) {
         if (settings.interrupted()) return engine::TaskAdmission::Stop();
         if (!settings.admit) return engine::TaskAdmission::Convert();
-        engine::TaskAdmission admission = settings.admit(*tasks[static_cast<std::size_t>(number - 1)]);
+        engine::TaskAdmission admission =
+            settings.admit(*tasks[static_cast<std::size_t>(number - 1)]);
         if (admission.verdict == engine::TaskAdmission::Verdict::kConvert &&
             settings.interrupted()) {
             return engine::TaskAdmission::Stop();

@@ -312,8 +312,9 @@ void TaskRun::Publish() {
     if (published.skipped) {
         // Another run published this output meanwhile: its file stays.
         result_.skipped = true;
+        result_.byAnotherRun = true;
         task_.outputPath = target_;
-        Log("Skipped, the output appeared meanwhile: [" + target_ + "]");
+        Log("Converted by another run meanwhile: [" + target_ + "]");
         return;
     }
     if (published.path.empty()) {
