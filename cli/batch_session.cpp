@@ -59,9 +59,7 @@ public:
                 stderr, kProgram + Printable(cliTask.record.sourcePath) + ": " + outcome.rejection);
             return;
         }
-        // A task another run converted never started here.
-        const auto started = startMs_.find(task.number);
-        const uint32_t elapsed = started == startMs_.end() ? 0 : engine::NowMs() - started->second;
+        const uint32_t elapsed = ElapsedMs(task.number);
         const std::string line =
             TaskLine(task.startOrder, count_, cliTask.record.sourcePath, outcome, elapsed);
         if (view_.GetMode() == ProgressView::Mode::Plain) {
@@ -107,8 +105,15 @@ public:
 private:
     void WriteJson(const CliTask& task, const engine::TaskOutcome& outcome, int number) {
         if (settings_.json == nullptr) return;
-        const double seconds = (engine::NowMs() - startMs_[number]) / 1000.0;
+        const double seconds = ElapsedMs(number) / 1000.0;
         WriteJsonLine(*settings_.json, task.record.sourcePath, outcome, seconds);
+    }
+
+    // Since task `number` started; 0 for one that another run converted,
+    // which never started here.
+    uint32_t ElapsedMs(int number) const {
+        const auto started = startMs_.find(number);
+        return started == startMs_.end() ? 0 : engine::NowMs() - started->second;
     }
 
     // The plan holds the command line's CliTask objects only.

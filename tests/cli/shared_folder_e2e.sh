@@ -81,7 +81,7 @@ count=12
 ((rounds > 0)) && count=60
 mkdir -p "$work/music"
 for i in $(seq -w 1 "$count"); do
-    "$coder" -v error -nostdin -f lavfi -i "sine=frequency=$((200 + 10#$i * 10)):duration=20" \
+    "$coder" -v error -nostdin -f lavfi -i "sine=frequency=$((200 + 10#$i * 10)):duration=6" \
         "$work/music/tone$i.flac"
 done
 ls "$work"/music/*.flac >"$work/list"
@@ -105,7 +105,7 @@ check() {
     for i in $(seq -w 1 "$count"); do
         local seconds
         seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$out/tone$i.mp3" || true)
-        python3 -c "import sys; sys.exit(0 if abs(float('${seconds:-0}') - 20) < 0.2 else 1)" ||
+        awk -v s="${seconds:-0}" 'BEGIN { exit !(s > 5.8 && s < 6.2) }' ||
             fail "$label: tone$i.mp3 is not complete (${seconds:-unreadable} s)"
     done
     local left

@@ -39,6 +39,7 @@ bool ReadReservation(int fd, std::optional<RunOwner>* owner) {
     }
     if (!rest.starts_with("owner ") || !rest.ends_with('\n')) return false;
     rest.remove_prefix(6);
+    rest.remove_suffix(1);
     *owner = ParseRunOwner(rest);
     return owner->has_value();
 }
