@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "converter/engine/loudness/loudness.h"
-#include "converter/engine/output/claim_keeper.h"
 #include "converter/engine/output/output_naming.h"
 
 namespace cli {
@@ -168,7 +167,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (options.existing && *options.existing != "rename" && *options.existing != "skip") {
         return fail("option --existing takes \"rename\" or \"skip\"");
     }
-    if (options.lease && options.LeaseSeconds() == 0) {
+    if (options.lease && !options.LeaseSeconds()) {
         return fail("option --lease takes whole seconds from 1 to " +
                     std::to_string(kMaxLeaseSeconds));
     }
@@ -180,13 +179,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return result;
 }
 
-int CliOptions::LeaseSeconds() const {
-    if (!lease) return engine::kDefaultClaimLeaseSeconds;
+std::optional<int> CliOptions::LeaseSeconds() const {
+    if (!lease) return std::nullopt;
     int seconds = 0;
     const auto [end, error] =
         std::from_chars(lease->data(), lease->data() + lease->size(), seconds);
     const bool whole = error == std::errc() && end == lease->data() + lease->size();
-    return whole && seconds >= 1 && seconds <= kMaxLeaseSeconds ? seconds : 0;
+    if (!whole || seconds < 1 || seconds > kMaxLeaseSeconds) return std::nullopt;
+    return seconds;
 }
 
 std::string UsageText(const std::string& programName) {

@@ -39,8 +39,9 @@ struct CliOptions {
     std::vector<std::string> files;  // files and folders
 
     bool SkipExisting() const { return existing == "skip"; }
-    // --lease in seconds (checked by ParseCliOptions); the default when not given.
-    int LeaseSeconds() const;
+    // --lease in seconds; nothing when not given (or not whole seconds from 1
+    // to a day, which ParseCliOptions refuses).
+    std::optional<int> LeaseSeconds() const;
 };
 
 // The most files --jobs may convert at once.

@@ -292,7 +292,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     session.naming.pattern = options.namePattern.value_or("");
     session.naming.whenExists =
         options.SkipExisting() ? engine::ExistingOutput::kSkip : engine::ExistingOutput::kAddNumber;
-    session.claimLeaseSeconds = options.LeaseSeconds();
+    if (const std::optional<int> lease = options.LeaseSeconds()) session.claimLeaseSeconds = *lease;
     session.json = json ? &*json : nullptr;
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
     session.keepCover = !options.noCover;

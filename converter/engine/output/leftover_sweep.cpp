@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "converter/engine/output/output_claim.h"
-#include "converter/engine/output/unfinished_output.h"
 #include "platform/file_lock.h"
 
 namespace engine {

@@ -19,8 +19,12 @@
 
 namespace engine {
 
+inline constexpr std::string_view kUnfinishedPrefix = ".quillon-unfinished-";
 inline constexpr std::string_view kClaimDraftPrefix = ".quillon-claiming-";
 inline constexpr std::string_view kTakenClaimPrefix = ".quillon-taken-";
+
+// The start of a name reservation's content (see move_methods::ReserveThenRename).
+inline constexpr std::string_view kReservationMark = "quillon: name reserved for a finished file\n";
 
 // The content of a name reservation made by this process.
 std::string ReservationContent();

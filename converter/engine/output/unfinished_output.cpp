@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 
-#include "converter/engine/output/leftover_sweep.h"
 #include "converter/engine/output/output_names.h"
 #include "converter/engine/text/utf8_text.h"
 #include "platform/file_lock.h"

@@ -24,11 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/engine/output/leftover_sweep.h"
 #include "converter/engine/output/run_owner.h"
 
 namespace engine {
-
-inline constexpr std::string_view kUnfinishedPrefix = ".quillon-unfinished-";
 
 // How long a leftover of a run elsewhere must have stood unchanged, by the
 // folder's own clock, before a clean-up may take it for abandoned.
@@ -116,7 +115,5 @@ int LinkThenUnlink(const std::string& from, const std::string& to);
 // the reservation, which RemoveAbandonedUnfinished recognises and removes.
 int ReserveThenRename(const std::string& from, const std::string& to);
 }  // namespace move_methods
-
-inline constexpr std::string_view kReservationMark = "quillon: name reserved for a finished file\n";
 
 }  // namespace engine
