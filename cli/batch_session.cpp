@@ -20,8 +20,8 @@ constexpr const char* kProgram = "quillon-convert: ";
 engine::TaskOutcome AsTold(const engine::TaskOutcome& outcome, CliTask& task,
                            const SessionSettings& settings) {
     if (outcome.kind != engine::OutcomeKind::kFailed ||
-        outcome.result.status != engine::TaskStatus::kEncoderFailed ||
-        !outcome.result.inputError || !settings.inputRejected) {
+        outcome.result.status != engine::TaskStatus::kEncoderFailed || !outcome.result.inputError ||
+        !settings.inputRejected) {
         return outcome;
     }
     return engine::RejectedOutcome(outcome.number,
@@ -55,11 +55,11 @@ public:
         WriteJson(cliTask, outcome, task.number);
         if (outcome.kind == engine::OutcomeKind::kRejected) {
             // What a probe would have said: the file is rejected, not failed.
-            view_.PrintLine(stderr,
-                            kProgram + Printable(cliTask.record.sourcePath) + ": " + outcome.rejection);
+            view_.PrintLine(
+                stderr, kProgram + Printable(cliTask.record.sourcePath) + ": " + outcome.rejection);
             return;
         }
-        const uint32_t elapsed = engine::NowMs() - startMs_[task.number];
+        const uint32_t elapsed = ElapsedMs(task.number);
         const std::string line =
             TaskLine(task.startOrder, count_, cliTask.record.sourcePath, outcome, elapsed);
         if (view_.GetMode() == ProgressView::Mode::Plain) {
@@ -96,8 +96,8 @@ public:
     }
 
     void NoStreamNotice(int number) override {
-        view_.PrintLine(
-            stderr, kProgram + Printable(TaskAt(number).record.sourcePath) + ": " + core::kNoStreamNotice);
+        view_.PrintLine(stderr, kProgram + Printable(TaskAt(number).record.sourcePath) + ": " +
+                                    core::kNoStreamNotice);
     }
 
     void BatchFinished(engine::BatchStep) override {}
@@ -105,8 +105,15 @@ public:
 private:
     void WriteJson(const CliTask& task, const engine::TaskOutcome& outcome, int number) {
         if (settings_.json == nullptr) return;
-        const double seconds = (engine::NowMs() - startMs_[number]) / 1000.0;
+        const double seconds = ElapsedMs(number) / 1000.0;
         WriteJsonLine(*settings_.json, task.record.sourcePath, outcome, seconds);
+    }
+
+    // Since task `number` started; 0 for one that another run converted,
+    // which never started here.
+    uint32_t ElapsedMs(int number) const {
+        const auto started = startMs_.find(number);
+        return started == startMs_.end() ? 0 : engine::NowMs() - started->second;
     }
 
     // The plan holds the command line's CliTask objects only.
@@ -135,8 +142,10 @@ SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string
                            ProgressView& view, std::FILE* lines) {
     std::vector<engine::CMediaRecord*> records;
     for (CliTask* task : tasks) records.push_back(&task->record);
-    engine::ConversionPlan plan = engine::MakeConversionPlan(std::move(records), outputFolder, profile);
+    engine::ConversionPlan plan =
+        engine::MakeConversionPlan(std::move(records), outputFolder, profile);
     plan.naming = settings.naming;
+    plan.claimLeaseSeconds = settings.claimLeaseSeconds;
     plan.keepCover = settings.keepCover;
     plan.loudness = settings.loudness;
     SessionEnd end;
@@ -151,7 +160,8 @@ SessionEnd RunBatchSession(const std::vector<CliTask*>& tasks, const std::string
     auto admit = [&](int number) {
         if (settings.interrupted()) return engine::TaskAdmission::Stop();
         if (!settings.admit) return engine::TaskAdmission::Convert();
-        engine::TaskAdmission admission = settings.admit(*tasks[static_cast<std::size_t>(number - 1)]);
+        engine::TaskAdmission admission =
+            settings.admit(*tasks[static_cast<std::size_t>(number - 1)]);
         if (admission.verdict == engine::TaskAdmission::Verdict::kConvert &&
             settings.interrupted()) {
             return engine::TaskAdmission::Stop();

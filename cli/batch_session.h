@@ -45,7 +45,8 @@ struct SessionSettings {
     std::function<std::string(CliTask&, engine::ProbeVerdict)> inputRejected;
     std::function<bool()> interrupted;
     std::stop_token stop;
-    engine::OutputNaming naming;       // where below the output folder outputs go
+    engine::OutputNaming naming;  // where below the output folder outputs go
+    int claimLeaseSeconds = engine::kDefaultClaimLeaseSeconds;  // see ConversionPlan
     engine::LoudnessOptions loudness;  // even loudness: off unless a target is set
     JsonLineWriter* json = nullptr;    // one line per ended task, when given
 };

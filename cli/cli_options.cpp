@@ -28,6 +28,7 @@ constexpr std::array kValueOptions{
     ValueOption{"name", 0, &CliOptions::namePattern},
     ValueOption{"existing", 0, &CliOptions::existing},
     ValueOption{"from-list", 0, &CliOptions::fromList},
+    ValueOption{"lease", 0, &CliOptions::lease},
 };
 
 struct FlagOption {
@@ -49,6 +50,9 @@ constexpr std::array kFlagOptions{
     FlagOption{"null", '0', &CliOptions::nulSeparated},
     FlagOption{"json", 0, &CliOptions::json},
 };
+
+// A day: a claim silent for longer is surely abandoned.
+constexpr int kMaxLeaseSeconds = 86400;
 
 const ValueOption* FindValueOption(const std::string& longName, char shortName) {
     for (const auto& option : kValueOptions) {
@@ -163,12 +167,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (options.existing && *options.existing != "rename" && *options.existing != "skip") {
         return fail("option --existing takes \"rename\" or \"skip\"");
     }
+    if (options.lease && !options.LeaseSeconds()) {
+        return fail("option --lease takes whole seconds from 1 to " +
+                    std::to_string(kMaxLeaseSeconds));
+    }
     if (options.nulSeparated && !options.fromList) return fail("option -0 needs --from-list");
     if (!options.help && !options.version && !options.listProfiles && options.files.empty() &&
         !options.fromList) {
         return fail("no input files");
     }
     return result;
+}
+
+std::optional<int> CliOptions::LeaseSeconds() const {
+    if (!lease) return std::nullopt;
+    int seconds = 0;
+    const auto [end, error] =
+        std::from_chars(lease->data(), lease->data() + lease->size(), seconds);
+    const bool whole = error == std::errc() && end == lease->data() + lease->size();
+    if (!whole || seconds < 1 || seconds > kMaxLeaseSeconds) return std::nullopt;
+    return seconds;
 }
 
 std::string UsageText(const std::string& programName) {
@@ -204,13 +222,18 @@ std::string UsageText(const std::string& programName) {
            HelpPatternFields() +
            "\n"
            "      --existing WHAT    when an output exists: rename (add a number, the\n"
-           "                         default) or skip (convert nothing for that file)\n"
+           "                         default) or skip (convert nothing for that file; runs\n"
+           "                         sharing the output folder split the files between them)\n"
+           "      --lease SECONDS    with skip: another machine's claim on an output whose\n"
+           "                         heartbeat stood still this long is taken over\n"
+           "                         (default 120)\n"
            "      --from-list FILE   read the files to convert from FILE, one a line\n"
            "                         (\"-\": standard input)\n"
            "  -0, --null             the list's names end with NUL (find -print0)\n"
            "      --json             one JSON object a line on standard output for each\n"
            "                         file as it ends: source, output, status (converted,\n"
-           "                         failed, skipped), reason, seconds\n"
+           "                         failed, skipped, converted by another run), reason,\n"
+           "                         seconds\n"
            "      --list-profiles    list the profiles by group and exit\n"
            "  -q, --quiet            print errors only\n"
            "  -h, --help             show this help and exit\n"

@@ -23,14 +23,15 @@ struct CliOptions {
     std::optional<std::string> namePattern;  // --name: outputs named from the tags
     std::optional<std::string> existing;     // --existing: "rename" or "skip"
     std::optional<std::string> fromList;     // --from-list: a file of paths, "-" for stdin
+    std::optional<std::string> lease;        // --lease: seconds before a silent claim is taken over
     bool keepFolders = false;                // --keep-folders
     bool nulSeparated = false;               // -0: the list's names end with NUL
     bool json = false;                       // --json: one JSON line per file on stdout
     bool probe = false;                      // probe every file before it converts
-    int loudness = 0;            // even loudness target in LUFS (-23, -16, -14); 0: off
-    bool loudnessAlbum = false;  // one gain for each cue sheet and each folder of files
-    bool replayGainOnly = false;  // FLAC outputs: ReplayGain tags instead of a gain
-    bool noCover = false;         // leave the sources' cover pictures out of the outputs
+    int loudness = 0;                        // even loudness target in LUFS (-23, -16, -14); 0: off
+    bool loudnessAlbum = false;              // one gain for each cue sheet and each folder of files
+    bool replayGainOnly = false;             // FLAC outputs: ReplayGain tags instead of a gain
+    bool noCover = false;                    // leave the sources' cover pictures out of the outputs
     bool listProfiles = false;
     bool quiet = false;
     bool help = false;
@@ -38,6 +39,9 @@ struct CliOptions {
     std::vector<std::string> files;  // files and folders
 
     bool SkipExisting() const { return existing == "skip"; }
+    // --lease in seconds; nothing when not given (or not whole seconds from 1
+    // to a day, which ParseCliOptions refuses).
+    std::optional<int> LeaseSeconds() const;
 };
 
 // The most files --jobs may convert at once.

@@ -273,6 +273,7 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     session.naming.pattern = options.namePattern.value_or("");
     session.naming.whenExists =
         options.SkipExisting() ? engine::ExistingOutput::kSkip : engine::ExistingOutput::kAddNumber;
+    if (const std::optional<int> lease = options.LeaseSeconds()) session.claimLeaseSeconds = *lease;
     session.json = json ? &*json : nullptr;
     session.jobs = options.jobs.value_or(engine::DefaultJobCount());
     session.keepCover = !options.noCover;
@@ -344,7 +345,8 @@ int ConvertFiles(const CliOptions& options, const std::vector<InputFile>& inputs
     if (interrupted()) return kExitInterrupted;
     // A skipped file was converted before: no failure.
     const bool allConverted = std::all_of(files.begin(), files.end(), [](const auto& file) {
-        return file.outcome.Converted() || file.outcome.kind == engine::OutcomeKind::kSkipped;
+        return file.outcome.Converted() || file.outcome.kind == engine::OutcomeKind::kSkipped ||
+               file.outcome.kind == engine::OutcomeKind::kConvertedByAnotherRun;
     });
     if (!allConverted) return kExitSomeFailed;
     const bool anyEndedEarly = std::any_of(files.begin(), files.end(), [](const auto& file) {

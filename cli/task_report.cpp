@@ -34,8 +34,10 @@ std::string ConvertedPart(const std::string& source, const engine::TaskOutcome& 
 
 // The counts of the summary's last line.
 struct Tally {
-    std::ptrdiff_t converted = 0, endedEarly = 0, skipped = 0, failed = 0, rejected = 0,
-                   notConverted = 0;
+    std::ptrdiff_t converted = 0, endedEarly = 0, skipped = 0, byAnotherRun = 0, failed = 0,
+                   rejected = 0, notConverted = 0;
+    // Converted here, before, or by another run sharing the output folder.
+    std::ptrdiff_t Done() const { return converted + skipped + byAnotherRun; }
 };
 
 Tally Count(const std::vector<FileOutcome>& files) {
@@ -50,6 +52,9 @@ Tally Count(const std::vector<FileOutcome>& files) {
                 break;
             case OutcomeKind::kSkipped:
                 ++tally.skipped;
+                break;
+            case OutcomeKind::kConvertedByAnotherRun:
+                ++tally.byAnotherRun;
                 break;
             case OutcomeKind::kFailed:
                 ++tally.failed;
@@ -72,7 +77,7 @@ void PrintCounts(const Tally& tally, std::size_t count, engine::BatchStep step,
         std::fprintf(out, "Stopped.\n");
     } else if (step == engine::BatchStep::kFailedToStart) {
         std::fprintf(out, "%s\n", MsgText("ConvertFailed").c_str());
-    } else if (tally.converted + tally.skipped == static_cast<std::ptrdiff_t>(count)) {
+    } else if (tally.Done() == static_cast<std::ptrdiff_t>(count)) {
         std::fprintf(out, "%s\n", MsgText("ConvertFinished").c_str());
         if (tally.endedEarly > 0) {
             std::fprintf(out,
@@ -82,7 +87,7 @@ void PrintCounts(const Tally& tally, std::size_t count, engine::BatchStep step,
     } else {
         // "complete" only when every file converted (or was done before).
         std::fprintf(out, "%td of %zu files could not be converted.\n",
-                     static_cast<std::ptrdiff_t>(count) - tally.converted - tally.skipped, count);
+                     static_cast<std::ptrdiff_t>(count) - tally.Done(), count);
     }
     if (tally.skipped > 0) {
         std::fprintf(out, "%s\n",
@@ -92,6 +97,9 @@ void PrintCounts(const Tally& tally, std::size_t count, engine::BatchStep step,
     if (tally.endedEarly > 0) std::fprintf(out, " (%td ended early)", tally.endedEarly);
     std::fprintf(out, ", failed %td, rejected %td", tally.failed, tally.rejected);
     if (tally.skipped > 0) std::fprintf(out, ", skipped %td", tally.skipped);
+    if (tally.byAnotherRun > 0) {
+        std::fprintf(out, ", converted by another run %td", tally.byAnotherRun);
+    }
     if (tally.notConverted > 0) std::fprintf(out, ", not converted %td", tally.notConverted);
     std::fprintf(out, " (output folder: %s%s)\n", Printable(outputFolder.path).c_str(),
                  outputFolder.created ? ", created" : "");
@@ -118,6 +126,11 @@ void PrintFileLine(const FileOutcome& file, bool quiet, std::FILE* out) {
         case OutcomeKind::kSkipped:
             if (quiet) break;
             std::fprintf(out, "  skipped: %s (exists: %s)\n", source.c_str(),
+                         Printable(outcome.outputPath).c_str());
+            break;
+        case OutcomeKind::kConvertedByAnotherRun:
+            if (quiet) break;
+            std::fprintf(out, "  converted by another run: %s -> %s\n", source.c_str(),
                          Printable(outcome.outputPath).c_str());
             break;
         case OutcomeKind::kFailed:
@@ -171,6 +184,9 @@ std::string TaskLine(int number, int count, const std::string& source,
         case OutcomeKind::kSkipped:
             line += "skipped: " + shown + " (exists: " + Printable(outcome.outputPath) + ")";
             break;
+        case OutcomeKind::kConvertedByAnotherRun:
+            line += "converted by another run: " + shown + " -> " + Printable(outcome.outputPath);
+            break;
         case OutcomeKind::kFailed: {
             const std::string reason = OutcomeReason(outcome);
             line += "failed: " + shown + (reason.empty() ? "" : ": " + reason);
@@ -197,6 +213,10 @@ void WriteJsonLine(JsonLineWriter& json, const std::string& source,
             break;
         case OutcomeKind::kSkipped:
             json.Write(source, outcome.outputPath, "skipped", "the output exists", seconds);
+            break;
+        case OutcomeKind::kConvertedByAnotherRun:
+            json.Write(source, outcome.outputPath, "converted by another run",
+                       "another run claimed the output", seconds);
             break;
         case OutcomeKind::kStopped:
             json.Write(source, "", "failed", "stopped", seconds);

@@ -13,12 +13,14 @@ set -eu
 # pages; a font that stands in for Verdana; a virtual display and a pointer
 # driven from a script for the tests that run the real window; Python for the
 # test that checks the layering of the tree; GNU parallel for the test of a
-# collection converted by several runs at once; the checkers of the Debian
-# package, its AppStream data and its menu entry; time for the benchmarks that
-# measure peak memory.
+# collection converted by several runs at once; an ssh server and sshfs for the
+# test of two machines sharing an output folder (two mounts of one folder); the
+# checkers of the Debian package, its AppStream data and its menu entry; time
+# for the benchmarks that measure peak memory.
 packages="g++ make cmake pkg-config qt6-base-dev libpugixml-dev libgtest-dev libgmock-dev
 ffmpeg mplayer libavformat-dev libavcodec-dev libavutil-dev libfontconfig-dev xdg-utils fonts-dejavu-core
-xvfb xauth xdotool python3 parallel lintian appstream desktop-file-utils time"
+xvfb xauth xdotool python3 parallel openssh-server openssh-client sshfs lintian appstream
+desktop-file-utils time"
 for arg in "$@"; do
     case "$arg" in
     # screen captures, a browser that pictures the user guide's pages, a

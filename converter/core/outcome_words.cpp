@@ -151,6 +151,10 @@ std::string OverlongRingtoneWords(const std::string& name, int32_t seconds) {
     return Filled("RingtoneTooLong", {name, std::to_string(seconds)});
 }
 
+std::string ByAnotherRunWords(std::size_t converted, std::size_t count) {
+    return Filled("ConvertedByAnotherRun", {std::to_string(converted), std::to_string(count)});
+}
+
 std::string SkippedWords(std::size_t skipped, std::size_t count) {
     return Filled("SkippedExisting", {std::to_string(skipped), std::to_string(count)});
 }

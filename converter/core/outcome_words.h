@@ -42,4 +42,7 @@ std::string OverlongRingtoneWords(const std::string& name, int32_t seconds);
 // "1 of 2 files were skipped: their output exists already."
 std::string SkippedWords(std::size_t skipped, std::size_t count);
 
+// "1 of 2 files were converted by another run that shares the output folder."
+std::string ByAnotherRunWords(std::size_t converted, std::size_t count);
+
 }  // namespace core

@@ -65,13 +65,14 @@ after=$(outputs "$work/named" | xargs -d '\n' -I{} stat -c '%Y %n' "$work/named/
 [[ $before == "$after" ]] || fail "the skip run changed outputs"
 
 # 5. Two runs at once (two machines), each given the whole list on standard
-# input, into one output folder: every source has exactly one output, and
-# the JSON lines of both add up to one conversion and one skip per source.
+# input, into one output folder, as README's recipe drives them (':' is this
+# machine's sshlogin): every source has exactly one output, converted once;
+# the other run's line for it says another run converted it.
 shared=$work/shared
 mkdir -p "$shared"
 find "$music" -name '*.flac' -o -name '*.wav' -o -name '*.ogg' | grep -v /.hidden/ >"$work/list"
 count=$(wc -l <"$work/list")
-parallel --will-cite --pipe --tee -j2 \
+parallel --will-cite --pipe --tee -j2 --sshlogin : \
     "'$convert' -p '$profile' -o '$shared' --jobs 1 --from-list - --existing skip --json --name '{artist}/{album}/{track} {title}' > '$work/json.{}' 2>'$work/log.{}'" \
     ::: 1 2 <"$work/list" || fail "parallel runs: $(cat "$work"/log.*)"
 expect_outputs --codec mp3 "$shared" "Nina/Blues/01 Trouble.mp3" "Nina/Blues/02 Second.mp3" \
@@ -79,10 +80,11 @@ expect_outputs --codec mp3 "$shared" "Nina/Blues/01 Trouble.mp3" "Nina/Blues/02 
     "_.._x/Unknown Album/a_b_c.mp3"
 [[ -z $(find "$shared" -name '.quillon-unfinished-*') ]] || fail "unfinished files left"
 converted=$(cat "$work"/json.* | grep -c '"status":"converted"' || true)
-skipped=$(cat "$work"/json.* | grep -c '"status":"skipped"' || true)
+others=$(cat "$work"/json.* | grep -c '"status":"\(converted by another run\|skipped\)"' || true)
 lines=$(cat "$work"/json.* | wc -l)
-[[ $converted == "$count" && $skipped == "$count" && $lines == $((2 * count)) ]] ||
-    fail "parallel JSON: $converted converted, $skipped skipped, $lines lines for $count files"
+[[ $converted == "$count" && $others == "$count" && $lines == $((2 * count)) ]] ||
+    fail "parallel JSON: $converted converted, $others by another run, $lines lines for $count files"
+[[ -z $(find "$shared" -name '.quillon-claim-*') ]] || fail "claims left"
 # Every line is one JSON object with the five fields.
 cat "$work"/json.* | python3 -c '
 import json, sys

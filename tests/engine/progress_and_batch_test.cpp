@@ -37,8 +37,7 @@ TEST(ComputeProgressTest, Figures) {
         // A position so small that the clip is an infinite multiple of it, at the
         // very start, or no number at all: nothing is known to remain.
         {100, 1e-310, 0, 1, 1, 0, 0, 0},
-        {100, std::nan(""), 3000, 2, 2, 0, 0,
-         50},
+        {100, std::nan(""), 3000, 2, 2, 0, 0, 50},
     };
     for (const auto& c : cases) {
         const ProgressFigures figures =

@@ -1,14 +1,16 @@
 // The unfinished file of a task: made exclusively, moved to its name without
-// replacing anything, and cleared away only when no running task holds it.
+// replacing anything, and cleared away only when its run has ended.
 
 #include "converter/engine/output/unfinished_output.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "engine_test_support.h"
@@ -18,6 +20,14 @@ namespace engine {
 namespace {
 
 using enginetest::FilesIn;
+
+void SetAge(const std::string& path, int seconds) {
+    struct timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
+}
 
 TEST(UnfinishedOutputTest, IsHiddenOursAloneAndKeepsTheExtension) {
     TempFolder temp;
@@ -32,7 +42,8 @@ TEST(UnfinishedOutputTest, IsHiddenOursAloneAndKeepsTheExtension) {
     ASSERT_FALSE(second.empty()) << error;
     EXPECT_NE(first, second);
     const std::string name = first.substr(temp.Path().size());
-    EXPECT_TRUE(name.starts_with(".quillon-unfinished-" + std::to_string(getpid()) + "-")) << name;
+    // The name says whose it is: this process of this machine.
+    EXPECT_TRUE(name.starts_with(".quillon-unfinished-" + ThisRunOwner().Text() + "-")) << name;
     EXPECT_TRUE(name.ends_with("-Song - live.mp3")) << name;
     EXPECT_EQ(ReadFile(first), "");
 
@@ -140,9 +151,17 @@ TEST(UnfinishedOutputTest, ARunningTaskKeepsItsFileWhereverItRuns) {
             }
             holder.Wait();
             // A killed namespace's processes end just after its first one.
+            // Another namespace's process cannot be looked up from here (it
+            // may as well run on another machine): its file goes only once it
+            // has stood still for the age given, whatever the lock says.
+            const bool here = way[0] != "unshare";
+            if (!here) {
+                EXPECT_EQ(RemoveAbandonedUnfinished(folder), std::vector<std::string>{});
+                SetAge(held, 3600);
+            }
             std::vector<std::string> removed;
             for (int wait = 0; wait < 500 && removed.empty(); ++wait) {
-                removed = RemoveAbandonedUnfinished(folder);
+                removed = RemoveAbandonedUnfinished(folder, std::chrono::seconds(600));
                 if (removed.empty()) usleep(10000);
             }
             EXPECT_EQ(removed, std::vector<std::string>{held}) << way[0];
@@ -157,13 +176,17 @@ TEST(UnfinishedOutputTest, OnlyFilesNoTaskHoldsAreCleared) {
     const UnfinishedFile live = CreateUnfinishedFile(folder, "live", "mp3", &error);
     // The encoder opens and closes the file itself: the task still holds it.
     WriteFile(live.Path(), "being written");
-    // Left by a killed run: the name alone no longer decides, so whatever the
-    // process id or host it names, nobody holds it.
+    // Left long ago by a run that named no owner (an older version): it goes
+    // once it has stood still for the age given; a fresh one stays.
     const std::string dead = folder + ".quillon-unfinished-99999999-0-otherhost-dead.mp3";
     WriteFile(dead, "left by a killed run");
+    SetAge(dead, 3600);
+    const std::string fresh = folder + ".quillon-unfinished-99999999-1-otherhost-fresh.mp3";
+    WriteFile(fresh, "being written elsewhere");
     WriteFile(folder + "a.mp3", "a user's file");
     // A reservation of a final name that a crash left, and a user's file of the same size.
     WriteFile(folder + "reserved.mp3", std::string(kReservationMark));
+    SetAge(folder + "reserved.mp3", 3600);
     WriteFile(folder + "same size.mp3", std::string(kReservationMark.size(), 'x'));
     const std::string link = folder + ".quillon-unfinished-1-2-link.mp3";
     ASSERT_EQ(symlink((folder + "a.mp3").c_str(), link.c_str()), 0);
@@ -175,6 +198,7 @@ TEST(UnfinishedOutputTest, OnlyFilesNoTaskHoldsAreCleared) {
     EXPECT_EQ(ReadFile(folder + "a.mp3"), "a user's file");
     EXPECT_TRUE(enginetest::FileExists(folder + "same size.mp3"));
     EXPECT_TRUE(enginetest::FileExists(link));
+    EXPECT_TRUE(enginetest::FileExists(fresh));
 }
 
 }  // namespace

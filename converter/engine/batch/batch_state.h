@@ -2,9 +2,12 @@
 
 // What the threads of one running batch share.
 
+#include <cstdint>
+#include <optional>
 #include <stop_token>
 
 #include "converter/engine/loudness/loudness_book.h"
+#include "converter/engine/output/claim_keeper.h"
 #include "converter/engine/output/output_names.h"
 #include "converter/engine/output/unfinished_output.h"
 
@@ -17,6 +20,10 @@ struct BatchState {
     LoudnessBook loudnessBook;      // what the batch's measuring passes found
     OutputNameClaims outputNames;   // the running tasks' output names, given in list order
     CleanedFolders cleanedFolders;  // folders below the output folder this batch has cleaned
+    ClaimKeeper claims;             // the claims of outputs shared with other runs
+    // The output folder's own clock when the batch started (seconds): an
+    // output made after it is another run's work of now, not an old file.
+    std::optional<std::int64_t> startClock;
 };
 
 }  // namespace engine

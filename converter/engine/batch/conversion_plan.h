@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/engine/loudness/loudness.h"
+#include "converter/engine/output/claim_keeper.h"
 #include "converter/engine/output/output_naming.h"
 #include "converter/engine/task/media_record.h"
 #include "presetlib/profile_record.h"
@@ -25,6 +26,10 @@ struct ConversionPlan {
     bool keepCover = true;     // carry a source's attached picture into outputs that hold one
     OutputNaming naming;       // where below outputFolder each output goes
     LoudnessOptions loudness;  // even loudness: off unless a target is set
+    // When existing outputs are skipped, every output is claimed in the output
+    // folder first (shared with other runs); another machine's claim whose
+    // heartbeat has not moved for this long is taken over.
+    int claimLeaseSeconds = kDefaultClaimLeaseSeconds;
 
     // tasks[number - 1]; nullptr when `number` is out of range.
     CMediaRecord* Task(int number) const;

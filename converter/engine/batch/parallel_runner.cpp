@@ -9,9 +9,11 @@
 #include <system_error>
 
 #include "converter/engine/batch/convert_task.h"
+#include "converter/engine/batch/output_claims.h"
 #include "converter/engine/output/output_folders.h"
 #include "converter/engine/output/unfinished_output.h"
 #include "converter/engine/text/clock_text.h"
+#include "platform/program_folder.h"
 #include "scribe/scribe.h"
 
 namespace engine {
@@ -67,6 +69,10 @@ bool ParallelRunner::Start(int jobs, std::function<TaskAdmission(int)> admit,
     // batches still running stay.
     for (const std::string& path : RemoveAbandonedUnfinished(OutputFolderPath(plan_))) {
         WriteLogLine(("Removed the unfinished file of an ended run: [" + path + "]").c_str());
+    }
+    state_.claims.SetLease(std::chrono::seconds(plan_.claimLeaseSeconds));
+    if (plan_.naming.whenExists == ExistingOutput::kSkip) {
+        state_.startClock = FolderClockSeconds(OutputFolderPath(plan_));
     }
     jobs_ = std::max(jobs, 1);
     admit_ = std::move(admit);
@@ -154,6 +160,20 @@ ParallelRunner::Admitted ParallelRunner::AdmitAndStart(int number) {
         Publish();
         return Admitted::kRejected;
     }
+    return ClaimAndStart(number, false);
+}
+
+ParallelRunner::Admitted ParallelRunner::ClaimAndStart(int number, bool waited) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    switch (ClaimTaskOutput(plan_, state_, number, waited)) {
+        case ClaimStep::kStart:
+            break;
+        case ClaimStep::kWait:
+            return Admitted::kWaiting;
+        case ClaimStep::kByAnotherRun:
+            EndedByAnotherRun(number);
+            return Admitted::kByAnotherRun;
+    }
     // Claimed here, in list order, not by the worker: a later task never
     // takes the name of an earlier one, whichever starts converting first.
     ClaimOutputName(plan_.naming, state_.outputNames, number,
@@ -172,12 +192,16 @@ void ParallelRunner::Dispatch() {
     const int count = static_cast<int>(plan_.tasks.size());
     int next = 1;
     bool stopped = false;
+    std::vector<int> waiting;  // held by another run's claim
     for (; next <= count && WaitForRoom(); ++next) {
-        if (AdmitAndStart(next) == Admitted::kStop) {
+        const Admitted admitted = AdmitAndStart(next);
+        if (admitted == Admitted::kStop) {
             stopped = true;
             break;
         }
+        if (admitted == Admitted::kWaiting) waiting.push_back(next);
     }
+    if (!stopped && next > count) stopped = !FinishWaiting(std::move(waiting));
 
     std::unique_lock lock(mutex_);
     while (!workers_.empty()) {
@@ -199,9 +223,52 @@ void ParallelRunner::Dispatch() {
     observer_.BatchFinished(step);
 }
 
+void ParallelRunner::EndedByAnotherRun(int number) {
+    const std::string& output = plan_.Task(number)->outputPath;
+    WriteLogLine(("Converted by another run: [" + output + "]").c_str());
+    const auto index = static_cast<std::size_t>(number - 1);
+    std::lock_guard publishing(publishMutex_);
+    const TaskOutcome outcome = ConvertedByAnotherRunOutcome(number, output);
+    RunningTask task;
+    BatchFigures figures;
+    {
+        std::lock_guard lock(mutex_);
+        shares_[index].state = TaskShare::State::kSkipped;
+        outcomes_[index] = outcome;
+        task.number = number;
+        task.startOrder = ++startedCount_;
+        task.label = TaskLabel{TaskActivity::kConverting, platform::FileNameOf(output)};
+        figures = FiguresLocked();
+    }
+    observer_.TaskEnded(task, outcome);
+    observer_.BatchChanged(figures);
+}
+
+bool ParallelRunner::FinishWaiting(std::vector<int> waiting) {
+    // Often enough to start soon after the other run lets go, seldom enough
+    // not to load a shared folder.
+    const auto pause = std::clamp(state_.claims.Lease() / 8, std::chrono::milliseconds(200),
+                                  std::chrono::milliseconds(2000));
+    while (!waiting.empty()) {
+        std::vector<int> still;
+        for (const int number : waiting) {
+            if (!WaitForRoom()) return false;
+            if (ClaimAndStart(number, true) == Admitted::kWaiting) still.push_back(number);
+        }
+        waiting = std::move(still);
+        if (waiting.empty()) break;
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, pause, [this] { return StopRequested(); });
+        if (StopRequested()) return false;
+    }
+    return true;
+}
+
 void ParallelRunner::RunTask(int number) {
     TaskObserver observer(*this, number);
     const TaskResult result = ConvertTaskAt(plan_, state_, number, observer);
+    // Published or failed: the output is no longer ours to claim.
+    state_.claims.Release(number);
     OnEnded(number, result);
 }
 

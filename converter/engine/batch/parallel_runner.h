@@ -59,7 +59,8 @@ public:
 
     // The task has ended, with `outcome` (as Outcomes() will list it); the
     // figures passed right after no longer list it. From the worker thread of
-    // that task, after the encoder has ended.
+    // that task, after the encoder has ended; from the dispatching thread,
+    // without TaskStarted before, for a task whose output another run made.
     virtual void TaskEnded(const RunningTask& task, const TaskOutcome& outcome) = 0;
 
     // Something in the batch moved: a task started, progressed or ended, or a
@@ -115,7 +116,7 @@ public:
 private:
     class TaskObserver;
 
-    enum class Admitted { kStarted, kRejected, kStop };
+    enum class Admitted { kStarted, kRejected, kStop, kWaiting, kByAnotherRun };
 
     // The dispatching thread's work: admits the tasks in list order and
     // starts a worker for each, as many at once as the jobs allow.
@@ -127,6 +128,14 @@ private:
     bool WaitForRoom();
     // Asks the front end about task `number` and starts its worker.
     Admitted AdmitAndStart(int number);
+    // Claims task `number`'s output when the batch shares it with other runs,
+    // and starts its worker; kWaiting while another run holds it.
+    Admitted ClaimAndStart(int number, bool waited);
+    // Comes back to the tasks another run's claim held until each is started
+    // or made by that run; false when the batch ends first (a stop).
+    bool FinishWaiting(std::vector<int> waiting);
+    // Task `number` ends without starting: another run made its output.
+    void EndedByAnotherRun(int number);
     // Under `lock` (of mutex_): joins the workers that have ended.
     void JoinEnded(std::unique_lock<std::mutex>& lock);
     void RunTask(int number);

@@ -16,7 +16,8 @@ TaskOutcome ClassifyOutcome(const ConversionPlan& plan, int number, const TaskRe
         case TaskStatus::kDone:
             if (task != nullptr) outcome.outputPath = task->outputPath;
             if (result.skipped) {
-                outcome.kind = OutcomeKind::kSkipped;
+                outcome.kind = result.byAnotherRun ? OutcomeKind::kConvertedByAnotherRun
+                                                   : OutcomeKind::kSkipped;
                 break;
             }
             outcome.kind = result.EndedEarly() ? OutcomeKind::kEndedEarly : OutcomeKind::kConverted;
@@ -33,6 +34,17 @@ TaskOutcome ClassifyOutcome(const ConversionPlan& plan, int number, const TaskRe
             outcome.kind = OutcomeKind::kFailed;
             break;
     }
+    return outcome;
+}
+
+TaskOutcome ConvertedByAnotherRunOutcome(int number, std::string outputPath) {
+    TaskOutcome outcome;
+    outcome.number = number;
+    outcome.kind = OutcomeKind::kConvertedByAnotherRun;
+    outcome.result.status = TaskStatus::kDone;
+    outcome.result.skipped = true;
+    outcome.result.byAnotherRun = true;
+    outcome.outputPath = std::move(outputPath);
     return outcome;
 }
 

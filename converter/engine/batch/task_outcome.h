@@ -17,9 +17,10 @@ enum class OutcomeKind {
     kConverted,   // its file is there
     kEndedEarly,  // its file is there, shorter than the input announced (result's seconds)
     kSkipped,     // its output existed (outputPath): nothing was converted
-    kFailed,      // it gave no file: result.cause, the encoder's last lines and exit code
-    kRejected,    // the front end's admission left it out, for `rejection`
-    kStopped,     // the user's stop ended it; its unfinished file is deleted
+    kConvertedByAnotherRun,  // another run sharing the output folder made it (outputPath)
+    kFailed,    // it gave no file: result.cause, the encoder's last lines and exit code
+    kRejected,  // the front end's admission left it out, for `rejection`
+    kStopped,   // the user's stop ended it; its unfinished file is deleted
 };
 
 struct TaskOutcome {
@@ -41,6 +42,9 @@ struct TaskOutcome {
 // The outcome of task `number` of `plan` that ended with `result`; the task's
 // record gives the output's path.
 TaskOutcome ClassifyOutcome(const ConversionPlan& plan, int number, const TaskResult& result);
+
+// A task whose output another run made (it held the output's claim).
+TaskOutcome ConvertedByAnotherRunOutcome(int number, std::string outputPath);
 
 // A task that the front end's admission left out, for `reason`.
 TaskOutcome RejectedOutcome(int number, std::string reason);

@@ -371,7 +371,8 @@ void TaskRun::Publish() {
     if (published.skipped) {
         // Another run published this output meanwhile: its file stays.
         result_.skipped = true;
-        Log("Skipped, the output appeared meanwhile: [" + task_.outputPath + "]");
+        result_.byAnotherRun = true;
+        Log("Converted by another run meanwhile: [" + task_.outputPath + "]");
         return;
     }
     if (published.path.empty()) {

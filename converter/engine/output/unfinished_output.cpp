@@ -26,19 +26,6 @@ constexpr int kPublishAttempts = 10000;
 
 std::atomic<unsigned> gNextNumber{0};
 
-// True when the regular file `fd` holds exactly the reservation mark.
-bool IsReservation(int fd) {
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size != static_cast<off_t>(kReservationMark.size())) {
-        return false;
-    }
-    char content[128];
-    const ssize_t count = pread(fd, content, sizeof content, 0);
-    return count == static_cast<ssize_t>(kReservationMark.size()) &&
-           std::string_view(content, static_cast<std::size_t>(count)) == kReservationMark;
-}
-
 }  // namespace
 
 UnfinishedFile::UnfinishedFile(UnfinishedFile&& other) noexcept
@@ -83,8 +70,9 @@ int ReserveThenRename(const std::string& from, const std::string& to) {
     if (fd == -2) return EEXIST;
     // Marked before anything else can happen, so that a crash leaves a file a
     // clean-up can recognise; while we hold its lock no clean-up touches it.
-    const bool marked = write(fd, kReservationMark.data(), kReservationMark.size()) ==
-                        static_cast<ssize_t>(kReservationMark.size());
+    const std::string content = ReservationContent();
+    const bool marked =
+        write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     int error = marked ? 0 : errno;
     if (marked && rename(from.c_str(), to.c_str()) != 0) error = errno;
     // Our reservation goes when the rename failed; it is still ours (locked).
@@ -110,7 +98,7 @@ int MoveWithoutReplacing(const std::string& from, const std::string& to) {
 
 UnfinishedFile CreateUnfinishedFile(const std::string& folder, const std::string& title,
                                     const std::string& extension, std::string* error) {
-    const std::string owner = std::string(kUnfinishedPrefix) + std::to_string(getpid()) + "-";
+    const std::string owner = std::string(kUnfinishedPrefix) + ThisRunOwner().Text() + "-";
     const std::string rest =
         "-" + std::string(CutAtCharacter(title, kTitleBytes)) + "." + extension;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -144,26 +132,30 @@ std::string PublishOutput(const std::string& unfinished, const std::string& want
     return {};
 }
 
-std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder) {
+std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder,
+                                                   std::chrono::seconds foreignAge) {
+    LeftoverSweep sweep(folder, foreignAge);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
+                                                  closedir);
+    if (!dir) return {};
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        sweep.Look(name, entry->d_type);
+    }
+    return sweep.Removed();
+}
+
+std::vector<std::string> RemoveUnfinishedOf(const std::string& folder, const RunOwner& owner) {
     std::vector<std::string> removed;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
                                                   closedir);
     if (!dir) return removed;
+    const std::string prefix = std::string(kUnfinishedPrefix) + owner.Text() + "-";
     while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const bool unfinished = name.starts_with(kUnfinishedPrefix);
-        // A reservation has a user's name: only its exact size makes it worth a look.
-        if (!unfinished && entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+        if (!std::string_view(entry->d_name).starts_with(prefix)) continue;
         const std::string path = folder + entry->d_name;
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (!unfinished && info.st_size != static_cast<off_t>(kReservationMark.size())) continue;
-        // The lock held by a running task (in any process) refuses us.
-        if (platform::RemoveUnlockedFile(
-                path, [unfinished](int fd) { return unfinished || IsReservation(fd); })) {
-            removed.push_back(path);
-        }
+        if (platform::RemoveUnlockedFile(path)) removed.push_back(path);
     }
     return removed;
 }

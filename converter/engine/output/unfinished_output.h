@@ -7,27 +7,31 @@
 // or deleted by us, whatever appears under the output name meanwhile.
 //
 // An unfinished file is named
-//   .quillon-unfinished-<process id>-<number>-<title>.<extension>
-// so a user sees what it is; the extension is the final one, so the encoder
-// still chooses the format by the name. Whether its run still goes is a fact
-// the kernel keeps, not the name: the worker holds a lock on the file (on an
-// open file description of its own, which the encoder never inherits and
-// whose own opening and closing of the file do not release) from its creation
-// until it is published or removed. A clean-up removes only a file whose lock
-// it can take itself, so a run in another process, container or PID namespace
-// keeps its file for as long as it lives, and a killed run's file is free.
+//   .quillon-unfinished-<run owner>-<number>-<title>.<extension>
+// so a user sees what it is and a clean-up knows whose it is (RunOwner); the
+// extension is the final one, so the encoder still chooses the format by the
+// name. The worker also holds a lock on the file (on an open file description
+// of its own, which the encoder never inherits) from its creation until it is
+// published or removed; where locks work, a clean-up leaves a locked file
+// alone, but only the owner's end decides that a file may go (LeftoverSweep).
 //
 // Threads: every function may run on several threads (and processes) at once.
 
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "converter/engine/output/leftover_sweep.h"
+#include "converter/engine/output/run_owner.h"
+
 namespace engine {
 
-inline constexpr std::string_view kUnfinishedPrefix = ".quillon-unfinished-";
+// How long a leftover of a run elsewhere must have stood unchanged, by the
+// folder's own clock, before a clean-up may take it for abandoned.
+inline constexpr std::chrono::seconds kDefaultForeignAge{600};
 
 // An unfinished file and the lock that marks it as a running task's. The lock
 // is released when the object is destroyed or Release() is called; the file
@@ -70,11 +74,16 @@ std::string PublishOutput(const std::string& unfinished, const std::string& want
 // then the file stays where it was).
 int PublishOutputAt(const std::string& unfinished, const std::string& wanted);
 
-// Removes from `folder` the unfinished files whose run has ended (killed, power
-// cut) and the name reservations a crash left (see ReserveThenRename): only
-// those whose lock this call can take. Files of running tasks, wherever they
-// run, and anything else are left alone. Returns the paths it removed.
-std::vector<std::string> RemoveAbandonedUnfinished(const std::string& folder);
+// Removes from `folder` what ended runs left there (see LeftoverSweep):
+// unfinished files, claims and name reservations (see ReserveThenRename) of
+// runs on this machine whose process has ended, and those of runs elsewhere
+// that have not changed for `foreignAge`. Returns the paths it removed.
+std::vector<std::string> RemoveAbandonedUnfinished(
+    const std::string& folder, std::chrono::seconds foreignAge = kDefaultForeignAge);
+
+// Removes the unfinished files of `owner` in `folder`, a run found gone
+// (its claim was taken over). Returns the paths it removed.
+std::vector<std::string> RemoveUnfinishedOf(const std::string& folder, const RunOwner& owner);
 
 // The folders a batch has cleaned of abandoned unfinished files: each is looked
 // through once a batch, not again for every task that writes there (a folder
@@ -106,7 +115,5 @@ int LinkThenUnlink(const std::string& from, const std::string& to);
 // the reservation, which RemoveAbandonedUnfinished recognises and removes.
 int ReserveThenRename(const std::string& from, const std::string& to);
 }  // namespace move_methods
-
-inline constexpr std::string_view kReservationMark = "quillon: name reserved for a finished file\n";
 
 }  // namespace engine

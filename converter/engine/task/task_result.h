@@ -67,6 +67,10 @@ struct TaskResult {
     // file was removed). The status is then kDone: a skip is no failure.
     // outputPath names the existing output.
     bool skipped = false;
+    // With `skipped`: the output is another run's, which claimed it while
+    // this batch went on with other tasks, or published it while this task
+    // converted (its own file was then removed).
+    bool byAnotherRun = false;
     // The encoder said the input has no stream to convert (a video without
     // sound): the user was told at once (ShowNoStreamNotice) and is told again
     // with the batch's outcome.

@@ -106,6 +106,13 @@ EndMessage CompletedBatchMessage(const std::vector<engine::TaskOutcome>& outcome
         if (!message.details.isEmpty()) message.details += QLatin1Char('\n');
         message.details += paths.join(QLatin1Char('\n'));
     }
+    const std::vector<Listed> byAnotherRun =
+        OfKind(outcomes, tasks, engine::OutcomeKind::kConvertedByAnotherRun);
+    if (!byAnotherRun.empty()) {
+        message.text +=
+            QStringLiteral("\n\n") +
+            FromUtf8(core::ByAnotherRunWords(byAnotherRun.size(), static_cast<std::size_t>(count)));
+    }
     for (const engine::TaskOutcome& outcome : outcomes) {
         if (!outcome.Converted() || outcome.overlongRingtoneSeconds == 0) continue;
         const std::string& path = outcome.outputPath;
