@@ -65,7 +65,7 @@ _quillon_convert() {
         mapfile -t COMPREPLY < <(compgen -W "25 50 75 100 150 200 250 300 400" -- "$cur")
         return 0
         ;;
-    -j | --jobs | --start | --end | --sample-rate | --channels | --bitrate | --codec | --name)
+    -j | --jobs | --start | --end | --sample-rate | --channels | --bitrate | --codec | --name | --lease)
         return 0 # a value of the user's own
         ;;
     esac

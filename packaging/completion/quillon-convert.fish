@@ -26,6 +26,7 @@ complete -c quillon-convert -l no-cover -d 'leave cover pictures out'
 complete -c quillon-convert -l keep-folders -d 'keep the folders below each given folder'
 complete -c quillon-convert -l name -x -d 'name outputs from their tags'
 complete -c quillon-convert -l existing -x -a 'rename skip' -d 'when an output exists'
+complete -c quillon-convert -l lease -x -d "seconds before another machine's claim is taken over"
 complete -c quillon-convert -l from-list -r -F -d 'read the files from a list'
 complete -c quillon-convert -s 0 -l null -d "the list's names end with NUL"
 complete -c quillon-convert -l json -d 'one JSON line a file'

@@ -21,8 +21,8 @@ struct BatchState {
     OutputNameClaims outputNames;   // the running tasks' output names, given in list order
     CleanedFolders cleanedFolders;  // folders below the output folder this batch has cleaned
     ClaimKeeper claims;             // the claims of outputs shared with other runs
-    // The output folder's own clock when the batch started (seconds): an
-    // output made after it is another run's work of now, not an old file.
+    // The output folder's own clock when the batch started (nanoseconds): an
+    // output stamped after it is another run's work of now, not an old file.
     std::optional<std::int64_t> startClock;
 };
 

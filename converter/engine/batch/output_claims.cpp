@@ -1,9 +1,8 @@
 #include "converter/engine/batch/output_claims.h"
 
-#include <sys/stat.h>
-
 #include "converter/engine/encoder/encoder_command.h"
 #include "converter/engine/output/output_folders.h"
+#include "converter/engine/output/run_owner.h"
 #include "platform/directory.h"
 #include "scribe/scribe.h"
 
@@ -18,10 +17,12 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, path.rfind('/') + 1);
 }
 
-// True when the file `path` was made since the folder's clock read `since`.
+// True when the file `path` was stamped after the folder's clock read `since`.
+// A file stamped in the same tick counts as older: it is skipped, never told
+// as another run's work it may not be.
 bool MadeSince(const std::string& path, const std::optional<std::int64_t>& since) {
-    struct stat info;
-    return since && stat(path.c_str(), &info) == 0 && info.st_mtime >= *since;
+    const std::optional<std::int64_t> modified = ModifiedNanoseconds(path);
+    return since && modified && *modified > *since;
 }
 
 // Takes over the abandoned claim `seen` of `target` and clears the unfinished

@@ -72,7 +72,7 @@ bool ParallelRunner::Start(int jobs, std::function<TaskAdmission(int)> admit,
     }
     state_.claims.SetLease(std::chrono::seconds(plan_.claimLeaseSeconds));
     if (plan_.naming.whenExists == ExistingOutput::kSkip) {
-        state_.startClock = FolderClockSeconds(OutputFolderPath(plan_));
+        state_.startClock = FolderClockNanoseconds(OutputFolderPath(plan_));
     }
     jobs_ = std::max(jobs, 1);
     admit_ = std::move(admit);

@@ -16,6 +16,7 @@
 #include "converter/engine/probe/media_probe.h"
 #include "converter/engine/text/clock_text.h"
 #include "platform/directory.h"
+#include "platform/long_path.h"
 #include "platform/program_folder.h"
 #include "scribe/scribe.h"
 
@@ -53,8 +54,9 @@ bool IsFolder(const std::string& path) {
 // longer than the system takes), or empty. A missing file is left to the
 // encoder, whose report names it.
 std::string UnopenablePathError(const std::string& path) {
+    // A deep path within reach through its folder is not too long.
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 || errno != ENAMETOOLONG) return {};
+    if (stat(platform::ReachablePath(path).c_str(), &info) == 0 || errno != ENAMETOOLONG) return {};
     return std::strerror(ENAMETOOLONG);
 }
 

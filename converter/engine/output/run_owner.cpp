@@ -82,7 +82,19 @@ bool ProvablyEnded(const RunOwner& owner) {
     return SameProcessSpace(owner) && !platform::ProcessRuns(owner.pid, owner.startTicks);
 }
 
+std::optional<std::int64_t> ModifiedNanoseconds(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
 std::optional<std::int64_t> FolderClockSeconds(const std::string& folder) {
+    const std::optional<std::int64_t> nanoseconds = FolderClockNanoseconds(folder);
+    if (!nanoseconds) return std::nullopt;
+    return *nanoseconds / 1'000'000'000;
+}
+
+std::optional<std::int64_t> FolderClockNanoseconds(const std::string& folder) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     const std::string path =
         folder + ".quillon-clock-" + ThisRunOwner().Text() + "-" + std::to_string(random());
@@ -91,11 +103,10 @@ std::optional<std::int64_t> FolderClockSeconds(const std::string& folder) {
     // Written, so that the server stamps it now.
     const bool written = write(fd, "t", 1) == 1 && fsync(fd) == 0;
     close(fd);
-    struct stat info;
-    const bool known = written && stat(path.c_str(), &info) == 0;
+    const std::optional<std::int64_t> stamped =
+        written ? ModifiedNanoseconds(path) : std::optional<std::int64_t>{};
     unlink(path.c_str());
-    if (!known) return std::nullopt;
-    return static_cast<std::int64_t>(info.st_mtime);
+    return stamped;
 }
 
 }  // namespace engine

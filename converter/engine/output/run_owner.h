@@ -42,4 +42,10 @@ bool SameProcessSpace(const RunOwner& owner);
 // aged by it, so no machine's clock matters. Nothing when nothing can be made.
 std::optional<std::int64_t> FolderClockSeconds(const std::string& folder);
 
+// The same clock in nanoseconds, as fine as the file system stamps files.
+std::optional<std::int64_t> FolderClockNanoseconds(const std::string& folder);
+
+// The modification time of `path` in nanoseconds; nothing when it cannot be read.
+std::optional<std::int64_t> ModifiedNanoseconds(const std::string& path);
+
 }  // namespace engine
