@@ -245,10 +245,11 @@ void ParallelRunner::EndedByAnotherRun(int number) {
 }
 
 bool ParallelRunner::FinishWaiting(std::vector<int> waiting) {
-    // Often enough to start soon after the other run lets go, seldom enough
-    // not to load a shared folder.
-    const auto pause = std::clamp(state_.claims.Lease() / 8, std::chrono::milliseconds(200),
-                                  std::chrono::milliseconds(2000));
+    // Soon at first (the other run's file is often nearly done), then less
+    // and less often, so that a long wait does not load a shared folder.
+    const auto longest = std::clamp(state_.claims.Lease() / 8, std::chrono::milliseconds(200),
+                                    std::chrono::milliseconds(2000));
+    std::chrono::milliseconds pause{50};
     while (!waiting.empty()) {
         std::vector<int> still;
         for (const int number : waiting) {
@@ -260,6 +261,7 @@ bool ParallelRunner::FinishWaiting(std::vector<int> waiting) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, pause, [this] { return StopRequested(); });
         if (StopRequested()) return false;
+        pause = std::min(pause * 2, longest);
     }
     return true;
 }
