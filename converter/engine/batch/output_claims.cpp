@@ -18,11 +18,16 @@ std::string FolderOf(const std::string& path) {
 }
 
 // True when the file `path` was stamped after the folder's clock read `since`.
-// A file stamped in the same tick counts as older: it is skipped, never told
-// as another run's work it may not be.
+// Where stamps are finer than seconds, a file stamped in the same tick counts
+// as older (skipped). A file system that stamps whole seconds (sshfs, some
+// NFS and SMB set-ups) cannot tell the two apart within the start's second:
+// there the file counts as made since, since other runs starting with this
+// one make outputs in that second and an old file rarely is.
 bool MadeSince(const std::string& path, const std::optional<std::int64_t>& since) {
     const std::optional<std::int64_t> modified = ModifiedNanoseconds(path);
-    return since && modified && *modified > *since;
+    if (!since || !modified) return false;
+    const bool wholeSeconds = *since % 1'000'000'000 == 0;
+    return wholeSeconds ? *modified >= *since : *modified > *since;
 }
 
 // Takes over the abandoned claim `seen` of `target` and clears the unfinished
