@@ -90,14 +90,14 @@ ls "$work"/music/*.flac >"$work/list"
 run() {
     local name=$1 mount=$2
     shift 2
-    "$@" "$convert" -p "$profile" -o "$mount/out" --jobs 1 --from-list "$work/list" \
+    "$@" "$convert" -p "$profile" -o "$mount/$outname" --jobs 1 --from-list "$work/list" \
         --existing skip --lease 3 --json >"$work/$name.jsonl" 2>"$work/$name.log"
 }
 
 # check LABEL RUNS...: one complete output per source, nothing left over, and
 # the JSON lines of RUNS add up to one conversion per source.
 check() {
-    local label=$1 out=$work/shared/out
+    local label=$1 out=$work/shared/$outname
     shift
     local made
     made=$(find "$out" -maxdepth 1 -name '*.mp3' | wc -l)
@@ -125,6 +125,7 @@ check() {
 
 if ((rounds == 0)); then
     # Two machines, one list: the work is split, not done twice.
+    outname=out
     mkdir -p "$work/shared/out"
     run a "$work/m1" &
     first=$!
@@ -140,8 +141,10 @@ fi
 # The stress case, ROUNDS times: runs a and b, and c in a PID namespace of its
 # own (another machine: its process cannot be looked up), killed half-way.
 for round in $(seq "$rounds"); do
-    rm -rf "$work/shared/out"
-    mkdir -p "$work/shared/out"
+    # A folder of its own each round: sshfs keeps what it saw of a name for a
+    # while, so a folder emptied under it would still show last round's files.
+    outname=out$round
+    mkdir -p "$work/shared/$outname"
     run a "$work/m1" &
     a=$!
     run b "$work/m2" &
@@ -150,7 +153,7 @@ for round in $(seq "$rounds"); do
     c=$!
     # Half-way: a third of the outputs are there.
     for wait in $(seq 600); do
-        (($(find "$work/shared/out" -maxdepth 1 -name '*.mp3' | wc -l) >= count / 3)) && break
+        (($(find "$work/shared/$outname" -maxdepth 1 -name '*.mp3' | wc -l) >= count / 3)) && break
         sleep 0.1
     done
     kill -KILL "$c"
