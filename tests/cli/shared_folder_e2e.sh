@@ -49,7 +49,7 @@ ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
 ssh-keygen -q -t ed25519 -N '' -f "$work/user_key"
 cp "$work/user_key.pub" "$work/authorized_keys"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-mkdir -p /run/sshd
+mkdir -p /run/sshd 2>/dev/null || true  # privilege separation; an ordinary user runs without
 /usr/sbin/sshd -D -e -f /dev/null -o "ListenAddress=127.0.0.1:$port" -o "HostKey=$work/host_key" \
     -o "AuthorizedKeysFile=$work/authorized_keys" -o StrictModes=no -o PasswordAuthentication=no \
     -o KbdInteractiveAuthentication=no -o PermitRootLogin=prohibit-password -o UsePAM=no \
@@ -75,6 +75,11 @@ a = open(sys.argv[1], "w"); fcntl.flock(a, fcntl.LOCK_EX)
 b = open(sys.argv[2], "w"); fcntl.flock(b, fcntl.LOCK_EX | fcntl.LOCK_NB)
 PY
 rm -f "$work/m1/probe"
+
+# The stress case plays a third machine by a PID namespace of its own.
+if ((rounds > 0)) && ! unshare --pid --fork --mount-proc true 2>/dev/null; then
+    skip "a PID namespace cannot be made here (unshare --pid needs root or user namespaces)"
+fi
 
 # The sources: tones of a few seconds, so that a run is killed while it converts.
 count=12
