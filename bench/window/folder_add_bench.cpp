@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/stall_meter.h"
 #include "converter/engine/probe/media_probe.h"
 #include "converter/shell/dialogs/shell_message.h"
 #include "converter/shell/tasks/task_list_pane.h"
@@ -40,35 +41,6 @@ struct Figures {
     qint64 wallMs = 0;
     qint64 stallMs = 0;
     int rows = 0;
-};
-
-// Ticks every 5 ms and keeps the longest gap between ticks.
-class StallMeter {
-public:
-    StallMeter() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    }
-    void Start() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        timer_.start(5);
-    }
-    qint64 Stop() {
-        Tick();
-        timer_.stop();
-        return longest_;
-    }
-
-private:
-    void Tick() {
-        const qint64 now = clock_.elapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
 };
 
 Figures AddFolder(const std::string& folder) {

@@ -1,7 +1,9 @@
 #include "engine_test_support.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +33,14 @@ ProfileRecord MakeProfile(const std::string& oac, const std::string& format, int
     SetField(profile.format, format);
     SetField(profile.mediaType, "audio");
     return profile;
+}
+
+void SetAge(const std::string& path, int seconds) {
+    struct timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {

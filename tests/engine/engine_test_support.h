@@ -34,6 +34,9 @@ ProfileRecord MakeProfile(const std::string& oac = "mp3lame", const std::string&
 // Names of everything in `folder`, hidden ones too, sorted.
 std::vector<std::string> FilesIn(const std::string& folder);
 
+// Sets the access and modification times of `path` to `seconds` ago.
+void SetAge(const std::string& path, int seconds);
+
 // True when anything, even a dangling link, stands at `path`.
 bool FileExists(const std::string& path);
 

@@ -25,6 +25,7 @@ namespace engine {
 namespace {
 
 using enginetest::FileExists;
+using enginetest::SetAge;
 
 // A run of this machine that has ended: a child's process number and start.
 RunOwner EndedOwner() {
@@ -51,14 +52,6 @@ RunOwner ForeignOwner() {
 std::string ClaimText(const RunOwner& owner, const std::string& beat) {
     return "quillon output claim\nhost elsewhere\nowner " + owner.Text() +
            "\ntoken 00000000000000aa\nbeat " + beat + "\n";
-}
-
-void SetAge(const std::string& path, int seconds) {
-    struct timeval times[2];
-    gettimeofday(&times[0], nullptr);
-    times[0].tv_sec -= seconds;
-    times[1] = times[0];
-    ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
 }
 
 TEST(OutputClaimTest, OnlyOneRunHoldsAClaimAndItNamesThatRun) {

@@ -20,14 +20,7 @@ namespace engine {
 namespace {
 
 using enginetest::FilesIn;
-
-void SetAge(const std::string& path, int seconds) {
-    struct timeval times[2];
-    gettimeofday(&times[0], nullptr);
-    times[0].tv_sec -= seconds;
-    times[1] = times[0];
-    ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
-}
+using enginetest::SetAge;
 
 TEST(UnfinishedOutputTest, IsHiddenOursAloneAndKeepsTheExtension) {
     TempFolder temp;
